@@ -1,0 +1,112 @@
+#pragma once
+// Base of every game behaviour: lifecycle hooks, engine services and owned timed sequences.
+#include <memory>
+#include <typeinfo>
+#include <string>
+#include <vector>
+
+#include "engine/core/behaviour/fields.h"
+#include "engine/core/sequence/sequence.h"
+
+namespace engine {
+
+class Engine;
+class World;
+class Random;
+class Log;
+class Input;
+class SettingsStore;
+class HttpClient;
+class OnScreenKeyboard;
+class AdService;
+
+class Behaviour {
+public:
+    Behaviour() = default;
+    // A copy takes the fields only: no owner, no sequences, not started.
+    Behaviour(const Behaviour&) {}
+    Behaviour& operator=(const Behaviour&) = delete;
+    virtual ~Behaviour();
+
+    virtual const char* className() const = 0;
+    virtual std::unique_ptr<Behaviour> clone() const = 0;
+    // Public fields, for editor values and dumps.
+    virtual void describe(Fields&) {}
+
+    // Hooks, in the order the frame calls them (see the frame order in the README).
+    virtual void onCreate() {}
+    virtual void onStart() {}
+    virtual void onUpdate() {}
+    virtual void onPress() {}
+    virtual void onRelease() {}
+    virtual void onHover() {}
+    virtual void onHoverEnd() {}
+    virtual void onTriggerEnter(SceneObject& other) {}
+
+    SceneObject& object() const { return *object_; }
+    bool created() const { return created_; }
+    bool started() const { return started_; }
+
+    // Starts a timed sequence owned by this behaviour: it runs now up to its first wait.
+    void run(Sequence sequence);
+    // Ends every sequence of this behaviour.
+    void stopSequences();
+    bool hasSequences() const;
+
+protected:
+    Engine& engine() const;
+    World& world() const;
+    Random& random() const;
+    Log& log() const;
+    const Input& input() const;
+    SettingsStore& settings() const;
+    HttpClient& http() const;
+    OnScreenKeyboard& keyboard() const;
+    AdService& ads() const;
+    float deltaTime() const;
+    double elapsed() const;
+
+    // Active object by name; logs once and returns null when there is none.
+    SceneObject* find(const std::string& name) const;
+    // Same without the log line, for lookups that may miss.
+    SceneObject* tryFind(const std::string& name) const;
+    // Behaviour of class T on the named active object; logs once when missing.
+    template <class T>
+    T* findBehaviour(const std::string& name) const {
+        SceneObject* o = find(name);
+        T* b = o ? o->behaviour<T>() : nullptr;
+        if (o && !b) missing(name + " has no " + typeid(T).name());
+        return b;
+    }
+    // Logs a content mistake once, with the behaviour's class and object.
+    void missing(const std::string& what) const;
+
+    static SecondsAwait seconds(double s) { return SecondsAwait{s}; }
+    static FrameAwait nextFrame() { return FrameAwait{}; }
+
+private:
+    friend class World;
+    friend class SceneObject;
+    friend struct SecondsAwait;
+    friend struct FrameAwait;
+    friend struct HttpAwait;
+    void resumeReady(long long frame, double now);
+    void destroySequences();
+
+    SceneObject* object_ = nullptr;
+    bool created_ = false;
+    bool started_ = false;
+    std::vector<Sequence::Handle> sequences_;
+};
+
+// Gives a behaviour class its name and copy.
+template <class T>
+class BehaviourOf : public Behaviour {
+public:
+    const char* className() const override { return T::kClassName; }
+    std::unique_ptr<Behaviour> clone() const override {
+        return std::make_unique<T>(static_cast<const T&>(*this));
+    }
+};
+
+}  // namespace engine

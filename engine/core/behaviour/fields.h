@@ -1,0 +1,27 @@
+#pragma once
+// A behaviour lists its public fields through this visitor: the scene loader fills them from
+// editor values, the dump reads them, and cloning re-points references inside the copy.
+#include <string>
+#include <vector>
+
+#include "engine/core/math/vec.h"
+#include "engine/core/scene/scene_object.h"
+
+namespace engine {
+
+class Fields {
+public:
+    virtual ~Fields() = default;
+    virtual void field(const char* name, int& v) = 0;
+    virtual void field(const char* name, float& v) = 0;
+    virtual void field(const char* name, bool& v) = 0;
+    virtual void field(const char* name, std::string& v) = 0;
+    virtual void field(const char* name, Vec3& v) = 0;
+    virtual void field(const char* name, Color& v) = 0;
+    virtual void field(const char* name, ObjRef& v) = 0;
+    virtual void field(const char* name, std::vector<std::string>& v) = 0;
+    virtual void field(const char* name, std::vector<Vec3>& v) = 0;
+    virtual void field(const char* name, std::vector<ObjRef>& v) = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,67 @@
+#pragma once
+// Behaviour fields to and from JSON: editor values in scene files, and the dump.
+#include <functional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/behaviour/fields.h"
+
+namespace engine {
+
+// Resolves an object reference written in a scene file ("name", "parent/child" or "#template").
+using RefResolver = std::function<SceneObject*(const std::string&)>;
+
+// Sets the fields named in `values`; reports names the behaviour does not have.
+class FieldsFromJson : public Fields {
+public:
+    FieldsFromJson(const nlohmann::json& values, RefResolver resolve, std::function<void(const std::string&)> warn);
+    void field(const char* name, int& v) override;
+    void field(const char* name, float& v) override;
+    void field(const char* name, bool& v) override;
+    void field(const char* name, std::string& v) override;
+    void field(const char* name, Vec3& v) override;
+    void field(const char* name, Color& v) override;
+    void field(const char* name, ObjRef& v) override;
+    void field(const char* name, std::vector<std::string>& v) override;
+    void field(const char* name, std::vector<Vec3>& v) override;
+    void field(const char* name, std::vector<ObjRef>& v) override;
+    // Names in the file that matched no field.
+    void reportUnused() const;
+
+private:
+    const nlohmann::json* take(const char* name);
+    ObjRef resolveRef(const nlohmann::json& j);
+    const nlohmann::json& values_;
+    RefResolver resolve_;
+    std::function<void(const std::string&)> warn_;
+    std::vector<std::string> used_;
+};
+
+// Writes every field into a JSON object (references as the object's name and id).
+class FieldsToJson : public Fields {
+public:
+    explicit FieldsToJson(nlohmann::json& out) : out_(out) {}
+    void field(const char* name, int& v) override { out_[name] = v; }
+    void field(const char* name, float& v) override { out_[name] = v; }
+    void field(const char* name, bool& v) override { out_[name] = v; }
+    void field(const char* name, std::string& v) override { out_[name] = v; }
+    void field(const char* name, Vec3& v) override;
+    void field(const char* name, Color& v) override;
+    void field(const char* name, ObjRef& v) override;
+    void field(const char* name, std::vector<std::string>& v) override { out_[name] = v; }
+    void field(const char* name, std::vector<Vec3>& v) override;
+    void field(const char* name, std::vector<ObjRef>& v) override;
+
+private:
+    nlohmann::json& out_;
+};
+
+nlohmann::json toJson(const Vec3& v);
+nlohmann::json toJson(const Color& c);
+nlohmann::json refJson(const ObjRef& r);
+Vec3 vec3From(const nlohmann::json& j, Vec3 fallback = {});
+Vec2 vec2From(const nlohmann::json& j, Vec2 fallback = {});
+Color colorFrom(const nlohmann::json& j, Color fallback = {});
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+#pragma once
+// Builds scenes from the JSON content files: objects, templates, parts and editor values.
+#include <map>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/behaviour/registry.h"
+#include "engine/core/scene/world.h"
+
+namespace engine {
+
+class SceneLoader {
+public:
+    // contentDir holds scenes/index.json, which lists the scene files by index.
+    SceneLoader(std::string contentDir, const Registry& registry);
+    bool build(World& world, int index);
+    // Builds from an already parsed scene document (fixtures in tests).
+    bool buildFrom(World& world, const nlohmann::json& scene);
+    int sceneCount() const { return static_cast<int>(sceneFiles_.size()); }
+
+private:
+    nlohmann::json readJson(const std::string& path);
+    bool loadDocument(const std::string& file, nlohmann::json& objects, nlohmann::json& templates,
+                      nlohmann::json& materials, int depth);
+    SceneObject& buildObject(World& world, const nlohmann::json& spec, SceneObject* parent, bool isTemplate);
+    void applyParts(SceneObject& o, const nlohmann::json& spec);
+    void applyBehaviours(World& world);
+    SceneObject* resolve(World& world, const std::string& ref) const;
+    void warn(World& world, const std::string& line);
+
+    std::string contentDir_;
+    const Registry& registry_;
+    std::vector<std::string> sceneFiles_;
+    std::map<std::string, std::shared_ptr<Material>> materials_;
+    struct PendingFields {
+        Behaviour* behaviour;
+        nlohmann::json fields;
+        std::string where;
+    };
+    std::vector<PendingFields> pending_;
+};
+
+}  // namespace engine

@@ -1,0 +1,81 @@
+#include "engine/core/format/number_format.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace engine {
+namespace {
+std::string groupThousands(std::string digits) {
+    std::string out;
+    int n = static_cast<int>(digits.size());
+    for (int i = 0; i < n; ++i) {
+        out += digits[i];
+        int left = n - 1 - i;
+        if (left > 0 && left % 3 == 0) out += ',';
+    }
+    return out;
+}
+}  // namespace
+
+std::string toDecimal(long long value) { return std::to_string(value); }
+
+std::string formatScore(long long value) {
+    bool negative = value < 0;
+    unsigned long long magnitude = negative ? 0ULL - static_cast<unsigned long long>(value)
+                                            : static_cast<unsigned long long>(value);
+    std::string digits = std::to_string(magnitude);
+    if (digits.size() < 2) digits.insert(0, 2 - digits.size(), '0');
+    return (negative ? "-" : "") + groupThousands(digits);
+}
+
+std::string formatN2(double value) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.2f", value);
+    std::string text = buf;
+    bool negative = !text.empty() && text[0] == '-';
+    if (negative) text.erase(0, 1);
+    auto dot = text.find('.');
+    std::string whole = text.substr(0, dot);
+    std::string frac = text.substr(dot);
+    std::string out = groupThousands(whole) + frac;
+    if (negative && out != "0.00") out.insert(0, "-");
+    return out;
+}
+
+std::optional<long long> parseInteger(std::string_view text) {
+    if (text.empty()) return std::nullopt;
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    if (*begin == '+') ++begin;
+    long long value = 0;
+    auto [ptr, ec] = std::from_chars(begin, end, value);
+    if (ec != std::errc() || ptr != end) return std::nullopt;
+    return value;
+}
+
+std::optional<double> parseDecimal(std::string_view text) {
+    std::string cleaned;
+    cleaned.reserve(text.size());
+    for (char c : text) {
+        if (c == ',') continue;
+        cleaned += c;
+    }
+    if (cleaned.empty()) return std::nullopt;
+    const char* begin = cleaned.data();
+    const char* end = begin + cleaned.size();
+    if (*begin == '+') ++begin;
+    double value = 0;
+    auto [ptr, ec] = std::from_chars(begin, end, value);
+    if (ec != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+int32_t clampToInt32(long long value) {
+    if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+    if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
+}
+
+}  // namespace engine

@@ -1,0 +1,25 @@
+#pragma once
+// The debug log: lines kept for the dump and passed to an optional sink (the console).
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Log {
+public:
+    void info(const std::string& line);
+    // Logs a line only the first time this key is seen, so a missing object does not flood the log.
+    void once(const std::string& key, const std::string& line);
+    // Lines written since the last call.
+    std::vector<std::string> takeNew();
+    void setSink(std::function<void(const std::string&)> sink) { sink_ = std::move(sink); }
+
+private:
+    std::vector<std::string> fresh_;
+    std::set<std::string> seen_;
+    std::function<void(const std::string&)> sink_;
+};
+
+}  // namespace engine

@@ -1,0 +1,22 @@
+#pragma once
+// Rotations. Euler angles are degrees applied z, then x, then y, in a left-handed world.
+#include "engine/core/math/vec.h"
+
+namespace engine {
+
+struct Quat {
+    float x = 0, y = 0, z = 0, w = 1;
+
+    static Quat fromEuler(const Vec3& degrees);
+    static Quat angleAxis(float degrees, const Vec3& axis);
+    // Forward (+z) points along `forward`, up as close to `up` as that allows.
+    static Quat lookRotation(const Vec3& forward, const Vec3& up = {0, 1, 0});
+
+    Vec3 euler() const;  // degrees, each in [0, 360)
+    Quat operator*(const Quat& o) const;
+    Vec3 operator*(const Vec3& v) const;
+    Quat inverse() const { return {-x, -y, -z, w}; }
+    bool operator==(const Quat&) const = default;
+};
+
+}  // namespace engine

@@ -1,0 +1,21 @@
+#pragma once
+// The engine's one random generator. Same seed, same draws, on every platform.
+#include <cstdint>
+
+namespace engine {
+
+class Random {
+public:
+    explicit Random(uint64_t seed = 0x9E3779B97F4A7C15ULL) { reseed(seed); }
+    void reseed(uint64_t seed);
+    // Integer in [a, b): b itself is never drawn; returns a when b <= a.
+    int range(int a, int b);
+    // Float in [a, b]: both bounds can come out.
+    float range(float a, float b);
+    uint64_t next();
+
+private:
+    uint64_t state_[2]{};
+};
+
+}  // namespace engine

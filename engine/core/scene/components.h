@@ -1,0 +1,133 @@
+#pragma once
+// The parts a scene object can carry besides behaviours: looks, text, camera, collider, sound, animation.
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/math/vec.h"
+
+namespace engine {
+
+// Colour, main texture and its offset and scale ("_MainTex").
+struct Material {
+    std::string name;
+    Color color;
+    std::string texture;
+    Vec2 offset{0, 0};
+    Vec2 scale{1, 1};
+};
+
+// Draws a flat quad (or sprite) in the object's local XY plane, centred on it.
+class MeshRenderer {
+public:
+    MeshRenderer() = default;
+    // A copy shares the material, as a fresh renderer would; its own instance comes on first use.
+    MeshRenderer(const MeshRenderer& o)
+        : size(o.size), order(o.order), enabled(o.enabled), sprite(o.sprite), spriteName(o.spriteName),
+          shared_(o.shared_) {}
+    MeshRenderer& operator=(const MeshRenderer&) = delete;
+    Vec2 size{1, 1};        // local units before the object's scale
+    int order = 0;          // ties in depth are drawn by order, then creation
+    bool enabled = true;
+    bool sprite = false;    // a sprite renderer: the picture is `sprite` rather than the material's texture
+    std::string spriteName;
+
+    // Shared material: every renderer that shares it shows the same change.
+    Material& sharedMaterial() { return *shared_; }
+    const Material& sharedMaterial() const { return *shared_; }
+    // Own instance, made on first use, like a per-object copy.
+    Material& material();
+    void setSharedMaterial(std::shared_ptr<Material> m) { shared_ = std::move(m); instanced_ = false; }
+    const std::shared_ptr<Material>& sharedPtr() const { return shared_; }
+    // The picture this renderer shows now.
+    const std::string& shownTexture() const { return sprite ? spriteName : shared_->texture; }
+
+private:
+    std::shared_ptr<Material> shared_ = std::make_shared<Material>();
+    bool instanced_ = false;
+};
+
+enum class TextAlign { Left, Center, Right };
+
+// A text label in the world: line height in world units, UTF-8 text.
+struct TextLabel {
+    std::string text;
+    float size = 0.5f;
+    Color color{1, 1, 1, 1};
+    TextAlign align = TextAlign::Center;
+    float lineSpacing = 1.0f;   // multiple of size between baselines
+    bool anchorTop = false;     // true: the first line hangs below the origin; false: the block is centred
+    int order = 10;
+    bool bold = false;
+    Color outline{0, 0, 0, 0};  // alpha 0: no outline
+};
+
+// Orthographic camera; looks along its object's forward (+z) axis with its up (+y) axis up.
+struct Camera {
+    float size = 5;                 // half the view height in world units
+    Rect viewport{0, 0, 1, 1};      // normalised screen rectangle, origin bottom-left
+    float depth = 0;                // cameras draw in increasing depth, later ones on top
+    bool clearColor = true;         // false: keeps what earlier cameras drew
+    Color background{0.2f, 0.5f, 0.6f, 1};
+    unsigned cullingMask = 0xFFFFFFFFu;
+    bool enabled = true;
+};
+
+// Box collider in local units; a trigger reports overlaps instead of taking presses.
+struct Collider {
+    Vec3 center{0, 0, 0};
+    Vec3 size{1, 1, 0.1f};
+    bool trigger = false;
+    bool enabled = true;
+};
+
+// A sound source: the sound plays through the engine's audio at the master volume.
+struct AudioSource {
+    std::string clip;
+    float volume = 1;
+    bool loop = false;
+    bool playOnStart = false;
+};
+
+// One key of a clip: absolute local values at time t; unset tracks are left alone.
+struct AnimationKey {
+    float t = 0;
+    std::optional<Vec3> position;
+    std::optional<Vec3> euler;
+    std::optional<Vec3> scale;
+    std::optional<std::string> texture;
+    std::optional<Color> color;
+};
+
+struct AnimationClip {
+    float length = 1;
+    bool loop = false;
+    std::vector<AnimationKey> keys;
+};
+
+// Named clips with a playback speed each; several may play at once.
+class Animation {
+public:
+    std::map<std::string, AnimationClip> clips;
+    std::string defaultClip;
+    bool playOnStart = false;
+
+    struct Playing { std::string name; float time = 0; };
+
+    void play(const std::string& name);
+    void play() { if (!defaultClip.empty()) play(defaultClip); }
+    void stop() { playing_.clear(); }
+    void setSpeed(const std::string& name, float speed) { speeds_[name] = speed; }
+    float speed(const std::string& name) const;
+    bool isPlaying(const std::string& name) const;
+    const std::vector<Playing>& playing() const { return playing_; }
+    std::vector<Playing>& playingMutable() { return playing_; }
+
+private:
+    std::vector<Playing> playing_;
+    std::map<std::string, float> speeds_;
+};
+
+}  // namespace engine

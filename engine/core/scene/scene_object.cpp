@@ -1,0 +1,117 @@
+#include "engine/core/scene/scene_object.h"
+
+#include <algorithm>
+
+#include "engine/core/behaviour/behaviour.h"
+#include "engine/core/engine.h"
+#include "engine/core/scene/world.h"
+
+namespace engine {
+namespace {
+float safeDiv(float a, float b) { return b == 0.0f ? 0.0f : a / b; }
+Vec3 divEach(const Vec3& a, const Vec3& b) { return {safeDiv(a.x, b.x), safeDiv(a.y, b.y), safeDiv(a.z, b.z)}; }
+}  // namespace
+
+SceneObject::SceneObject(World& world, uint64_t id, std::string name) : world_(&world), id_(id), name_(std::move(name)) {}
+
+SceneObject::~SceneObject() = default;
+
+bool SceneObject::activeInHierarchy() const {
+    for (const SceneObject* o = this; o; o = o->parent_)
+        if (!o->activeSelf_) return false;
+    return true;
+}
+
+void SceneObject::setActive(bool active) {
+    if (activeSelf_ == active) return;
+    bool was = activeInHierarchy();
+    activeSelf_ = active;
+    if (!isTemplate_) world_->activityChanged(*this, was);
+}
+
+Vec3 SceneObject::position() const {
+    if (!parent_) return localPos_;
+    return parent_->position() + parent_->rotation() * scaleEach(parent_->lossyScale(), localPos_);
+}
+
+void SceneObject::setPosition(const Vec3& p) {
+    if (!parent_) { localPos_ = p; return; }
+    localPos_ = divEach(parent_->rotation().inverse() * (p - parent_->position()), parent_->lossyScale());
+}
+
+Quat SceneObject::rotation() const { return parent_ ? parent_->rotation() * localRot_ : localRot_; }
+
+void SceneObject::setRotation(const Quat& q) { localRot_ = parent_ ? parent_->rotation().inverse() * q : q; }
+
+Vec3 SceneObject::lossyScale() const { return parent_ ? scaleEach(parent_->lossyScale(), localScale_) : localScale_; }
+
+void SceneObject::lookAt(const Vec3& target, const Vec3& worldUp) {
+    Vec3 dir = target - position();
+    if (dir.length() < 1e-6f) return;
+    setRotation(Quat::lookRotation(dir, worldUp));
+}
+
+void SceneObject::setParent(SceneObject* parent, bool keepWorld) {
+    if (parent == parent_ || parent == this) return;
+    for (SceneObject* p = parent; p; p = p->parent_)
+        if (p == this) return;  // would make a loop
+    bool was = activeInHierarchy();
+    Vec3 pos = position();
+    Quat rot = rotation();
+    Vec3 scale = lossyScale();
+    if (parent_) {
+        auto& siblings = parent_->children_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    }
+    parent_ = parent;
+    if (parent_) parent_->children_.push_back(this);
+    if (keepWorld) {
+        setPosition(pos);
+        setRotation(rot);
+        localScale_ = parent_ ? divEach(scale, parent_->lossyScale()) : scale;
+    }
+    if (!isTemplate_ && was != activeInHierarchy()) world_->activityChanged(*this, was);
+}
+
+SceneObject* SceneObject::childByName(const std::string& name) const {
+    for (SceneObject* c : children_)
+        if (c->name_ == name) return c;
+    return nullptr;
+}
+
+MeshRenderer& SceneObject::addRenderer() {
+    if (!renderer_) renderer_ = std::make_unique<MeshRenderer>();
+    return *renderer_;
+}
+TextLabel& SceneObject::addLabel() {
+    if (!label_) label_ = std::make_unique<TextLabel>();
+    return *label_;
+}
+Camera& SceneObject::addCamera() {
+    if (!camera_) camera_ = std::make_unique<Camera>();
+    return *camera_;
+}
+Collider& SceneObject::addCollider() {
+    if (!collider_) collider_ = std::make_unique<Collider>();
+    return *collider_;
+}
+AudioSource& SceneObject::addAudio() {
+    if (!audio_) audio_ = std::make_unique<AudioSource>();
+    return *audio_;
+}
+Animation& SceneObject::addAnimation() {
+    if (!animation_) animation_ = std::make_unique<Animation>();
+    return *animation_;
+}
+
+Behaviour& SceneObject::addBehaviour(std::unique_ptr<Behaviour> b) {
+    b->object_ = this;
+    behaviours_.push_back(std::move(b));
+    return *behaviours_.back();
+}
+
+void SceneObject::playSound() {
+    if (audio_) world_->engine().playSound(*this);
+}
+
+}  // namespace engine

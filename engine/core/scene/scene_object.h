@@ -1,0 +1,143 @@
+#pragma once
+// A named object of a scene: transform, hierarchy, activity, parts and behaviours.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/math/quat.h"
+#include "engine/core/scene/components.h"
+
+namespace engine {
+
+class Behaviour;
+class World;
+
+class SceneObject : public std::enable_shared_from_this<SceneObject> {
+public:
+    SceneObject(World& world, uint64_t id, std::string name);
+    ~SceneObject();
+    SceneObject(const SceneObject&) = delete;
+    SceneObject& operator=(const SceneObject&) = delete;
+
+    uint64_t id() const { return id_; }
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    const std::string& clonedFrom() const { return clonedFrom_; }
+    World& world() const { return *world_; }
+
+    // Activity: an object is active in the hierarchy only when it and all its parents are.
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const;
+    void setActive(bool active);
+
+    bool isTemplate() const { return isTemplate_; }
+    bool destroyPending() const { return destroyPending_; }
+    bool persistent() const { return persistent_; }
+    int layer = 0;
+
+    // Transform. World values are derived from the parent chain.
+    Vec3 localPosition() const { return localPos_; }
+    void setLocalPosition(const Vec3& p) { localPos_ = p; }
+    Quat localRotation() const { return localRot_; }
+    void setLocalRotation(const Quat& q) { localRot_ = q; }
+    Vec3 localEuler() const { return localRot_.euler(); }
+    void setLocalEuler(const Vec3& degrees) { localRot_ = Quat::fromEuler(degrees); }
+    Vec3 localScale() const { return localScale_; }
+    void setLocalScale(const Vec3& s) { localScale_ = s; }
+
+    Vec3 position() const;
+    void setPosition(const Vec3& p);
+    Quat rotation() const;
+    void setRotation(const Quat& q);
+    void setEuler(const Vec3& degrees) { setRotation(Quat::fromEuler(degrees)); }
+    Vec3 lossyScale() const;
+
+    Vec3 forward() const { return rotation() * Vec3{0, 0, 1}; }
+    Vec3 up() const { return rotation() * Vec3{0, 1, 0}; }
+    Vec3 right() const { return rotation() * Vec3{1, 0, 0}; }
+    // Turns so that forward points at the target, up as near `worldUp` as possible.
+    void lookAt(const Vec3& target, const Vec3& worldUp = {0, 1, 0});
+    // Moves by a step given in the object's own axes.
+    void translateSelf(const Vec3& step) { setPosition(position() + rotation() * step); }
+
+    SceneObject* parent() const { return parent_; }
+    // Re-parents; with keepWorld the world placement stays the same.
+    void setParent(SceneObject* parent, bool keepWorld = true);
+    const std::vector<SceneObject*>& children() const { return children_; }
+    SceneObject* childByName(const std::string& name) const;
+
+    // Parts; the add* calls create the part when it is missing.
+    MeshRenderer* renderer() const { return renderer_.get(); }
+    MeshRenderer& addRenderer();
+    TextLabel* label() const { return label_.get(); }
+    TextLabel& addLabel();
+    Camera* camera() const { return camera_.get(); }
+    Camera& addCamera();
+    Collider* collider() const { return collider_.get(); }
+    Collider& addCollider();
+    AudioSource* audio() const { return audio_.get(); }
+    AudioSource& addAudio();
+    Animation* animation() const { return animation_.get(); }
+    Animation& addAnimation();
+
+    // Behaviours, looked up by class.
+    template <class T>
+    T* behaviour() const {
+        for (auto& b : behaviours_)
+            if (auto* t = dynamic_cast<T*>(b.get())) return t;
+        return nullptr;
+    }
+    Behaviour& addBehaviour(std::unique_ptr<Behaviour> b);
+    const std::vector<std::unique_ptr<Behaviour>>& behaviours() const { return behaviours_; }
+
+    // Plays this object's sound source (a no-op without one).
+    void playSound();
+
+private:
+    friend class World;
+    World* world_;
+    uint64_t id_;
+    std::string name_;
+    std::string clonedFrom_;
+    bool activeSelf_ = true;
+    bool isTemplate_ = false;
+    bool destroyPending_ = false;
+    bool persistent_ = false;
+    bool awoken_ = false;
+
+    Vec3 localPos_{};
+    Quat localRot_{};
+    Vec3 localScale_{1, 1, 1};
+    SceneObject* parent_ = nullptr;
+    std::vector<SceneObject*> children_;
+
+    std::unique_ptr<MeshRenderer> renderer_;
+    std::unique_ptr<TextLabel> label_;
+    std::unique_ptr<Camera> camera_;
+    std::unique_ptr<Collider> collider_;
+    std::unique_ptr<AudioSource> audio_;
+    std::unique_ptr<Animation> animation_;
+    std::vector<std::unique_ptr<Behaviour>> behaviours_;
+};
+
+// A reference to a scene object that turns empty once the object is gone.
+class ObjRef {
+public:
+    ObjRef() = default;
+    ObjRef(SceneObject* o) : ref_(o ? o->weak_from_this() : std::weak_ptr<SceneObject>{}) {}
+    SceneObject* get() const {
+        // The world owns the object; a destroyed one stays readable until the end of its frame.
+        auto p = ref_.lock();
+        return p ? p.get() : nullptr;
+    }
+    SceneObject* operator->() const { return get(); }
+    SceneObject& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    bool operator==(const ObjRef& o) const { return get() == o.get(); }
+
+private:
+    std::weak_ptr<SceneObject> ref_;
+};
+
+}  // namespace engine

@@ -1,0 +1,469 @@
+#include "engine/core/scene/world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/core/behaviour/behaviour.h"
+#include "engine/core/engine.h"
+#include "engine/core/input.h"
+#include "engine/core/scene/camera_math.h"
+
+namespace engine {
+namespace {
+
+// Re-points references that lead into the copied tree at the matching copy.
+class RemapFields : public Fields {
+public:
+    explicit RemapFields(const std::vector<std::pair<const SceneObject*, SceneObject*>>& map) : map_(map) {}
+    void field(const char*, int&) override {}
+    void field(const char*, float&) override {}
+    void field(const char*, bool&) override {}
+    void field(const char*, std::string&) override {}
+    void field(const char*, Vec3&) override {}
+    void field(const char*, Color&) override {}
+    void field(const char*, std::vector<std::string>&) override {}
+    void field(const char*, std::vector<Vec3>&) override {}
+    void field(const char*, ObjRef& v) override { remap(v); }
+    void field(const char*, std::vector<ObjRef>& v) override {
+        for (auto& r : v) remap(r);
+    }
+
+private:
+    void remap(ObjRef& r) {
+        for (const auto& [from, to] : map_)
+            if (r.get() == from) { r = ObjRef(to); return; }
+    }
+    const std::vector<std::pair<const SceneObject*, SceneObject*>>& map_;
+};
+
+struct Aabb {
+    Vec3 lo, hi;
+};
+
+Aabb worldBox(const SceneObject& o) {
+    const Collider& c = *o.collider();
+    Vec3 half = c.size * 0.5f;
+    Vec3 scale = o.lossyScale();
+    Quat rot = o.rotation();
+    Vec3 pos = o.position();
+    float inf = std::numeric_limits<float>::infinity();
+    Aabb box{{inf, inf, inf}, {-inf, -inf, -inf}};
+    for (int i = 0; i < 8; ++i) {
+        Vec3 corner{c.center.x + (i & 1 ? half.x : -half.x), c.center.y + (i & 2 ? half.y : -half.y),
+                    c.center.z + (i & 4 ? half.z : -half.z)};
+        Vec3 w = pos + rot * scaleEach(scale, corner);
+        box.lo = {std::min(box.lo.x, w.x), std::min(box.lo.y, w.y), std::min(box.lo.z, w.z)};
+        box.hi = {std::max(box.hi.x, w.x), std::max(box.hi.y, w.y), std::max(box.hi.z, w.z)};
+    }
+    return box;
+}
+
+bool overlaps(const Aabb& a, const Aabb& b) {
+    return a.lo.x <= b.hi.x && b.lo.x <= a.hi.x && a.lo.y <= b.hi.y && b.lo.y <= a.hi.y && a.lo.z <= b.hi.z &&
+           b.lo.z <= a.hi.z;
+}
+
+// Ray against the collider box in the object's own frame; returns the distance or -1.
+float rayHit(const SceneObject& o, const Vec3& origin, const Vec3& dir) {
+    const Collider& c = *o.collider();
+    Vec3 scale = o.lossyScale();
+    Quat inv = o.rotation().inverse();
+    Vec3 lo = inv * (origin - o.position());
+    Vec3 ld = inv * dir;
+    float s[3] = {scale.x, scale.y, scale.z};
+    float p[3] = {lo.x, lo.y, lo.z};
+    float d[3] = {ld.x, ld.y, ld.z};
+    float cen[3] = {c.center.x, c.center.y, c.center.z};
+    float half[3] = {std::max(c.size.x, 0.002f) * 0.5f, std::max(c.size.y, 0.002f) * 0.5f,
+                     std::max(c.size.z, 0.002f) * 0.5f};
+    float tmin = -std::numeric_limits<float>::infinity(), tmax = std::numeric_limits<float>::infinity();
+    for (int k = 0; k < 3; ++k) {
+        if (s[k] == 0) return -1;
+        float pk = p[k] / s[k], dk = d[k] / s[k];
+        float a = cen[k] - half[k], b = cen[k] + half[k];
+        if (std::fabs(dk) < 1e-9f) {
+            if (pk < a || pk > b) return -1;
+            continue;
+        }
+        float t1 = (a - pk) / dk, t2 = (b - pk) / dk;
+        if (t1 > t2) std::swap(t1, t2);
+        tmin = std::max(tmin, t1);
+        tmax = std::min(tmax, t2);
+        if (tmin > tmax) return -1;
+    }
+    if (tmax < 0) return -1;
+    return std::max(tmin, 0.0f);
+}
+
+void callStarted(SceneObject& o, void (Behaviour::*hook)()) {
+    for (size_t i = 0; i < o.behaviours().size(); ++i) {
+        Behaviour& b = *o.behaviours()[i];
+        if (b.started() && o.activeInHierarchy()) (b.*hook)();
+    }
+}
+
+}  // namespace
+
+World::~World() {
+    // Children hold raw parent pointers: drop everything in one go.
+    objects_.clear();
+    templates_.clear();
+}
+
+SceneObject& World::create(const std::string& name, SceneObject* parent) {
+    auto o = std::make_shared<SceneObject>(*this, nextId(), name);
+    objects_.push_back(o);
+    if (parent) o->setParent(parent, false);
+    return *o;
+}
+
+SceneObject& World::createTemplate(const std::string& name, SceneObject* parent) {
+    auto o = std::make_shared<SceneObject>(*this, nextId(), name);
+    o->isTemplate_ = true;
+    templates_.push_back(o);
+    if (parent) o->setParent(parent, false);
+    return *o;
+}
+
+void World::wakeObject(SceneObject& o) {
+    if (!o.activeInHierarchy() || o.isTemplate_) return;
+    if (!o.awoken_) {
+        o.awoken_ = true;
+        if (o.animation_ && o.animation_->playOnStart) o.animation_->play();
+        if (o.audio_ && o.audio_->playOnStart) engine_->playSound(o);
+    }
+    for (size_t k = 0; k < o.behaviours().size(); ++k) {
+        Behaviour& b = *o.behaviours()[k];
+        if (b.created_ || !o.activeInHierarchy()) continue;
+        b.created_ = true;
+        ++unstarted_;
+        b.onCreate();
+    }
+}
+
+void World::wake() {
+    for (size_t i = 0; i < objects_.size(); ++i) wakeObject(*objects_[i]);
+}
+
+void World::wakeTree(SceneObject& root) {
+    std::vector<SceneObject*> tree;
+    collectTree(root, tree);
+    for (SceneObject* o : tree) wakeObject(*o);
+}
+
+void World::collectTree(SceneObject& object, std::vector<SceneObject*>& out) {
+    out.push_back(&object);
+    for (size_t i = 0; i < object.children_.size(); ++i) collectTree(*object.children_[i], out);
+}
+
+SceneObject* World::findActive(const std::string& name) const {
+    for (const auto& o : objects_)
+        if (o->name_ == name && o->activeInHierarchy()) return o.get();
+    return nullptr;
+}
+
+SceneObject* World::findAny(const std::string& name) const {
+    for (const auto& o : objects_)
+        if (o->name_ == name) return o.get();
+    return nullptr;
+}
+
+SceneObject* World::findTemplate(const std::string& name) const {
+    for (const auto& o : templates_)
+        if (o->name_ == name && !o->parent_) return o.get();
+    return nullptr;
+}
+
+void World::copyTree(const SceneObject& src, SceneObject& dst,
+                     std::vector<std::pair<const SceneObject*, SceneObject*>>& map) {
+    map.push_back({&src, &dst});
+    dst.activeSelf_ = src.activeSelf_;
+    dst.layer = src.layer;
+    dst.localPos_ = src.localPos_;
+    dst.localRot_ = src.localRot_;
+    dst.localScale_ = src.localScale_;
+    dst.clonedFrom_ = src.clonedFrom_.empty() ? src.name_ : src.clonedFrom_;
+    if (src.renderer_) dst.renderer_ = std::make_unique<MeshRenderer>(*src.renderer_);
+    if (src.label_) dst.label_ = std::make_unique<TextLabel>(*src.label_);
+    if (src.camera_) dst.camera_ = std::make_unique<Camera>(*src.camera_);
+    if (src.collider_) dst.collider_ = std::make_unique<Collider>(*src.collider_);
+    if (src.audio_) dst.audio_ = std::make_unique<AudioSource>(*src.audio_);
+    if (src.animation_) {
+        dst.animation_ = std::make_unique<Animation>(*src.animation_);
+        dst.animation_->stop();
+    }
+    for (const auto& b : src.behaviours_) dst.addBehaviour(b->clone());
+    for (SceneObject* child : src.children_) {
+        SceneObject& c = create(child->name_);
+        c.parent_ = &dst;
+        dst.children_.push_back(&c);
+        copyTree(*child, c, map);
+        c.clonedFrom_ = child->clonedFrom_;
+    }
+}
+
+SceneObject& World::clone(const SceneObject& src, const Vec3& position, const Quat& rotation, SceneObject* parent) {
+    SceneObject& dst = create(src.name_ + "(Clone)");
+    std::vector<std::pair<const SceneObject*, SceneObject*>> map;
+    copyTree(src, dst, map);
+    dst.clonedFrom_ = src.name_;
+    RemapFields remap(map);
+    for (const auto& [from, to] : map)
+        for (const auto& b : to->behaviours_) b->describe(remap);
+    if (parent) dst.setParent(parent, false);
+    dst.setPosition(position);
+    dst.setRotation(rotation);
+    if (dst.activeInHierarchy()) wakeTree(dst);
+    return dst;
+}
+
+void World::destroy(SceneObject& object) {
+    if (object.destroyPending_) return;
+    object.destroyPending_ = true;
+    destroyQueue_.push_back(&object);
+}
+
+void World::keepAcrossLoads(SceneObject& object) {
+    SceneObject* root = &object;
+    while (root->parent_) root = root->parent_;
+    root->persistent_ = true;
+}
+
+void World::activityChanged(SceneObject& object, bool wasActive) {
+    bool now = object.activeInHierarchy();
+    if (wasActive == now) return;
+    std::vector<SceneObject*> tree;
+    collectTree(object, tree);
+    if (!now) {
+        // Everything below that was running stops its sequences; they do not come back.
+        for (SceneObject* o : tree)
+            for (const auto& b : o->behaviours_) b->stopSequences();
+    } else {
+        wakeTree(object);
+    }
+}
+
+void World::runStarts() {
+    if (unstarted_ <= 0) return;
+    bool progress = true;
+    while (progress && unstarted_ > 0) {
+        progress = false;
+        for (size_t i = 0; i < objects_.size(); ++i) {
+            SceneObject* o = objects_[i].get();
+            for (size_t k = 0; k < o->behaviours_.size(); ++k) {
+                Behaviour& b = *o->behaviours_[k];
+                if (!b.created_ || b.started_ || !o->activeInHierarchy()) continue;
+                b.started_ = true;
+                --unstarted_;
+                progress = true;
+                b.onStart();
+            }
+        }
+    }
+}
+
+SceneObject* World::pick(Vec2 p) const {
+    ScreenSize screen = engine_->screen();
+    std::vector<SceneObject*> cams;
+    for (const auto& o : objects_)
+        if (o->camera_ && o->camera_->enabled && o->activeInHierarchy()) cams.push_back(o.get());
+    std::stable_sort(cams.begin(), cams.end(),
+                     [](SceneObject* a, SceneObject* b) { return a->camera_->depth > b->camera_->depth; });
+    for (SceneObject* cam : cams) {
+        if (!insideViewport(*cam, p, screen)) continue;
+        Vec3 origin = screenToWorld(*cam, {p.x, p.y, 0}, screen);
+        Vec3 dir = cam->forward();
+        SceneObject* best = nullptr;
+        float bestT = std::numeric_limits<float>::infinity();
+        for (const auto& o : objects_) {
+            if (!o->collider_ || !o->collider_->enabled || o->collider_->trigger) continue;
+            if (!((cam->camera_->cullingMask >> (o->layer & 31)) & 1u)) continue;
+            if (!o->activeInHierarchy()) continue;
+            float t = rayHit(*o, origin, dir);
+            if (t >= 0 && t < bestT) { bestT = t; best = o.get(); }
+        }
+        if (best) return best;
+    }
+    return nullptr;
+}
+
+void World::dispatchPointer(const std::vector<PointerEvent>& events) {
+    Input& input = engine_->input();
+    for (const PointerEvent& e : events) {
+        input.applyEvent(e);
+        if (e.kind == PointerEvent::Kind::Down) {
+            SceneObject* hit = pick(e.position);
+            pressed_ = ObjRef(hit);
+            if (hit) callStarted(*hit, &Behaviour::onPress);
+        } else if (e.kind == PointerEvent::Kind::Up) {
+            SceneObject* was = pressed_.get();
+            pressed_ = ObjRef();
+            if (was && was->activeInHierarchy()) callStarted(*was, &Behaviour::onRelease);
+        }
+    }
+    if (!input.pointerKnown()) return;
+    SceneObject* now = pick(input.pointerPosition());
+    SceneObject* before = hovered_.get();
+    if (before != now && before && before->activeInHierarchy()) callStarted(*before, &Behaviour::onHoverEnd);
+    hovered_ = ObjRef(now);
+    if (now) callStarted(*now, &Behaviour::onHover);
+}
+
+void World::runUpdates() {
+    size_t n = objects_.size();
+    for (size_t i = 0; i < n && i < objects_.size(); ++i) {
+        SceneObject* o = objects_[i].get();
+        if (!o->activeInHierarchy()) continue;
+        for (size_t k = 0; k < o->behaviours_.size(); ++k) {
+            Behaviour& b = *o->behaviours_[k];
+            if (b.started_ && o->activeInHierarchy()) b.onUpdate();
+        }
+    }
+}
+
+void World::runSequences(long long frame, double now) {
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        SceneObject* o = objects_[i].get();
+        if (!o->activeInHierarchy()) continue;
+        for (size_t k = 0; k < o->behaviours_.size(); ++k) o->behaviours_[k]->resumeReady(frame, now);
+    }
+}
+
+namespace {
+template <class T>
+T mix(const T& a, const T& b, float t);
+template <>
+Vec3 mix(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * t; }
+template <>
+Color mix(const Color& a, const Color& b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+// Value of one track at time t: eased between the keys that carry it.
+template <class T>
+std::optional<T> sample(const std::vector<AnimationKey>& keys, float t, std::optional<T> AnimationKey::*track) {
+    const AnimationKey* prev = nullptr;
+    for (const auto& k : keys) {
+        if (!(k.*track)) continue;
+        if (k.t <= t) { prev = &k; continue; }
+        if (!prev) return k.*track;
+        float span = k.t - prev->t;
+        float f = span > 0 ? (t - prev->t) / span : 1.0f;
+        return mix(*(prev->*track), *(k.*track), f);
+    }
+    return prev ? prev->*track : std::nullopt;
+}
+}  // namespace
+
+void World::runAnimations(float dt) {
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        SceneObject* o = objects_[i].get();
+        Animation* anim = o->animation_.get();
+        if (!anim || anim->playing().empty() || !o->activeInHierarchy()) continue;
+        auto& playing = anim->playingMutable();
+        for (size_t p = 0; p < playing.size();) {
+            auto clipIt = anim->clips.find(playing[p].name);
+            if (clipIt == anim->clips.end()) { playing.erase(playing.begin() + p); continue; }
+            const AnimationClip& clip = clipIt->second;
+            playing[p].time += dt * anim->speed(playing[p].name);
+            bool finished = false;
+            float t = playing[p].time;
+            if (t >= clip.length) {
+                if (clip.loop && clip.length > 0) t = std::fmod(t, clip.length), playing[p].time = t;
+                else { t = clip.length; finished = true; }
+            }
+            if (auto v = sample(clip.keys, t, &AnimationKey::position)) o->localPos_ = *v;
+            if (auto v = sample(clip.keys, t, &AnimationKey::euler)) o->localRot_ = Quat::fromEuler(*v);
+            if (auto v = sample(clip.keys, t, &AnimationKey::scale)) o->localScale_ = *v;
+            if (o->renderer_) {
+                if (auto v = sample(clip.keys, t, &AnimationKey::color)) o->renderer_->material().color = *v;
+                const AnimationKey* tex = nullptr;
+                for (const auto& k : clip.keys)
+                    if (k.texture && k.t <= t) tex = &k;
+                if (tex) o->renderer_->material().texture = *tex->texture;
+            }
+            if (finished) playing.erase(playing.begin() + p);
+            else ++p;
+        }
+    }
+}
+
+void World::runTriggers() {
+    std::vector<SceneObject*> triggers, solids;
+    for (const auto& o : objects_) {
+        if (!o->collider_ || !o->collider_->enabled || !o->activeInHierarchy()) continue;
+        (o->collider_->trigger ? triggers : solids).push_back(o.get());
+    }
+    if (triggers.empty()) { touching_.clear(); return; }
+    std::set<std::pair<uint64_t, uint64_t>> now;
+    for (SceneObject* t : triggers) {
+        Aabb tb = worldBox(*t);
+        auto check = [&](SceneObject* other) {
+            if (other == t || !overlaps(tb, worldBox(*other))) return;
+            auto key = std::make_pair(t->id_, other->id_);
+            now.insert(key);
+            if (touching_.count(key)) return;
+            for (size_t k = 0; k < t->behaviours_.size(); ++k) {
+                Behaviour& b = *t->behaviours_[k];
+                if (b.started_ && t->activeInHierarchy()) b.onTriggerEnter(*other);
+            }
+        };
+        for (SceneObject* s : solids) check(s);
+        for (SceneObject* s : triggers) check(s);
+    }
+    touching_ = std::move(now);
+}
+
+void World::removeNow(SceneObject& object) {
+    std::vector<SceneObject*> tree;
+    collectTree(object, tree);
+    if (object.parent_) {
+        auto& siblings = object.parent_->children_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), &object), siblings.end());
+        object.parent_ = nullptr;
+    }
+    for (SceneObject* o : tree) {
+        o->destroyPending_ = true;
+        for (const auto& b : o->behaviours_)
+            if (b->created_ && !b->started_) --unstarted_;
+    }
+    std::set<const SceneObject*> gone(tree.begin(), tree.end());
+    auto removeFrom = [&](std::vector<std::shared_ptr<SceneObject>>& list) {
+        list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& p) { return gone.count(p.get()) > 0; }),
+                   list.end());
+    };
+    // Hold the objects until both lists are clean, then let them go together.
+    std::vector<std::shared_ptr<SceneObject>> keep;
+    for (const auto& p : objects_)
+        if (gone.count(p.get())) keep.push_back(p);
+    removeFrom(objects_);
+    removeFrom(templates_);
+    for (auto& p : keep) p->children_.clear();
+}
+
+void World::endOfFrame() {
+    if (destroyQueue_.empty()) return;
+    std::vector<SceneObject*> queue;
+    queue.swap(destroyQueue_);
+    std::set<uint64_t> ids;
+    for (SceneObject* o : queue) ids.insert(o->id_);
+    // Objects already removed with a parent are skipped by looking them up by id.
+    for (uint64_t id : ids) {
+        for (const auto& p : objects_) {
+            if (p->id_ == id) { removeNow(*p); break; }
+        }
+    }
+}
+
+void World::clearScene() {
+    destroyQueue_.clear();
+    std::vector<SceneObject*> roots;
+    for (const auto& o : objects_)
+        if (!o->parent_ && !o->persistent_) roots.push_back(o.get());
+    for (SceneObject* r : roots) removeNow(*r);
+    templates_.clear();
+    touching_.clear();
+}
+
+}  // namespace engine

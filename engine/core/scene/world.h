@@ -1,0 +1,89 @@
+#pragma once
+// All objects of the loaded scene (plus persistent ones and templates), and the hook dispatch.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/scene/scene_object.h"
+
+namespace engine {
+
+class Engine;
+class Behaviour;
+
+class World {
+public:
+    explicit World(Engine& engine) : engine_(&engine) {}
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    Engine& engine() const { return *engine_; }
+
+    // A new, active object. Its behaviours' creation hooks run when wake() is called.
+    SceneObject& create(const std::string& name, SceneObject* parent = nullptr);
+    // A template: never found by name and never runs hooks; only cloned.
+    SceneObject& createTemplate(const std::string& name, SceneObject* parent = nullptr);
+    // Runs the creation hook of every behaviour that is active and has not had it yet.
+    void wake();
+
+    // First active object of that name in creation order, or null.
+    SceneObject* findActive(const std::string& name) const;
+    // Any object of that name, active or not (for content wiring and scripts).
+    SceneObject* findAny(const std::string& name) const;
+    SceneObject* findTemplate(const std::string& name) const;
+
+    // Copy of src and its children at a world position and rotation. The copy is named
+    // src's name + "(Clone)", so a lookup by the original name never finds it.
+    SceneObject& clone(const SceneObject& src, const Vec3& position, const Quat& rotation,
+                       SceneObject* parent = nullptr);
+    // Gone at the end of the frame, with its children.
+    void destroy(SceneObject& object);
+    // Survives scene loads (root objects only; a child's root is kept).
+    void keepAcrossLoads(SceneObject& object);
+
+    const std::vector<std::shared_ptr<SceneObject>>& objects() const { return objects_; }
+    const std::vector<std::shared_ptr<SceneObject>>& templates() const { return templates_; }
+
+    // Frame phases, called by the engine in order.
+    void runStarts();
+    void dispatchPointer(const std::vector<struct PointerEvent>& events);
+    void runUpdates();
+    void runSequences(long long frame, double now);
+    void runAnimations(float dt);
+    void runTriggers();
+    void endOfFrame();
+    // Drops every object that is not kept across loads.
+    void clearScene();
+
+    // Activity bookkeeping from SceneObject::setActive.
+    void activityChanged(SceneObject& object, bool wasActive);
+
+    // The object a press began on, for the release.
+    SceneObject* pressedObject() const { return pressed_.get(); }
+    SceneObject* pick(Vec2 screenPoint) const;
+    uint64_t nextId() { return nextId_++; }
+
+private:
+    void wakeTree(SceneObject& object);
+    void wakeObject(SceneObject& object);
+    void copyTree(const SceneObject& src, SceneObject& dst, std::vector<std::pair<const SceneObject*, SceneObject*>>& map);
+    void removeNow(SceneObject& object);
+    void collectTree(SceneObject& object, std::vector<SceneObject*>& out);
+
+    Engine* engine_;
+    std::vector<std::shared_ptr<SceneObject>> objects_;
+    std::vector<std::shared_ptr<SceneObject>> templates_;
+    std::vector<SceneObject*> destroyQueue_;
+    uint64_t nextId_ = 1;
+    int unstarted_ = 0;
+    ObjRef pressed_;
+    ObjRef hovered_;
+    std::set<std::pair<uint64_t, uint64_t>> touching_;
+};
+
+}  // namespace engine

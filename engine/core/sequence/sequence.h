@@ -1,0 +1,79 @@
+#pragma once
+// Timed sequences: coroutines owned by a behaviour and resumed by the frame loop.
+#include <memory>
+#include <utility>
+
+#include "engine/core/sequence/coro.h"
+#include "engine/core/services/http_client.h"
+
+namespace engine {
+
+class Behaviour;
+
+enum class WaitKind { None, Seconds, Frame, Http };
+
+class Sequence {
+public:
+    struct promise_type {
+        Behaviour* owner = nullptr;
+        WaitKind wait = WaitKind::None;
+        double waitStart = 0;     // elapsed time of the frame the wait began in
+        double waitSeconds = 0;
+        long long waitFrame = 0;  // frame the wait began in
+        std::shared_ptr<HttpPending> http;
+        bool cancelled = false;
+        bool running = false;
+
+        Sequence get_return_object() { return Sequence{coro::coroutine_handle<promise_type>::from_promise(*this)}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception();
+    };
+    using Handle = coro::coroutine_handle<promise_type>;
+
+    Sequence() = default;
+    explicit Sequence(Handle h) : h_(h) {}
+    Sequence(Sequence&& o) noexcept : h_(std::exchange(o.h_, {})) {}
+    Sequence& operator=(Sequence&& o) noexcept {
+        if (this != &o) { reset(); h_ = std::exchange(o.h_, {}); }
+        return *this;
+    }
+    Sequence(const Sequence&) = delete;
+    Sequence& operator=(const Sequence&) = delete;
+    ~Sequence() { reset(); }
+
+    Handle handle() const { return h_; }
+    Handle release() { return std::exchange(h_, {}); }
+
+private:
+    void reset() { if (h_) { h_.destroy(); h_ = {}; } }
+    Handle h_{};
+};
+
+// co_await seconds(t): resumes on the first frame whose elapsed time is at least t past the frame it began in.
+struct SecondsAwait {
+    double seconds;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Sequence::Handle h) const;
+    void await_resume() const noexcept {}
+};
+
+// co_await nextFrame(): resumes on the next frame.
+struct FrameAwait {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Sequence::Handle h) const;
+    void await_resume() const noexcept {}
+};
+
+// co_await a request: resumes on a later frame once the reply (or the error) is in.
+struct HttpAwait {
+    std::shared_ptr<HttpPending> pending;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Sequence::Handle h) const;
+    HttpReply await_resume() const { return pending ? pending->reply : HttpReply{}; }
+};
+
+inline HttpAwait operator co_await(std::shared_ptr<HttpPending> pending) { return HttpAwait{std::move(pending)}; }
+
+}  // namespace engine

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include "core/test_engine.h"
+
+namespace {
+
+test::Journal* journal = nullptr;
+
+class Recorder : public engine::BehaviourOf<Recorder> {
+public:
+    static constexpr const char* kClassName = "Recorder";
+    void onCreate() override { note("create"); }
+    void onStart() override { note("start"); }
+    void onUpdate() override {
+        if (!updatedOnce_) note("update");
+        updatedOnce_ = true;
+    }
+    void onPress() override { note("press"); }
+    void onRelease() override { note("release"); }
+
+private:
+    void note(const char* hook) { journal->add(object().name() + ":" + hook + "@" + std::to_string(engine().frame())); }
+    bool updatedOnce_ = false;
+};
+
+struct Lifecycle : ::testing::Test {
+    test::TestEngine t;
+    test::Journal j;
+    void SetUp() override { journal = &j; }
+    engine::SceneObject& add(engine::World& w, const std::string& name, engine::SceneObject* parent = nullptr) {
+        auto& o = w.create(name, parent);
+        o.addBehaviour(std::make_unique<Recorder>());
+        return o;
+    }
+};
+
+TEST_F(Lifecycle, everyCreationRunsBeforeAnyStartAndStartBeforeTheFirstFrame) {
+    t.scenes[0] = [&](engine::World& w) { add(w, "a"); add(w, "b"); };
+    t.boot();
+    t.frames(1);
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"a:create@0", "b:create@0", "a:start@1", "b:start@1", "a:update@1",
+                                                 "b:update@1"}));
+}
+
+TEST_F(Lifecycle, inactiveObjectStartsAtItsFirstActivationOnly) {
+    engine::SceneObject* late = nullptr;
+    t.scenes[0] = [&](engine::World& w) {
+        late = &add(w, "late");
+        late->setActive(false);
+    };
+    t.boot();
+    t.frames(3);
+    EXPECT_TRUE(j.lines.empty());
+    late->setActive(true);  // mid-frame from outside: creation now, start on the next frame
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"late:create@3"}));
+    t.frames(1);
+    late->setActive(false);
+    late->setActive(true);
+    t.frames(1);
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"late:create@3", "late:start@4", "late:update@4"}));
+}
+
+TEST_F(Lifecycle, destroyTakesEffectAtTheEndOfTheFrame) {
+    t.scenes[0] = [&](engine::World& w) { add(w, "gone"); };
+    t.boot();
+    t.frames(1);
+    engine::SceneObject* o = t.world().findActive("gone");
+    ASSERT_NE(o, nullptr);
+    t.world().destroy(*o);
+    EXPECT_EQ(t.world().findActive("gone"), o);  // still there for the rest of this frame
+    t.engine->step(1.0 / 60);
+    EXPECT_EQ(t.world().findActive("gone"), nullptr);
+}
+
+TEST_F(Lifecycle, findSeesOnlyActiveObjectsAndNeverAClone) {
+    t.scenes[0] = [&](engine::World& w) {
+        auto& parent = w.create("parent");
+        w.create("child", &parent);
+        parent.setActive(false);
+        w.create("leaf");
+    };
+    t.boot();
+    EXPECT_EQ(t.world().findActive("child"), nullptr);
+    auto& copy = t.world().clone(*t.world().findActive("leaf"), {1, 2, 3}, {});
+    EXPECT_EQ(copy.name(), "leaf(Clone)");
+    EXPECT_EQ(copy.clonedFrom(), "leaf");
+    EXPECT_EQ(t.world().findActive("leaf"), t.world().objects()[2].get());
+    copy.setName("leaf7");
+    EXPECT_EQ(t.world().findActive("leaf7"), &copy);
+    EXPECT_EQ(copy.position(), (engine::Vec3{1, 2, 3}));
+}
+
+TEST_F(Lifecycle, persistentObjectsSurviveASceneLoadAndOthersDoNot) {
+    t.scenes[0] = [&](engine::World& w) {
+        auto& banner = w.create("banner");
+        w.keepAcrossLoads(banner);
+        w.create("title");
+    };
+    t.scenes[1] = [&](engine::World& w) { w.create("round"); };
+    t.boot();
+    t.engine->loadScene(1);
+    t.frames(1);
+    EXPECT_NE(t.world().findActive("banner"), nullptr);
+    EXPECT_EQ(t.world().findActive("title"), nullptr);
+    EXPECT_NE(t.world().findActive("round"), nullptr);
+    EXPECT_EQ(t.engine->sceneIndex(), 1);
+}
+
+TEST_F(Lifecycle, releaseGoesToTheObjectThePressBeganOn) {
+    t.scenes[0] = [&](engine::World& w) {
+        auto& cam = w.create("cam");
+        cam.addCamera().size = 5;
+        cam.setPosition({0, 0, -10});
+        auto& button = add(w, "button");
+        button.addCollider().size = {2, 2, 0.1f};
+    };
+    t.boot();
+    t.engine->setScreen({100, 100});
+    t.frames(1);
+    t.engine->input().pointerDown({50, 50});
+    t.frames(1);
+    t.engine->input().pointerMove({2, 2});
+    t.engine->input().pointerUp({2, 2});
+    t.frames(1);
+    EXPECT_EQ(j.lines.back(), "button:release@3");
+    EXPECT_EQ(j.lines[j.lines.size() - 2], "button:press@2");
+}
+
+}  // namespace

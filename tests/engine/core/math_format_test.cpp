@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/format/number_format.h"
+#include "engine/core/math/quat.h"
+#include "engine/core/random.h"
+#include "core/test_engine.h"
+#include "engine/core/scene/camera_math.h"
+
+namespace {
+
+TEST(numberFormat, scoreHasThousandsSeparatorsAndTwoDigitMinimum) {
+    struct Case { long long value; const char* text; };
+    for (auto [value, text] : std::initializer_list<Case>{
+             {0, "00"}, {7, "07"}, {1234, "1,234"}, {-195, "-195"}, {58973, "58,973"}, {1234567, "1,234,567"},
+             {-5, "-05"}, {2147483647, "2,147,483,647"}}) {
+        SCOPED_TRACE(value);
+        EXPECT_EQ(engine::formatScore(value), text);
+    }
+}
+
+TEST(numberFormat, clockHasTwoDecimalsAndSeparators) {
+    struct Case { double value; const char* text; };
+    for (auto [value, text] : std::initializer_list<Case>{
+             {7.25, "7.25"}, {0, "0.00"}, {1234.5, "1,234.50"}, {1000, "1,000.00"}, {35.27, "35.27"}}) {
+        SCOPED_TRACE(value);
+        EXPECT_EQ(engine::formatN2(value), text);
+    }
+}
+
+TEST(numberFormat, parsingAcceptsSeparatorsAndRejectsJunk) {
+    EXPECT_DOUBLE_EQ(*engine::parseDecimal("1,000.00"), 1000.0);
+    EXPECT_DOUBLE_EQ(*engine::parseDecimal("35.27"), 35.27);
+    EXPECT_FALSE(engine::parseDecimal("abc"));
+    EXPECT_EQ(*engine::parseInteger("-195"), -195);
+    EXPECT_FALSE(engine::parseInteger("12a"));
+    EXPECT_FALSE(engine::parseInteger(""));
+    EXPECT_EQ(engine::clampToInt32(5000000000LL), 2147483647);
+}
+
+TEST(random, intDrawsExcludeTheUpperBoundAndFloatDrawsReachBoth) {
+    engine::Random r(42);
+    bool sawLow = false, sawHigh = false;
+    for (int i = 0; i < 20000; ++i) {
+        int v = r.range(8, 12);
+        ASSERT_GE(v, 8);
+        ASSERT_LT(v, 12);
+        sawLow |= v == 8;
+        sawHigh |= v == 11;
+        float f = r.range(0.0f, 0.6f);
+        ASSERT_GE(f, 0.0f);
+        ASSERT_LE(f, 0.6f);
+    }
+    EXPECT_TRUE(sawLow && sawHigh);
+    engine::Random a(7), b(7);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(a.range(0, 1000), b.range(0, 1000));
+    EXPECT_EQ(r.range(5, 5), 5);
+}
+
+TEST(transform, parentKeepsWorldPlacementAndEulerRoundTrips) {
+    test::TestEngine t;
+    t.scenes[0] = [](engine::World& w) {
+        auto& p = w.create("p");
+        p.setPosition({10, 2, 0});
+        p.setLocalEuler({0, 0, 90});
+        p.setLocalScale({2, 2, 1});
+        auto& c = w.create("c");
+        c.setPosition({11, 2, 0});
+        c.setParent(&p);
+    };
+    t.boot();
+    auto* c = t.world().findActive("c");
+    EXPECT_NEAR(c->position().x, 11, 1e-5);
+    EXPECT_NEAR(c->position().y, 2, 1e-5);
+    EXPECT_NEAR(c->localPosition().y, -0.5, 1e-5);
+    for (engine::Vec3 e : {engine::Vec3{0, 0, 330}, engine::Vec3{270, 0, 0}, engine::Vec3{20, 30, 40}}) {
+        engine::Vec3 back = engine::Quat::fromEuler(e).euler();
+        EXPECT_NEAR(back.x, e.x, 1e-3);
+        EXPECT_NEAR(back.y, e.y, 1e-3);
+        EXPECT_NEAR(back.z, e.z, 1e-3);
+    }
+}
+
+TEST(camera, lookingAlongMinusZPutsWorldPlusXOnTheLeft) {
+    test::TestEngine t;
+    t.scenes[0] = [](engine::World& w) {
+        auto& cam = w.create("cam");
+        cam.addCamera().size = 5;
+        cam.setPosition({10, 0, 10});
+        cam.setLocalEuler({0, 180, 0});
+    };
+    t.boot();
+    auto* cam = t.world().findActive("cam");
+    engine::ScreenSize s{1000, 1000};
+    engine::Vec3 left = engine::worldToScreen(*cam, {12, 0, 0}, s);
+    engine::Vec3 right = engine::worldToScreen(*cam, {8, 0, 0}, s);
+    EXPECT_LT(left.x, right.x);
+    EXPECT_NEAR(engine::worldToScreen(*cam, {10, 5, 0}, s).y, 1000, 1e-3);
+    engine::Vec3 back = engine::screenToWorld(*cam, left, s);
+    EXPECT_NEAR(back.x, 12, 1e-4);
+}
+
+TEST(motion, lerpClampsAndMoveTowardsNeverPasses) {
+    EXPECT_EQ(engine::lerp(engine::Vec3{0, 0, 0}, {10, 0, 0}, 2.0f), (engine::Vec3{10, 0, 0}));
+    EXPECT_EQ(engine::moveTowards({0, 0, 0}, {1, 0, 0}, 5), (engine::Vec3{1, 0, 0}));
+    EXPECT_NEAR(engine::moveTowards({0, 0, 0}, {1, 0, 0}, 0.25f).x, 0.25f, 1e-6);
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include "core/test_engine.h"
+
+namespace {
+
+// Starts a sequence on its first frame that counts its steps.
+class Waiter : public engine::BehaviourOf<Waiter> {
+public:
+    static constexpr const char* kClassName = "Waiter";
+    double wait = 0.5;
+    long long startedFrame = -1;
+    long long resumedFrame = -1;
+    int steps = 0;
+
+    void onStart() override { run(waitOnce()); }
+    engine::Sequence waitOnce() {
+        startedFrame = engine().frame();
+        co_await seconds(wait);
+        resumedFrame = engine().frame();
+        for (;;) {
+            ++steps;
+            co_await nextFrame();
+        }
+    }
+};
+
+TEST(sequence, waitResumesOnTheFirstFrameAtLeastThatManySecondsLater) {
+    struct Case { double fps; double seconds; int frames; };
+    for (auto c : std::initializer_list<Case>{{60, 0, 1}, {60, 0.01, 1}, {60, 1.0 / 60, 1}, {60, 0.02, 2},
+                                              {60, 0.1, 6}, {60, 0.5, 30}, {60, 1.0, 60}, {60, 1.2, 72},
+                                              {30, 0.01, 1}, {30, 0.05, 2}, {30, 0.5, 15}, {30, 1.0, 30}}) {
+        SCOPED_TRACE(testing::Message() << c.fps << " fps, " << c.seconds << " s");
+        test::TestEngine t;
+        Waiter* w = nullptr;
+        t.scenes[0] = [&](engine::World& world) {
+            auto& o = world.create("waiter");
+            w = static_cast<Waiter*>(&o.addBehaviour(std::make_unique<Waiter>()));
+            w->wait = c.seconds;
+        };
+        t.boot();
+        t.frames(c.frames + 5, c.fps);
+        EXPECT_EQ(w->startedFrame, 1);
+        EXPECT_EQ(w->resumedFrame, 1 + c.frames);
+    }
+}
+
+struct SequenceEnds : ::testing::Test {
+    test::TestEngine t;
+    engine::SceneObject* parent = nullptr;
+    engine::SceneObject* owner = nullptr;
+    Waiter* waiter = nullptr;
+    void SetUp() override {
+        t.scenes[0] = [&](engine::World& w) {
+            parent = &w.create("parent");
+            owner = &w.create("owner", parent);
+            waiter = static_cast<Waiter*>(&owner->addBehaviour(std::make_unique<Waiter>()));
+            waiter->wait = 0;
+        };
+        t.scenes[1] = [&](engine::World& w) { w.create("other"); };
+        t.boot();
+        t.frames(4);
+    }
+};
+
+TEST_F(SequenceEnds, whenAParentIsDeactivatedAndReactivationDoesNotResumeIt) {
+    int before = waiter->steps;
+    parent->setActive(false);
+    t.frames(3);
+    parent->setActive(true);
+    t.frames(3);
+    EXPECT_EQ(waiter->steps, before);
+    EXPECT_FALSE(waiter->hasSequences());
+}
+
+TEST_F(SequenceEnds, whenItsOwnerIsDestroyed) {
+    t.world().destroy(*owner);
+    t.frames(1);
+    EXPECT_EQ(t.world().findActive("owner"), nullptr);
+}
+
+TEST_F(SequenceEnds, whenTheSceneUnloads) {
+    int before = waiter->steps;
+    t.engine->loadScene(1);
+    t.frames(1);
+    EXPECT_EQ(t.world().findActive("owner"), nullptr);
+    EXPECT_GE(before, 2);
+}
+
+// A sequence that deactivates its own object runs to its next wait, then ends.
+class SelfStopper : public engine::BehaviourOf<SelfStopper> {
+public:
+    static constexpr const char* kClassName = "SelfStopper";
+    int after = 0;
+    void onStart() override { run(go()); }
+    engine::Sequence go() {
+        co_await nextFrame();
+        object().setActive(false);
+        ++after;
+        co_await nextFrame();
+        ++after;
+    }
+};
+
+TEST(sequence, deactivatingItsOwnObjectEndsItAtItsNextWait) {
+    test::TestEngine t;
+    SelfStopper* s = nullptr;
+    engine::SceneObject* o = nullptr;
+    t.scenes[0] = [&](engine::World& w) {
+        o = &w.create("self");
+        s = static_cast<SelfStopper*>(&o->addBehaviour(std::make_unique<SelfStopper>()));
+    };
+    t.boot();
+    t.frames(3);
+    o->setActive(true);
+    t.frames(3);
+    EXPECT_EQ(s->after, 1);
+}
+
+// A request awaited by a sequence resumes once the reply is in, never in the frame it was sent.
+class Fetcher : public engine::BehaviourOf<Fetcher> {
+public:
+    static constexpr const char* kClassName = "Fetcher";
+    engine::HttpReply reply;
+    long long sentFrame = 0, doneFrame = 0;
+    void onStart() override { run(fetch()); }
+    engine::Sequence fetch() {
+        sentFrame = engine().frame();
+        std::vector<std::pair<std::string, std::string>> form;
+        form.emplace_back("dataRead", "read");
+        reply = co_await http().postForm("http://x/app/list", form);
+        doneFrame = engine().frame();
+    }
+};
+
+TEST(sequence, awaitedRequestResumesWhenItsReplyArrives) {
+    struct Case { engine::ScriptedReply reply; bool ok; long long frames; };
+    for (const auto& c : std::vector<Case>{{{"/app/list", 200, "1=a,001\n", 3, ""}, true, 3},
+                                           {{"/app/list", 500, "good", 1, ""}, false, 1},
+                                           {{"/app/list", 0, "", 2, "connection refused"}, false, 2}}) {
+        test::TestEngine t;
+        Fetcher* f = nullptr;
+        t.http.addReply(c.reply);
+        t.scenes[0] = [&](engine::World& w) {
+            f = static_cast<Fetcher*>(&w.create("f").addBehaviour(std::make_unique<Fetcher>()));
+        };
+        t.boot();
+        t.frames(6);
+        EXPECT_EQ(f->reply.ok, c.ok);
+        EXPECT_EQ(f->doneFrame - f->sentFrame, c.frames);
+        EXPECT_EQ(t.http.sent()[0].pending->request.body, "dataRead=read");
+    }
+}
+
+}  // namespace
