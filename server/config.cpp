@@ -1,0 +1,162 @@
+#include "config.h"
+
+#include <charconv>
+#include <sstream>
+
+namespace frogrank {
+namespace {
+
+struct Option {
+    const char* flag;
+    const char* env;
+    const char* value;
+    const char* help;
+    std::function<bool(Config&, const std::string&)> set;
+};
+
+template <class T>
+bool number(const std::string& text, T& out, T least) {
+    T value{};
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size() || value < least) return false;
+    out = value;
+    return true;
+}
+
+std::vector<std::string> splitList(const std::string& text) {
+    std::vector<std::string> out;
+    std::stringstream in(text);
+    for (std::string item; std::getline(in, item, ',');)
+        if (!item.empty()) out.push_back(item);
+    return out;
+}
+
+const std::vector<Option>& options() {
+    static const std::vector<Option> table{
+        {"--listen", "FROG_RANK_LISTEN", "ADDR", "address to listen on (default 127.0.0.1)",
+         [](Config& c, const std::string& v) { c.listen = v; return !v.empty(); }},
+        {"--port", "FROG_RANK_PORT", "N", "TCP port; 0 picks a free one (default 8080)",
+         [](Config& c, const std::string& v) { return number(v, c.port, 0) && c.port <= 65535; }},
+        {"--port-file", "FROG_RANK_PORT_FILE", "PATH", "write the port in use to PATH once listening",
+         [](Config& c, const std::string& v) { c.portFile = v; return true; }},
+        {"--db", "FROG_RANK_DB", "SETTING",
+         "database: a SQLite file (\"sqlite:PATH\" or PATH) or a PostgreSQL URL \"postgresql://...\" "
+         "(default sqlite:frog-rank.db)",
+         [](Config& c, const std::string& v) { c.database = v; return !v.empty(); }},
+        {"--pg-pool", "FROG_RANK_PG_POOL", "N", "PostgreSQL connections per instance (default 8)",
+         [](Config& c, const std::string& v) { return number(v, c.pgPool, size_t{1}); }},
+        {"--static", "FROG_RANK_STATIC", "DIR", "serve the files under DIR (the web build); off when unset",
+         [](Config& c, const std::string& v) { c.staticDir = v; return true; }},
+        {"--threads", "FROG_RANK_THREADS", "N",
+         "request threads; each open keep-alive connection holds one (default 64)",
+         [](Config& c, const std::string& v) { return number(v, c.threads, size_t{1}); }},
+        {"--write-rate", "FROG_RANK_WRITE_RATE", "PER_MIN",
+         "score writes and level entries allowed per address per minute; 0 turns the limit off (default 12)",
+         [](Config& c, const std::string& v) { return number(v, c.writesPerMinute, 0.0); }},
+        {"--write-burst", "FROG_RANK_WRITE_BURST", "N", "writes an address may make at once before the rate applies (default 6)",
+         [](Config& c, const std::string& v) { return number(v, c.writeBurst, 1.0); }},
+        {"--trust-proxy", "FROG_RANK_TRUST_PROXY", "ADDRS",
+         "comma-separated peer addresses (the load balancer) whose X-Forwarded-For names the player; default none",
+         [](Config& c, const std::string& v) { c.trustedProxies = splitList(v); return true; }},
+        {"--access-log", "FROG_RANK_ACCESS_LOG", "DEST", "JSON access log: \"-\" for stdout, a file path, or \"off\" (default -)",
+         [](Config& c, const std::string& v) { c.accessLog = v; return !v.empty(); }},
+        {"--read-timeout", "FROG_RANK_READ_TIMEOUT", "SEC", "time allowed to receive a request's headers and body (default 5)",
+         [](Config& c, const std::string& v) { return number(v, c.readTimeout, 1); }},
+        {"--write-timeout", "FROG_RANK_WRITE_TIMEOUT", "SEC", "time allowed to send a reply (default 5)",
+         [](Config& c, const std::string& v) { return number(v, c.writeTimeout, 1); }},
+        {"--keep-alive-timeout", "FROG_RANK_KEEP_ALIVE_TIMEOUT", "SEC", "idle time before a kept-alive connection closes (default 5)",
+         [](Config& c, const std::string& v) { return number(v, c.keepAliveTimeout, 0); }},
+        {"--keep-alive-max", "FROG_RANK_KEEP_ALIVE_MAX", "N", "requests per kept-alive connection (default 1000)",
+         [](Config& c, const std::string& v) { return number(v, c.keepAliveMax, size_t{1}); }},
+        {"--max-body", "FROG_RANK_MAX_BODY", "BYTES", "largest request body accepted (default 4096)",
+         [](Config& c, const std::string& v) { return number(v, c.maxBody, size_t{64}); }},
+    };
+    return table;
+}
+
+bool isCommand(const std::string& word) {
+    for (const char* c : {"serve", "migrate", "list", "top", "remove", "ban", "unban", "bans", "import"})
+        if (word == c) return true;
+    return false;
+}
+
+}  // namespace
+
+ConfigResult parseConfig(const std::vector<std::string>& argv, const EnvLookup& env) {
+    Config config;
+    for (const auto& o : options()) {
+        const char* value = env(o.env);
+        if (value && *value && !o.set(config, value)) return {std::nullopt, std::string("bad value in ") + o.env};
+    }
+    bool commandSeen = false;
+    for (size_t i = 0; i < argv.size(); ++i) {
+        const std::string& arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            config.help = true;
+            continue;
+        }
+        if (arg.rfind("--", 0) != 0 || arg == "--") {
+            if (!commandSeen && isCommand(arg)) {
+                config.command = arg;
+                commandSeen = true;
+            } else if (commandSeen && config.command != "serve") {
+                config.args.push_back(arg);
+            } else {
+                return {std::nullopt, "unknown command " + arg};
+            }
+            continue;
+        }
+        std::string flag = arg.substr(0, arg.find('='));
+        const Option* option = nullptr;
+        for (const auto& o : options())
+            if (flag == o.flag) option = &o;
+        if (!option) {
+            // Command options such as "list --name N" pass through to the command.
+            if (commandSeen && config.command != "serve") {
+                config.args.push_back(arg);
+                continue;
+            }
+            return {std::nullopt, "unknown flag " + flag};
+        }
+        std::string value;
+        if (arg.size() > flag.size()) {
+            value = arg.substr(flag.size() + 1);
+        } else if (i + 1 < argv.size()) {
+            value = argv[++i];
+        } else {
+            return {std::nullopt, "missing value for " + flag};
+        }
+        if (!option->set(config, value)) return {std::nullopt, "bad value for " + flag};
+    }
+    return {config, {}};
+}
+
+std::string helpText() {
+    std::ostringstream out;
+    out << "frog-rank: the ranking server of the frog game.\n\n"
+           "Usage: frog-rank [COMMAND] [FLAGS]\n\n"
+           "Commands:\n"
+           "  serve                 answer the game's requests (the default)\n"
+           "  migrate               bring the database schema up to date and exit\n"
+           "  list [--name NAME] [--limit N]\n"
+           "                        stored entries, newest first: ID, UTC time, SCORE=NAME,JUMP\n"
+           "  top [read|readBest]   a list as the game receives it, with entry IDs (default readBest)\n"
+           "  remove ID...          delete entries by ID\n"
+           "  ban NAME [--plain]    hide a name's entries and refuse its writes; NAME as `list` shows it,\n"
+           "                        or typed as players see it with --plain\n"
+           "  unban NAME [--plain]  lift a ban\n"
+           "  bans                  banned names\n"
+           "  import                read SCORE=NAME,JUMP lines from stdin, checked like uploads\n\n"
+           "Operator commands change the database directly; running servers pick the change up\n"
+           "within a second (SQLite) or at once (PostgreSQL).\n\n"
+           "Flags (each also read from its environment variable; a flag wins):\n";
+    for (const auto& o : options()) {
+        std::string left = std::string("  ") + o.flag + " " + o.value;
+        out << left << std::string(left.size() < 30 ? 30 - left.size() : 1, ' ') << o.env << "\n"
+            << "      " << o.help << "\n";
+    }
+    out << "  --help, -h                  this text\n";
+    return out.str();
+}
+
+}  // namespace frogrank

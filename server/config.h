@@ -1,0 +1,46 @@
+#pragma once
+// Settings from flags and environment variables; a flag wins over its variable.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace frogrank {
+
+struct Config {
+    std::string command = "serve";
+    std::vector<std::string> args;   // the command's own arguments
+
+    std::string listen = "127.0.0.1";
+    int port = 8080;
+    std::string portFile;
+    std::string database = "sqlite:frog-rank.db";
+    size_t pgPool = 8;
+    std::string staticDir;
+    size_t threads = 64;
+    double writesPerMinute = 12;
+    double writeBurst = 6;
+    std::vector<std::string> trustedProxies;
+    std::string accessLog = "-";
+    int readTimeout = 5;
+    int writeTimeout = 5;
+    int keepAliveTimeout = 5;
+    size_t keepAliveMax = 1000;
+    size_t maxBody = 4096;
+    bool help = false;
+};
+
+struct ConfigResult {
+    std::optional<Config> config;
+    std::string error;
+};
+
+using EnvLookup = std::function<const char*(const char*)>;
+
+ConfigResult parseConfig(const std::vector<std::string>& argv, const EnvLookup& env);
+
+// Usage, every command, every flag and its environment variable.
+std::string helpText();
+
+}  // namespace frogrank

@@ -1,0 +1,102 @@
+#pragma once
+// The ranking server's behaviour, without sockets: each request is a plain
+// function from its body to a reply. Keeps both lists' reply bodies ready, so
+// a read never waits for the database.
+
+#include "rankList.h"
+#include "store/store.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace frogrank {
+
+struct Reply {
+    int status = 200;
+    std::string body;
+    std::string contentType = "text/plain; charset=utf-8";
+};
+
+// Writes allowed per address: a bucket of `burst` tokens refilled at
+// `perMinute`. A rate of 0 or less lets everything through.
+class RateLimiter {
+public:
+    RateLimiter(double perMinute, double burst) : perMinute_(perMinute), burst_(burst) {}
+    bool allow(std::string_view addr, int64_t now);
+
+private:
+    struct Bucket {
+        double tokens;
+        int64_t last;
+    };
+    double perMinute_;
+    double burst_;
+    std::mutex mutex_;
+    std::unordered_map<std::string, Bucket> buckets_;
+};
+
+// A board rebuilt from the store: the week starting `week`, or all time.
+std::optional<RankList> buildList(Store& store, std::optional<int64_t> week);
+
+struct ServiceOptions {
+    double writesPerMinute = 12;  // per address
+    double writeBurst = 6;
+};
+
+class Service {
+public:
+    // Microseconds since 1970, UTC.
+    using Clock = std::function<int64_t()>;
+
+    Service(Store& store, Clock clock, ServiceOptions options = {});
+
+    // Builds both lists from the store and follows changes made elsewhere.
+    bool start();
+
+    Reply writeScore(std::string_view body, std::string_view addr);
+    Reply readScores(std::string_view body);
+    Reply levelEntry(std::string_view script, std::string_view rawQuery, std::string_view addr);
+    Reply health();
+
+    // Rebuilds both lists from the store; false when the store fails.
+    bool reload();
+
+    // Takes in a change announced by the store.
+    void apply(const StoreChange& change);
+
+private:
+    struct Bodies {
+        int64_t weekStart = 0;
+        std::string week;
+        std::string allTime;
+    };
+    struct Lists {
+        int64_t weekStart = 0;
+        RankList week;
+        RankList allTime;
+        std::unordered_set<std::string> banned;
+    };
+
+    void offerLocked(const Entry& entry);
+    void publishLocked();
+
+    Store& store_;
+    Clock clock_;
+    RateLimiter writeLimit_;
+
+    std::mutex listsMutex_;        // guards lists_ and duringReload_
+    std::mutex reloadMutex_;       // one rebuild at a time
+    Lists lists_;
+    bool reloading_ = false;
+    std::vector<Entry> duringReload_;
+    std::atomic<std::shared_ptr<const Bodies>> bodies_;
+};
+
+}  // namespace frogrank

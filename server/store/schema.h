@@ -1,0 +1,53 @@
+#pragma once
+// Schema steps and queries both databases share. Step n brings the schema to
+// version n + 1; steps are never edited once released, only appended.
+
+#include <string>
+#include <vector>
+
+namespace frogrank::schema {
+
+// `serial` is the key column type: SQLite and PostgreSQL spell it differently.
+inline std::vector<std::string> migrations(const std::string& serial) {
+    return {
+        "CREATE TABLE entries ("
+        " id " + serial + ","
+        " at BIGINT NOT NULL,"
+        " week BIGINT NOT NULL,"
+        " score INTEGER NOT NULL,"
+        " name TEXT NOT NULL,"
+        " jump_text TEXT NOT NULL,"
+        " jumps INTEGER NOT NULL,"
+        " addr TEXT NOT NULL DEFAULT '');"
+        "CREATE INDEX entries_rank ON entries (score DESC, id);"
+        "CREATE INDEX entries_week_rank ON entries (week, score DESC, id);"
+        "CREATE INDEX entries_name ON entries (name, id);"
+        "CREATE TABLE bans (name TEXT PRIMARY KEY, at BIGINT NOT NULL);"
+        "CREATE TABLE level_entries ("
+        " id " + serial + ","
+        " at BIGINT NOT NULL,"
+        " script TEXT NOT NULL,"
+        " name TEXT NOT NULL,"
+        " time_text TEXT NOT NULL,"
+        " seconds DOUBLE PRECISION NOT NULL,"
+        " addr TEXT NOT NULL DEFAULT '');",
+    };
+}
+
+// Entries in rank order, banned names left out. `p(n)` spells placeholder n;
+// placeholders are numbered in this order: the week, the cursor's score and
+// id, the limit, each present only when used.
+template <class Placeholder>
+std::string rankedPage(bool week, bool cursor, Placeholder p) {
+    int n = 0;
+    std::string sql = "SELECT id, at, score, name, jump_text FROM entries WHERE name NOT IN (SELECT name FROM bans)";
+    if (week) sql += " AND week = " + p(++n);
+    if (cursor) {
+        std::string score = p(++n);
+        sql += " AND (score < " + score + " OR (score = " + score + " AND id > " + p(++n) + "))";
+    }
+    sql += " ORDER BY score DESC, id LIMIT " + p(++n);
+    return sql;
+}
+
+}  // namespace frogrank::schema

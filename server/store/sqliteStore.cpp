@@ -1,0 +1,280 @@
+#include "store/sqliteStore.h"
+
+#include "log.h"
+#include "store/schema.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+
+namespace frogrank {
+namespace {
+
+// A prepared statement that finalizes itself.
+class Statement {
+public:
+    Statement(sqlite3* db, const std::string& sql) : db_(db) {
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt_, nullptr) != SQLITE_OK) {
+            logEvent("error", "sqlite_prepare", {{"message", sqlite3_errmsg(db)}});
+            stmt_ = nullptr;
+        }
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool ok() const { return stmt_ != nullptr; }
+    Statement& bind(int i, int64_t v) {
+        if (stmt_) sqlite3_bind_int64(stmt_, i, v);
+        return *this;
+    }
+    Statement& bind(int i, double v) {
+        if (stmt_) sqlite3_bind_double(stmt_, i, v);
+        return *this;
+    }
+    Statement& bind(int i, std::string_view v) {
+        if (stmt_) sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    // SQLITE_ROW, SQLITE_DONE or an error code (logged).
+    int step() {
+        if (!stmt_) return SQLITE_ERROR;
+        int rc = sqlite3_step(stmt_);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) logEvent("error", "sqlite_step", {{"message", sqlite3_errmsg(db_)}});
+        return rc;
+    }
+    void reset() {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
+    int64_t integer(int col) const { return sqlite3_column_int64(stmt_, col); }
+    std::string text(int col) const {
+        auto p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
+        return p ? std::string(p, sqlite3_column_bytes(stmt_, col)) : std::string();
+    }
+    Entry entry() const {
+        return Entry{integer(0), integer(1), static_cast<int32_t>(integer(2)), text(3), text(4)};
+    }
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+std::string placeholder(int n) { return "?" + std::to_string(n); }
+
+}  // namespace
+
+std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, std::string& error) {
+    sqlite3* db = nullptr;
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+        error = "cannot open SQLite database " + path + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
+        sqlite3_close(db);
+        return nullptr;
+    }
+    std::unique_ptr<SqliteStore> store(new SqliteStore(db));
+    sqlite3_busy_timeout(db, 5000);
+    // WAL lets operator commands read while the server writes; FULL syncs the
+    // log on every commit, so "good" means the entry is on disk.
+    bool memory = path == ":memory:";
+    if ((!memory && !store->exec("PRAGMA journal_mode=WAL")) || !store->exec("PRAGMA synchronous=FULL")) {
+        error = "cannot set up SQLite database " + path + ": " + sqlite3_errmsg(db);
+        return nullptr;
+    }
+    return store;
+}
+
+SqliteStore::~SqliteStore() {
+    stopping_ = true;
+    if (watcher_.joinable()) watcher_.join();
+    sqlite3_close(db_);
+}
+
+bool SqliteStore::exec(const char* sql) {
+    char* message = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        logEvent("error", "sqlite_exec", {{"message", message ? message : "unknown"}});
+        sqlite3_free(message);
+        return false;
+    }
+    return true;
+}
+
+bool SqliteStore::migrate() {
+    std::lock_guard lock(dbMutex_);
+    if (!exec("BEGIN IMMEDIATE")) return false;
+    bool ok = exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+    int64_t version = 0;
+    {
+        Statement q(db_, "SELECT version FROM schema_version");
+        if (ok && q.step() == SQLITE_ROW) version = q.integer(0);
+        else if (ok) ok = exec("INSERT INTO schema_version VALUES (0)");
+    }
+    auto steps = schema::migrations("INTEGER PRIMARY KEY AUTOINCREMENT");
+    for (size_t i = static_cast<size_t>(version); ok && i < steps.size(); ++i) {
+        ok = exec(steps[i].c_str());
+        Statement set(db_, "UPDATE schema_version SET version = ?1");
+        ok = ok && set.bind(1, static_cast<int64_t>(i + 1)).step() == SQLITE_DONE;
+        if (ok) logEvent("info", "schema_migrated", {{"backend", "sqlite"}, {"version", i + 1}});
+    }
+    if (!ok) {
+        exec("ROLLBACK");
+        return false;
+    }
+    return exec("COMMIT");
+}
+
+void SqliteStore::commitBatch(std::vector<std::shared_ptr<PendingWrite>>& batch) {
+    std::lock_guard lock(dbMutex_);
+    if (!exec("BEGIN IMMEDIATE")) return;
+    Statement insert(db_,
+                     "INSERT INTO entries (at, week, score, name, jump_text, jumps, addr) "
+                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+    bool ok = insert.ok();
+    for (auto& pending : batch) {
+        if (!ok) break;
+        const auto& w = pending->write;
+        insert.bind(1, pending->at).bind(2, weekStart(pending->at)).bind(3, int64_t{w.score}).bind(4, w.name);
+        insert.bind(5, w.jumpText).bind(6, int64_t{w.jumps}).bind(7, pending->addr);
+        ok = insert.step() == SQLITE_DONE;
+        if (ok) pending->stored = Entry{sqlite3_last_insert_rowid(db_), pending->at, w.score, w.name, w.jumpText};
+        insert.reset();
+    }
+    if (ok && exec("COMMIT")) return;
+    exec("ROLLBACK");
+    for (auto& pending : batch) pending->stored.reset();
+}
+
+std::optional<Entry> SqliteStore::add(const ScoreWrite& write, int64_t at, std::string_view addr) {
+    auto pending = std::make_shared<PendingWrite>();
+    pending->write = write;
+    pending->at = at;
+    pending->addr = addr;
+    std::unique_lock lock(queueMutex_);
+    queue_.push_back(pending);
+    while (!pending->done) {
+        if (committing_) {
+            queueDone_.wait(lock);
+            continue;
+        }
+        // This writer commits everything queued so far in one synced transaction.
+        committing_ = true;
+        auto batch = std::move(queue_);
+        queue_.clear();
+        lock.unlock();
+        commitBatch(batch);
+        lock.lock();
+        committing_ = false;
+        for (auto& p : batch) p->done = true;
+        queueDone_.notify_all();
+    }
+    return pending->stored;
+}
+
+bool SqliteStore::addMany(const std::vector<ScoreWrite>& writes, int64_t at) {
+    std::vector<std::shared_ptr<PendingWrite>> batch;
+    batch.reserve(writes.size());
+    for (const auto& w : writes) batch.push_back(std::make_shared<PendingWrite>(PendingWrite{w, at, "import", {}, false}));
+    commitBatch(batch);
+    return batch.empty() || batch.back()->stored.has_value();
+}
+
+std::optional<std::vector<Entry>> SqliteStore::rankedPage(std::optional<int64_t> week, const Entry* after,
+                                                          size_t limit) {
+    std::lock_guard lock(dbMutex_);
+    Statement q(db_, schema::rankedPage(week.has_value(), after != nullptr, placeholder));
+    int n = 0;
+    if (week) q.bind(++n, *week);
+    if (after) {
+        q.bind(++n, int64_t{after->score});
+        q.bind(++n, after->id);
+    }
+    q.bind(++n, static_cast<int64_t>(limit));
+    std::vector<Entry> page;
+    int rc;
+    while ((rc = q.step()) == SQLITE_ROW) page.push_back(q.entry());
+    if (rc != SQLITE_DONE) return std::nullopt;
+    return page;
+}
+
+std::optional<std::vector<Entry>> SqliteStore::recent(std::optional<std::string_view> name, size_t limit) {
+    std::lock_guard lock(dbMutex_);
+    Statement q(db_, name ? "SELECT id, at, score, name, jump_text FROM entries WHERE name = ?2 ORDER BY id DESC LIMIT ?1"
+                         : "SELECT id, at, score, name, jump_text FROM entries ORDER BY id DESC LIMIT ?1");
+    q.bind(1, static_cast<int64_t>(limit));
+    if (name) q.bind(2, *name);
+    std::vector<Entry> rows;
+    int rc;
+    while ((rc = q.step()) == SQLITE_ROW) rows.push_back(q.entry());
+    if (rc != SQLITE_DONE) return std::nullopt;
+    return rows;
+}
+
+std::optional<int64_t> SqliteStore::countOf(const char* sql) {
+    std::lock_guard lock(dbMutex_);
+    Statement q(db_, sql);
+    if (q.step() != SQLITE_ROW) return std::nullopt;
+    return q.integer(0);
+}
+
+std::optional<int64_t> SqliteStore::entryCount() { return countOf("SELECT count(*) FROM entries"); }
+std::optional<int64_t> SqliteStore::levelEntryCount() { return countOf("SELECT count(*) FROM level_entries"); }
+bool SqliteStore::healthy() { return countOf("SELECT 1").has_value(); }
+
+std::optional<std::vector<std::string>> SqliteStore::bans() {
+    std::lock_guard lock(dbMutex_);
+    Statement q(db_, "SELECT name FROM bans ORDER BY name");
+    std::vector<std::string> names;
+    int rc;
+    while ((rc = q.step()) == SQLITE_ROW) names.push_back(q.text(0));
+    if (rc != SQLITE_DONE) return std::nullopt;
+    return names;
+}
+
+std::optional<int64_t> SqliteStore::remove(int64_t id) {
+    std::lock_guard lock(dbMutex_);
+    Statement q(db_, "DELETE FROM entries WHERE id = ?1");
+    if (q.bind(1, id).step() != SQLITE_DONE) return std::nullopt;
+    return sqlite3_changes(db_);
+}
+
+bool SqliteStore::ban(std::string_view name, int64_t at) {
+    std::lock_guard lock(dbMutex_);
+    Statement q(db_, "INSERT INTO bans (name, at) VALUES (?1, ?2) ON CONFLICT (name) DO NOTHING");
+    return q.bind(1, name).bind(2, at).step() == SQLITE_DONE;
+}
+
+std::optional<int64_t> SqliteStore::unban(std::string_view name) {
+    std::lock_guard lock(dbMutex_);
+    Statement q(db_, "DELETE FROM bans WHERE name = ?1");
+    if (q.bind(1, name).step() != SQLITE_DONE) return std::nullopt;
+    return sqlite3_changes(db_);
+}
+
+bool SqliteStore::addLevelEntry(const LevelEntry& entry, int64_t at, std::string_view addr) {
+    std::lock_guard lock(dbMutex_);
+    Statement q(db_,
+                "INSERT INTO level_entries (at, script, name, time_text, seconds, addr) "
+                "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+    q.bind(1, at).bind(2, entry.script).bind(3, entry.name).bind(4, entry.timeText).bind(5, entry.seconds);
+    return q.bind(6, addr).step() == SQLITE_DONE;
+}
+
+std::optional<int64_t> SqliteStore::dataVersion() { return countOf("PRAGMA data_version"); }
+
+void SqliteStore::watch(std::function<void(const StoreChange&)> onChange) {
+    // data_version moves only when another connection (an operator command)
+    // commits, never for this store's own writes.
+    watcher_ = std::thread([this, onChange = std::move(onChange)] {
+        auto last = dataVersion();
+        while (!stopping_) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            auto now = dataVersion();
+            if (now && last && *now != *last) onChange(StoreChange{StoreChange::Kind::reload, {}});
+            if (now) last = now;
+        }
+    });
+}
+
+}  // namespace frogrank

@@ -1,0 +1,67 @@
+#pragma once
+// The default store: one SQLite file in WAL mode, synced on every commit.
+
+#include "store/store.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+struct sqlite3;
+
+namespace frogrank {
+
+class SqliteStore final : public Store {
+public:
+    // `path` ":memory:" keeps everything in memory (tests).
+    static std::unique_ptr<SqliteStore> open(const std::string& path, std::string& error);
+    ~SqliteStore() override;
+
+    std::string_view backend() const override { return "sqlite"; }
+    bool migrate() override;
+    std::optional<Entry> add(const ScoreWrite& write, int64_t at, std::string_view addr) override;
+    bool addMany(const std::vector<ScoreWrite>& writes, int64_t at) override;
+    std::optional<std::vector<Entry>> rankedPage(std::optional<int64_t> week, const Entry* after,
+                                                 size_t limit) override;
+    std::optional<std::vector<Entry>> recent(std::optional<std::string_view> name, size_t limit) override;
+    std::optional<int64_t> entryCount() override;
+    std::optional<std::vector<std::string>> bans() override;
+    std::optional<int64_t> remove(int64_t id) override;
+    bool ban(std::string_view name, int64_t at) override;
+    std::optional<int64_t> unban(std::string_view name) override;
+    bool addLevelEntry(const LevelEntry& entry, int64_t at, std::string_view addr) override;
+    std::optional<int64_t> levelEntryCount() override;
+    bool healthy() override;
+    void watch(std::function<void(const StoreChange&)> onChange) override;
+
+private:
+    struct PendingWrite {
+        ScoreWrite write;
+        int64_t at = 0;
+        std::string addr;
+        std::optional<Entry> stored;
+        bool done = false;
+    };
+
+    explicit SqliteStore(sqlite3* db) : db_(db) {}
+    bool exec(const char* sql);
+    void commitBatch(std::vector<std::shared_ptr<PendingWrite>>& batch);
+    std::optional<int64_t> countOf(const char* sql);
+    std::optional<int64_t> dataVersion();
+
+    sqlite3* db_;
+    std::mutex dbMutex_;
+
+    // Writers that arrive while a commit runs wait and share the next one.
+    std::mutex queueMutex_;
+    std::condition_variable queueDone_;
+    std::vector<std::shared_ptr<PendingWrite>> queue_;
+    bool committing_ = false;
+
+    std::atomic<bool> stopping_{false};
+    std::thread watcher_;
+};
+
+}  // namespace frogrank
