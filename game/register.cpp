@@ -2,8 +2,18 @@
 
 namespace game {
 
+void registerRound(engine::Registry& registry);
+void registerTitle(engine::Registry& registry);
+void registerBonus(engine::Registry& registry);
+void registerScore(engine::Registry& registry);
+void registerFx(engine::Registry& registry);
+
 void registerAll(engine::Registry& registry) {
-    (void)registry;
+    registerRound(registry);
+    registerTitle(registry);
+    registerBonus(registry);
+    registerScore(registry);
+    registerFx(registry);
 }
 
 }  // namespace game

@@ -32,6 +32,8 @@ public:
     virtual std::unique_ptr<Behaviour> clone() const = 0;
     // Public fields, for editor values and dumps.
     virtual void describe(Fields&) {}
+    // Calls a public operation by name (scripts and fixtures); false when there is none.
+    virtual bool invoke(const std::string& operation, const std::vector<std::string>& args) { return false; }
 
     // Hooks, in the order the frame calls them (see the frame order in the README).
     virtual void onCreate() {}

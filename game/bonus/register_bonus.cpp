@@ -1,0 +1,10 @@
+#include "engine/core/behaviour/registry.h"
+
+namespace game {
+
+// Behaviour classes of this folder and their class-wide values.
+void registerBonus(engine::Registry& registry) {
+    (void)registry;
+}
+
+}  // namespace game
