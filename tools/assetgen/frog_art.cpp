@@ -1,0 +1,134 @@
+// The frog: seen from above while hopping, from the front in the bonus game, and its tongue.
+#include "noise.h"
+#include "palette.h"
+#include "parts.h"
+#include "pictures.h"
+
+namespace art {
+
+namespace {
+
+struct TopPose {
+    Vec2 body;
+    float bodyRy;
+    Vec2 hip, knee, heel, toe;      // right back leg; the left one mirrors it
+    Vec2 shoulder, elbow, hand;     // right front leg
+    float toeSpread;
+};
+
+Vec2 mirror(Vec2 p) { return {256 - p.x, p.y}; }
+
+Shape toes(Vec2 base, float angle, float spread, float len, float r) {
+    Shape all = circle(base, r * 1.2f);
+    for (int i = -1; i <= 1; ++i) {
+        Vec2 tip = polar(base, len, angle + i * spread);
+        all = unite(all, unite(capsule(base, tip, r * 0.55f), circle(tip, r)));
+    }
+    return all;
+}
+
+void paintFrogTopView(Canvas& c, const TopPose& pose) {
+    const FrogColors k = tintableFrog();
+    Paint legPaint = rimShade(linear({0, 40}, {0, 250}, k.light, k.mid), withAlpha(k.shade, 0.9f), 7);
+    Paint bodyPaint = rimShade(radial(pose.body + Vec2{-14, -30}, 120, {{0, white}, {0.45f, k.light}, {1, k.mid}}),
+                               withAlpha(k.shade, 0.9f), 12);
+    std::vector<Shape> legs;
+    for (bool right : {false, true}) {
+        auto m = [right](Vec2 p) { return right ? p : mirror(p); };
+        auto angleOf = [](Vec2 from, Vec2 to) { return std::atan2(to.y - from.y, to.x - from.x); };
+        Shape back = unite(taperedPath({m(pose.hip), m(pose.knee)}, 21, 13),
+                           taperedPath({m(pose.knee), m(pose.heel), m(pose.toe)}, 11, 7));
+        back = unite(back, toes(m(pose.toe), angleOf(m(pose.heel), m(pose.toe)), pose.toeSpread, 17, 6));
+        Shape front = unite(taperedPath({m(pose.shoulder), m(pose.elbow), m(pose.hand)}, 11, 7),
+                            toes(m(pose.hand), angleOf(m(pose.elbow), m(pose.hand)), 0.55f, 12, 5));
+        legs.push_back(back);
+        legs.push_back(front);
+    }
+    Vec2 b = pose.body;
+    Vec2 headC = b + Vec2{0, -pose.bodyRy * 0.72f};
+    Vec2 eyeL = headC + Vec2{-31, -16}, eyeR = headC + Vec2{31, -16};
+    Shape body = unite(ellipse(b, 54, pose.bodyRy), ellipse(headC, 50, 36));
+    Shape bumps = unite(circle(eyeL, 20), circle(eyeR, 20));
+    Shape whole = unite(body, bumps);
+    Shape silhouette = whole;
+    for (const Shape& l : legs) silhouette = unite(silhouette, l);
+    c.shadow(silhouette, {3, 6}, 8, withAlpha(black, 0.25f));
+    c.fill(inflate(silhouette, 4), k.ink);
+    for (const Shape& l : legs) {
+        c.fill(inflate(l, 2.5f), withAlpha(k.ink, 0.9f));
+        c.fill(l, legPaint);
+    }
+    c.fill(inflate(whole, 2.5f), k.ink);
+    c.fill(whole, bodyPaint);
+    // Darker patches along the back.
+    Random rnd(7);
+    for (int i = 0; i < 7; ++i) {
+        Vec2 p = b + Vec2{rnd.range(-34, 34), rnd.range(-pose.bodyRy * 0.35f, pose.bodyRy * 0.75f)};
+        float r = rnd.range(6, 11);
+        c.fill(intersect(ellipse(p, r, r * 0.8f), inflate(body, -6)), withAlpha(k.shade, 0.55f), 2);
+    }
+    // Ridges down both sides of the back.
+    for (float side : {-1.0f, 1.0f}) {
+        Shape ridge = bezier(headC + Vec2{side * 22, 6}, b + Vec2{side * 32, -20}, b + Vec2{side * 34, 20},
+                             b + Vec2{side * 22, pose.bodyRy * 0.72f}, 3, 1.5f);
+        c.fill(ridge, withAlpha(k.shade, 0.7f), 2);
+    }
+    // Glossy light on the back.
+    c.fill(ellipse(b + Vec2{-16, -pose.bodyRy * 0.3f}, 16, 26), withAlpha(white, 0.7f), 14);
+    // Eyes bulge up from the head, looking forward.
+    for (Vec2 e : {eyeL, eyeR}) {
+        c.fill(circle(e, 15), radial(e + Vec2{-5, -6}, 20, white, hex(0xd8dcda)));
+        c.stroke(circle(e, 15), 2.5f, k.ink);
+        c.fill(ellipse(e + Vec2{0, -3}, 8, 10), radial(e + Vec2{-2, -5}, 10, hex(0x2d3140), hex(0x0a0b10)));
+        c.fill(circle(e + Vec2{-4, -7}, 3.6f), white);
+        c.fill(circle(e + Vec2{3, 1}, 1.6f), withAlpha(white, 0.8f));
+    }
+    // Nostrils and the line of the mouth at the front of the head.
+    c.fill(circle(headC + Vec2{-7, -30}, 2.2f), withAlpha(k.ink, 0.85f));
+    c.fill(circle(headC + Vec2{7, -30}, 2.2f), withAlpha(k.ink, 0.85f));
+}
+
+}  // namespace
+
+void drawFrogTop(Canvas& c, bool jumping) {
+    TopPose sitting{{128, 146}, 60, {162, 176}, {196, 206}, {190, 150}, {204, 118}, {154, 112}, {178, 102}, {184, 76}, 0.5f};
+    TopPose jump{{128, 128}, 68, {156, 168}, {180, 206}, {186, 230}, {196, 246}, {156, 96}, {170, 72}, {172, 40}, 0.45f};
+    Canvas art(256, 256);
+    paintFrogTopView(art, jumping ? jump : sitting);
+    c.drawTransformed(art, {c.width() * 0.5f, c.height() * 0.5f}, c.width() / 256.0f, 0);
+}
+
+void drawFrogShadow(Canvas& c) {
+    float w = float(c.width()), h = float(c.height());
+    c.shadow(ellipse({w / 2, h / 2}, w * 0.32f, h * 0.26f), {0, 0}, h * 0.16f, withAlpha(hex(0x05202a), 0.55f));
+}
+
+void drawFrogFront(Canvas& c) {
+    float s = c.width() / 256.0f;
+    paintFrogFront(c, {128 * s, 92 * s}, 74 * s, tintableFrog(), true);
+}
+
+void drawTongue(Canvas& c) {
+    float w = float(c.width()), h = float(c.height());
+    float r = w * 0.3f, tipR = w * 0.4f;
+    Shape strip = unite(roundRect({w / 2 - r * 0.7f, tipR, w / 2 + r * 0.7f, h + r}, r * 0.7f),
+                        ellipse({w / 2, tipR + 2}, tipR, tipR * 0.9f));
+    Paint across = linear({w / 2 - tipR, 0}, {w / 2 + tipR, 0},
+                          {{0, hex(0xc23a5c)}, {0.35f, hex(0xff8fae)}, {0.5f, hex(0xffa6c0)}, {0.65f, hex(0xff7fa2)}, {1, hex(0xc23a5c)}});
+    c.fill(inflate(strip, 2.5f), hex(0x7a1f3a));
+    c.fill(strip, rimShade(across, withAlpha(hex(0xb02e50), 0.8f), 4));
+    c.fill(capsule({w / 2, tipR * 1.2f}, {w / 2, h}, 1.6f), withAlpha(hex(0xb02e50), 0.6f));
+    c.fill(ellipse({w / 2 - tipR * 0.35f, tipR * 0.65f}, tipR * 0.3f, tipR * 0.2f), withAlpha(white, 0.6f), 3);
+}
+
+void drawColorSwatch(Canvas& c) {
+    float s = c.width() / 128.0f;
+    const FrogColors k = tintableFrog();
+    Vec2 o{64 * s, 66 * s};
+    c.shadow(circle(o, 58 * s), {0, 3 * s}, 4 * s, withAlpha(black, 0.3f));
+    c.fill(circle(o, 58 * s), k.ink);
+    c.fill(circle(o, 54 * s), radial(o + Vec2{-14 * s, -18 * s}, 80 * s, white, k.mid));
+    paintFrogFront(c, o + Vec2{0, 8 * s}, 40 * s, k, false);
+}
+
+}  // namespace art

@@ -1,0 +1,39 @@
+#pragma once
+// The list of every picture and sound the game loads, and how to make each one.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "canvas.h"
+#include "synth.h"
+
+namespace assets {
+
+struct Picture {
+    std::string name;
+    int width, height;
+    bool repeat;  // tiles seamlessly; power-of-two sized
+    std::function<void(art::Canvas&)> draw;
+};
+
+struct SoundClip {
+    std::string name;
+    float seconds;
+    int rate;
+    std::function<void(sfx::Sound&)> make;
+};
+
+const std::vector<Picture>& pictures();
+const std::vector<SoundClip>& sounds();
+
+art::Canvas render(const Picture& p);
+sfx::Sound render(const SoundClip& s);
+
+std::string pictureFile(const Picture& p);
+std::string soundFile(const SoundClip& s);
+// The JSON the game reads to find its pictures and sounds.
+std::string manifestJson();
+// Writes every picture and sound into `dir`; on failure names the file in `error`.
+bool writeAll(const std::string& dir, std::string* error);
+
+}  // namespace assets
