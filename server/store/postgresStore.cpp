@@ -114,7 +114,9 @@ bool PostgresStore::migrate() {
         return succeeded(conn.get(), run(conn.get(), sql, params), "migrate");
     };
     // Instances starting together take turns: the lock lasts until COMMIT.
-    if (!step("BEGIN") || !step("SELECT pg_advisory_xact_lock(7270416)")) return false;
+    if (!step("BEGIN") || !step("SET LOCAL client_min_messages = warning") ||
+        !step("SELECT pg_advisory_xact_lock(7270416)"))
+        return false;
     bool ok = step("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
     int64_t version = 0;
     if (ok) {

@@ -1,0 +1,47 @@
+#include "config.h"
+#include "routes.h"
+#include "store/postgresStore.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace frogrank;
+
+TEST(parseConfig, flagsWinOverEnvironmentAndCommandsKeepTheirArguments) {
+    std::map<std::string, std::string> env{{"FROG_RANK_PORT", "9000"}, {"FROG_RANK_DB", "postgresql://db/rank"},
+                                           {"FROG_RANK_TRUST_PROXY", "10.0.0.5,10.0.0.6"}};
+    auto lookup = [&](const char* name) { return env.count(name) ? env[name].c_str() : nullptr; };
+    auto parsed = parseConfig({"list", "--port=9100", "--name", "Ann", "--limit", "5"}, lookup);
+    ASSERT_TRUE(parsed.config) << parsed.error;
+    EXPECT_EQ(parsed.config->command, "list");
+    EXPECT_EQ(parsed.config->port, 9100);
+    EXPECT_EQ(parsed.config->database, "postgresql://db/rank");
+    EXPECT_EQ(parsed.config->trustedProxies, (std::vector<std::string>{"10.0.0.5", "10.0.0.6"}));
+    EXPECT_EQ(parsed.config->args, (std::vector<std::string>{"--name", "Ann", "--limit", "5"}));
+
+    for (std::vector<std::string> bad : {std::vector<std::string>{"--port", "http"}, {"--bogus"}, {"--threads"}, {"dance"}}) {
+        SCOPED_TRACE(bad[0]);
+        EXPECT_FALSE(parseConfig(bad, lookup).config);
+    }
+}
+
+TEST(clientAddress, believesForwardedForOnlyFromATrustedProxy) {
+    std::vector<std::string> proxies{"10.0.0.5"};
+    EXPECT_EQ(clientAddress("10.0.0.5", "1.2.3.4, 5.6.7.8", proxies), "5.6.7.8");
+    EXPECT_EQ(clientAddress("9.9.9.9", "1.2.3.4", proxies), "9.9.9.9");
+    EXPECT_EQ(clientAddress("10.0.0.5", "", proxies), "10.0.0.5");
+}
+
+TEST(PostgresStore, readsTheNoticesItSends) {
+    auto added = PostgresStore::parseNotice("a|42|1797811200000000|58973|053|Ann+Lee");
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->kind, StoreChange::Kind::added);
+    EXPECT_EQ(added->entry.id, 42);
+    EXPECT_EQ(added->entry.score, 58973);
+    EXPECT_EQ(added->entry.jumpText, "053");
+    EXPECT_EQ(added->entry.name, "Ann+Lee");
+    EXPECT_EQ(PostgresStore::parseNotice("reload")->kind, StoreChange::Kind::reload);
+    EXPECT_FALSE(PostgresStore::parseNotice("a|x|1|2|053|Ann"));
+    EXPECT_FALSE(PostgresStore::parseNotice("hello"));
+}

@@ -1,0 +1,358 @@
+// The real frog-rank on loopback, once over SQLite and once over PostgreSQL.
+
+#include "harness.h"
+#include "log.h"
+#include "rankList.h"
+#include "store/store.h"
+#include "validate.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <set>
+#include <thread>
+
+using namespace frogtest;
+
+namespace {
+
+constexpr const char* writePath = "/app/padrank/W_padrank.php";
+constexpr const char* readPath = "/app/padrank/R_padrank.php";
+
+// Form value encoding as an HTTP client does it, on top of the game's name escape.
+std::string formValue(std::string_view value) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : value) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+            out.push_back(static_cast<char>(c));
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+// The score write exactly as the upload forms it.
+std::string writeForm(int score, const std::string& escapedName, const std::string& jump) {
+    std::string s = std::to_string(score);
+    return "dataCHK=" + formValue(s) + "&dataWrite=" + formValue(s + "=" + escapedName + "," + jump);
+}
+
+struct Http {
+    int status = 0;
+    std::string body;
+};
+
+Http post(int port, const std::string& path, const std::string& body,
+          const std::string& type = "application/x-www-form-urlencoded") {
+    httplib::Client client("127.0.0.1", port);
+    client.set_connection_timeout(5);
+    client.set_read_timeout(10);
+    auto res = client.Post(path.c_str(), body, type.c_str());
+    return res ? Http{res->status, res->body} : Http{};
+}
+
+Http get(int port, const std::string& target, const httplib::Headers& headers = {}) {
+    httplib::Client client("127.0.0.1", port);
+    client.set_connection_timeout(5);
+    client.set_read_timeout(10);
+    auto res = client.Get(target.c_str(), headers);
+    return res ? Http{res->status, res->body} : Http{};
+}
+
+std::string readList(int port, const char* which) { return post(port, readPath, std::string("dataRead=") + which).body; }
+
+class endToEnd : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        if (GetParam() == "postgresql") {
+            std::string why;
+            cluster_ = PgCluster::shared(why);
+            if (!cluster_) {
+                // CI installs PostgreSQL and runs as root; elsewhere say why.
+                if (why.find("needs root") != std::string::npos) GTEST_SKIP() << why;
+                FAIL() << why;
+            }
+            database_ = cluster_->createDatabase();
+        } else {
+            database_ = "sqlite:" + dir_.path() + "/rank.db";
+        }
+    }
+
+    std::unique_ptr<ServerProcess> startServer(std::vector<std::string> extra = {}) {
+        std::vector<std::string> args{"--db", database_, "--write-rate", "0", "--access-log", "off"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        auto server = std::make_unique<ServerProcess>(args, dir_.path());
+        EXPECT_TRUE(server->ready()) << server->log();
+        return server;
+    }
+
+    std::unique_ptr<frogrank::Store> openDirect() {
+        std::string error;
+        auto store = frogrank::openStore(database_, 1, error);
+        EXPECT_TRUE(store && store->migrate()) << error;
+        return store;
+    }
+
+    TempDir dir_{"frog-rank-e2e"};
+    PgCluster* cluster_ = nullptr;
+    std::string database_;
+};
+
+TEST_P(endToEnd, writeThenReadReturnsTheGameLineFormatWithNamesAsSent) {
+    auto server = startServer();
+    ASSERT_TRUE(server->ready());
+    struct Upload { int score; const char* name; const char* jump; };
+    for (auto u : {Upload{58973, "Ann+Lee", "053"}, Upload{393475, "%ed%95%9c%ea%b8%80", "099"},
+                   Upload{70100, "a%3db%2cc", "100"}}) {
+        auto reply = post(server->port(), writePath, writeForm(u.score, u.name, u.jump));
+        EXPECT_EQ(reply.status, 200);
+        EXPECT_EQ(reply.body, "good");
+    }
+    const std::string expected = "393475=%ed%95%9c%ea%b8%80,099\n70100=a%3db%2cc,100\n58973=Ann+Lee,053\n";
+    EXPECT_EQ(readList(server->port(), "readBest"), expected);
+    EXPECT_EQ(readList(server->port(), "read"), expected);
+    EXPECT_EQ(get(server->port(), "/healthz").status, 200);
+
+    auto level = get(server->port(), "/app/qorv/web6.php?Ann_Lee=75.5");
+    EXPECT_EQ(level.status, 200);
+    EXPECT_EQ(openDirect()->levelEntryCount(), 1);
+}
+
+TEST_P(endToEnd, weekListHoldsOnlyThisWeekWhileAllTimeListHoldsEverything) {
+    {
+        auto store = openDirect();
+        int64_t lastWeek = frogrank::nowMicros() - frogrank::weekMicros;
+        ASSERT_TRUE(store->add({900000, "Old", "120", 120}, lastWeek, "seed"));
+        ASSERT_TRUE(store->add({80000, "Ann", "060", 60}, lastWeek, "seed"));
+    }
+    auto server = startServer();
+    ASSERT_TRUE(server->ready());
+    ASSERT_EQ(post(server->port(), writePath, writeForm(70000, "Ann", "060")).body, "good");
+    ASSERT_EQ(post(server->port(), writePath, writeForm(60000, "Bob", "060")).body, "good");
+
+    EXPECT_EQ(readList(server->port(), "read"), "70000=Ann,060\n60000=Bob,060\n");
+    // Ann's best is last week's; her lower entry of this week does not show twice.
+    EXPECT_EQ(readList(server->port(), "readBest"), "900000=Old,120\n80000=Ann,060\n60000=Bob,060\n");
+}
+
+TEST_P(endToEnd, listsStopAtThreeHundredBestEntries) {
+    {
+        // Stored before the server starts: the lists are rebuilt from the database.
+        auto store = openDirect();
+        std::vector<frogrank::ScoreWrite> writes;
+        for (int i = 0; i < 200; ++i) writes.push_back({60000 + i, "p" + std::to_string(i), "060", 60});
+        ASSERT_TRUE(store->addMany(writes, frogrank::nowMicros()));
+    }
+    auto server = startServer();
+    ASSERT_TRUE(server->ready());
+    for (int i = 200; i < 305; ++i)
+        ASSERT_EQ(post(server->port(), writePath, writeForm(60000 + i, "p" + std::to_string(i), "060")).body, "good");
+    for (const char* which : {"read", "readBest"}) {
+        std::string body = readList(server->port(), which);
+        EXPECT_EQ(std::count(body.begin(), body.end(), '\n'), 300) << which;
+        EXPECT_TRUE(body.starts_with("60304=p304,060\n")) << which;
+        EXPECT_TRUE(body.ends_with("\n60005=p5,060\n")) << which;
+    }
+}
+
+TEST_P(endToEnd, everyBadInputIsRefusedAndNothingIsStored) {
+    auto server = startServer();
+    ASSERT_TRUE(server->ready());
+    struct Case { const char* what; std::string path; std::string body; };
+    const std::string jump = "060";
+    std::vector<Case> cases{
+        {"missing dataCHK", writePath, "dataWrite=" + formValue("70000=Ann,060")},
+        {"missing dataWrite", writePath, "dataCHK=70000"},
+        {"repeated dataCHK", writePath, "dataCHK=70000&" + writeForm(70000, "Ann", jump)},
+        {"repeated dataWrite", writePath, writeForm(70000, "Ann", jump) + "&dataWrite=" + formValue("70000=Bob,060")},
+        {"unknown field", writePath, writeForm(70000, "Ann", jump) + "&admin=1"},
+        {"broken form escape", writePath, "dataCHK=70000&dataWrite=70000%3DAnn%2C06%"},
+        {"non-numeric score", writePath, "dataCHK=7e4&dataWrite=" + formValue("7e4=Ann,060")},
+        {"score with leading zero", writePath, "dataCHK=070000&dataWrite=" + formValue("070000=Ann,060")},
+        {"score beyond 32 bits", writePath, "dataCHK=2147483648&dataWrite=" + formValue("2147483648=Ann,060")},
+        {"check value differs", writePath, "dataCHK=70001&dataWrite=" + formValue("70000=Ann,060")},
+        {"no name", writePath, writeForm(70000, "", jump)},
+        {"eleven characters", writePath, writeForm(70000, "Abcdefghijk", jump)},
+        {"not UTF-8", writePath, writeForm(70000, "%ff%fe", jump)},
+        {"control character", writePath, writeForm(70000, "Ann%09Lee", jump)},
+        {"raw equals sign", writePath, writeForm(70000, "Ann=Lee", jump)},
+        {"raw comma", writePath, writeForm(70000, "Ann,Lee", jump)},
+        {"raw line break", writePath, writeForm(70000, "Ann\nLee", jump)},
+        {"upper-case escape", writePath, writeForm(70000, "Ann%2CLee", jump)},
+        {"needless escape", writePath, writeForm(70000, "%41nn", jump)},
+        {"raw space", writePath, writeForm(70000, "Ann Lee", jump)},
+        {"jump not decimal", writePath, writeForm(70000, "Ann", "06a")},
+        {"jump not padded", writePath, writeForm(70000, "Ann", "60")},
+        {"no jump field", writePath, "dataCHK=70000&dataWrite=" + formValue("70000=Ann")},
+        {"too few jumps to upload", writePath, writeForm(30000, "Ann", "049")},
+        {"score the rules cannot reach", writePath, writeForm(364006, "Ann", "050")},
+        {"read of an unknown list", readPath, "dataRead=readAll"},
+        {"repeated dataRead", readPath, "dataRead=read&dataRead=readBest"},
+        {"oversized body", writePath, writeForm(70000, "Ann", jump) + "&pad=" + std::string(5000, 'x')},
+        {"level time not decimal", "/app/qorv/web6.php?Ann=1e5", ""},
+        {"level time missing", "/app/qorv/web7.php?Ann=", ""},
+        {"level name raw comma", "/app/qorv/web8.php?A,nn=12.5", ""},
+        {"level name too long", "/app/qorv/web.php?Abcdefghijklm=12.5", ""},
+        {"unknown level script", "/app/qorv/web9.php?Ann=12.5", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto reply = c.body.empty() ? get(server->port(), c.path) : post(server->port(), c.path, c.body);
+        EXPECT_GE(reply.status, 400);
+        EXPECT_LT(reply.status, 500);
+        EXPECT_NE(reply.body, "good");
+    }
+    EXPECT_EQ(post(server->port(), writePath, writeForm(70000, "Ann", jump), "text/plain").status, 415);
+    EXPECT_EQ(get(server->port(), writePath).status, 405);
+
+    EXPECT_EQ(readList(server->port(), "readBest"), "");
+    auto store = openDirect();
+    EXPECT_EQ(store->entryCount(), 0);
+    EXPECT_EQ(store->levelEntryCount(), 0);
+}
+
+TEST_P(endToEnd, killNineDuringWritesLosesNoWriteThatGotGood) {
+    auto server = startServer();
+    ASSERT_TRUE(server->ready());
+    std::mutex mutex;
+    std::set<std::string> acknowledged;
+    std::atomic<int> next{0};
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 8; ++t) {
+        writers.emplace_back([&, port = server->port()] {
+            httplib::Client client("127.0.0.1", port);
+            client.set_connection_timeout(2);
+            client.set_read_timeout(2);
+            while (!stop) {
+                int n = next++;
+                if (n >= 20000) break;
+                std::string name = "k" + std::to_string(n);
+                auto res = client.Post(writePath, writeForm(60000 + n % 1000, name, "060"),
+                                       "application/x-www-form-urlencoded");
+                if (!res) break;
+                if (res->body == "good") {
+                    std::lock_guard lock(mutex);
+                    acknowledged.insert(name);
+                }
+            }
+        });
+    }
+    // Kill once a good share of writes got through, with the writers still going.
+    for (int i = 0; i < 1000; ++i) {
+        {
+            std::lock_guard lock(mutex);
+            if (acknowledged.size() >= 300) break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    server->kill9();
+    stop = true;
+    for (auto& w : writers) w.join();
+    ASSERT_GE(acknowledged.size(), 300u);
+
+    auto store = openDirect();
+    auto rows = store->recent(std::nullopt, 1'000'000);
+    ASSERT_TRUE(rows);
+    std::set<std::string> stored;
+    for (const auto& e : *rows) stored.insert(e.name);
+    for (const auto& name : acknowledged) EXPECT_TRUE(stored.contains(name)) << name << " got good but is gone";
+
+    // A restarted server serves what survived.
+    auto again = startServer();
+    ASSERT_TRUE(again->ready());
+    EXPECT_FALSE(readList(again->port(), "readBest").empty());
+}
+
+TEST_P(endToEnd, operatorRemovesAndBansWhileTheServerRuns) {
+    auto server = startServer();
+    ASSERT_TRUE(server->ready());
+    for (auto [score, name] : {std::pair{90000, "Ann"}, {80000, "Cheat"}, {70000, "Bob"}})
+        ASSERT_EQ(post(server->port(), writePath, writeForm(score, name, "060")).body, "good");
+
+    std::string out;
+    ASSERT_EQ(runCommand({"list", "--db", database_, "--name", "Ann"}, out), 0) << out;
+    ASSERT_NE(out.find("90000=Ann,060"), std::string::npos) << out;
+    std::string annId = out.substr(out.find_last_of('\n', out.find("90000=Ann")) + 1);
+    annId = annId.substr(0, annId.find('\t'));
+    ASSERT_EQ(runCommand({"remove", annId, "--db", database_}, out), 0) << out;
+    ASSERT_EQ(runCommand({"ban", "Cheat", "--db", database_}, out), 0) << out;
+
+    // The server notices another process's change within a second or so.
+    std::string body;
+    for (int i = 0; i < 100 && body != "70000=Bob,060\n"; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        body = readList(server->port(), "readBest");
+    }
+    EXPECT_EQ(body, "70000=Bob,060\n");
+    EXPECT_EQ(post(server->port(), writePath, writeForm(85000, "Cheat", "060")).status, 403);
+}
+
+TEST_P(endToEnd, staticFilesComeWithTheirTypesAndPrecompressedCopies) {
+    std::filesystem::create_directories(dir_.path() + "/web");
+    std::ofstream(dir_.path() + "/web/index.html") << "<html>frog</html>";
+    std::ofstream(dir_.path() + "/web/game.wasm") << "wasm";
+    std::ofstream(dir_.path() + "/web/game.wasm.gz") << "gzipped";
+    auto server = startServer({"--static", dir_.path() + "/web"});
+    ASSERT_TRUE(server->ready());
+    httplib::Client client("127.0.0.1", server->port());
+    client.set_decompress(false);
+    auto page = client.Get("/");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->body, "<html>frog</html>");
+    EXPECT_EQ(page->get_header_value("Content-Type"), "text/html; charset=utf-8");
+    auto packed = client.Get("/game.wasm", {{"Accept-Encoding", "gzip"}});
+    ASSERT_TRUE(packed);
+    EXPECT_EQ(packed->get_header_value("Content-Type"), "application/wasm");
+    EXPECT_EQ(packed->get_header_value("Content-Encoding"), "gzip");
+    EXPECT_EQ(packed->body, "gzipped");
+    // The game's own routes still win over the folder.
+    EXPECT_EQ(readList(server->port(), "readBest"), "");
+    EXPECT_EQ(get(server->port(), "/../etc/passwd").status, 404);
+}
+
+TEST_P(endToEnd, twoInstancesOverOneDatabaseReturnTheSameLists) {
+    if (GetParam() != "postgresql") GTEST_SKIP() << "instances share a database through PostgreSQL";
+    auto a = startServer();
+    auto b = startServer();
+    ASSERT_TRUE(a->ready() && b->ready());
+    for (int i = 0; i < 40; ++i) {
+        int port = i % 2 ? b->port() : a->port();
+        ASSERT_EQ(post(port, writePath, writeForm(60000 + i * 37 % 500, "n" + std::to_string(i % 25), "060")).body,
+                  "good");
+    }
+    // Each instance hears of the other's writes as they commit.
+    for (const char* which : {"read", "readBest"}) {
+        std::string fromA = readList(a->port(), which), fromB = readList(b->port(), which);
+        for (int i = 0; i < 100 && fromA != fromB; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            fromA = readList(a->port(), which);
+            fromB = readList(b->port(), which);
+        }
+        EXPECT_EQ(fromA, fromB) << which;
+        EXPECT_EQ(std::count(fromA.begin(), fromA.end(), '\n'), 25) << which;
+    }
+    std::string out;
+    ASSERT_EQ(runCommand({"ban", "n3", "--db", database_}, out), 0) << out;
+    std::string fromB = readList(b->port(), "readBest");
+    for (int i = 0; i < 100 && fromB.find("=n3,") != std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        fromB = readList(b->port(), "readBest");
+    }
+    EXPECT_EQ(fromB.find("=n3,"), std::string::npos);
+    EXPECT_EQ(readList(a->port(), "readBest"), fromB);
+}
+
+INSTANTIATE_TEST_SUITE_P(backends, endToEnd, ::testing::Values("sqlite", "postgresql"),
+                         [](const auto& info) { return info.param; });
+
+}  // namespace

@@ -1,0 +1,73 @@
+#pragma once
+// Loopback helpers for the end-to-end tests: temporary folders, free ports,
+// a throwaway PostgreSQL cluster and the real frog-rank process.
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace frogtest {
+
+// A fresh folder under /tmp, removed when the object goes.
+class TempDir {
+public:
+    explicit TempDir(const std::string& prefix);
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+int freePort();
+
+// A PostgreSQL cluster of its own, run as the postgres user on 127.0.0.1 and
+// stopped when the test program ends.
+class PgCluster {
+public:
+    // Nullptr with `why` set when this machine cannot run one (not root, no PostgreSQL).
+    static PgCluster* shared(std::string& why);
+    // A new empty database; returns its connection URL.
+    std::string createDatabase();
+    void stop();
+    ~PgCluster();
+
+private:
+    PgCluster() = default;
+    std::string bin_;
+    std::string dir_;
+    int port_ = 0;
+    int databases_ = 0;
+    bool running_ = false;
+};
+
+// frog-rank started on a free loopback port, logs kept in `logPath`.
+class ServerProcess {
+public:
+    ServerProcess(std::vector<std::string> args, const std::string& workDir);
+    ~ServerProcess();
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    bool ready() const { return port_ > 0; }
+    int port() const { return port_; }
+    pid_t pid() const { return pid_; }
+    // SIGTERM and wait; the exit status.
+    int stop();
+    // SIGKILL and wait: no chance to clean up.
+    void kill9();
+    std::string log() const;
+
+private:
+    pid_t pid_ = -1;
+    int port_ = -1;
+    std::string logPath_;
+};
+
+// Runs frog-rank with an operator command; returns the exit code, output in `out`.
+int runCommand(const std::vector<std::string>& args, std::string& out);
+
+}  // namespace frogtest
