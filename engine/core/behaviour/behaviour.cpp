@@ -48,11 +48,13 @@ void Behaviour::run(Sequence sequence) {
     h.promise().running = true;
     h.resume();
     h.promise().running = false;
+    if (h.done() || h.promise().cancelled) finishedSome_ = true;
 }
 
 void Behaviour::stopSequences() {
     for (auto& h : sequences_) {
         if (!h) continue;
+        finishedSome_ = true;
         if (h.promise().running) {
             h.promise().cancelled = true;  // ended when it next waits
         } else {
@@ -87,11 +89,13 @@ void Behaviour::resumeReady(long long frame, double now) {
         h.resume();
         // The vector may have grown meanwhile; the handle copy stays valid.
         h.promise().running = false;
+        if (h.done() || h.promise().cancelled) finishedSome_ = true;
     }
-    destroySequences();
+    if (finishedSome_) destroySequences();
 }
 
 void Behaviour::destroySequences() {
+    finishedSome_ = false;
     size_t out = 0;
     for (size_t k = 0; k < sequences_.size(); ++k) {
         Sequence::Handle h = sequences_[k];

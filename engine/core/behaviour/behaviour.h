@@ -99,6 +99,7 @@ private:
     bool created_ = false;
     bool started_ = false;
     std::vector<Sequence::Handle> sequences_;
+    bool finishedSome_ = false;  // a sequence ended or was stopped: sweep the list
 };
 
 // Gives a behaviour class its name and copy.

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# The one test command: installs what is missing, builds everything, runs every test.
+# Tests start the services they use themselves (PostgreSQL, the ranking server, Xvfb).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+
+jobs=$(nproc)
+build=${FROG_TEST_BUILD:-build/test}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j "$jobs"
+ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 600
+
+# Engine and game logic once more under AddressSanitizer and UndefinedBehaviourSanitizer.
+if [[ "${FROG_SKIP_SANITIZERS:-0}" != 1 ]]; then
+  san=${FROG_SANITIZER_BUILD:-build/sanitizers}
+  cmake --preset sanitizers -DFROG_BUILD_SERVER=OFF -DFROG_BUILD_NATIVE=OFF -B "$san" >/dev/null
+  cmake --build "$san" -j "$jobs"
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir "$san" -j "$jobs" --output-on-failure --timeout 900
+fi
