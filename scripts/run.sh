@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, starts a local ranking server on SQLite and runs the game.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+build=${FROG_RUN_BUILD:-build/release}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j "$(nproc)"
+
+data=${XDG_DATA_HOME:-$HOME/.local/share}/frogpond
+mkdir -p "$data"
+port=${FROG_PORT:-8080}
+server_args=(--port "$port" --db "$data/ranking.db")
+[[ -d "$build/web" ]] && server_args+=(--static "$build/web")
+"$build/server/frog-rank" "${server_args[@]}" >"$data/server.log" 2>&1 &
+server=$!
+trap 'kill $server 2>/dev/null || true' EXIT
+echo "ranking server on http://127.0.0.1:$port (log: $data/server.log)"
+[[ -d "$build/web" ]] && echo "web build: open http://127.0.0.1:$port/ on a phone or in a browser"
+
+game=$(find "$build/app" -maxdepth 1 -type f -executable -name 'frog*' | head -n 1)
+if [[ -z "$DISPLAY" && -z "${WAYLAND_DISPLAY:-}" ]]; then
+  echo "no display: running under Xvfb"
+  exec_prefix=(bash tools/run_xvfb.sh)
+else
+  exec_prefix=()
+fi
+"${exec_prefix[@]}" "$game" --server "http://127.0.0.1:$port" "$@"
