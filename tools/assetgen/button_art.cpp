@@ -15,10 +15,13 @@ Shape upArrow(Vec2 o, float s) {
 }
 
 Shape circularArrow(Vec2 o, float r) {
-    float band = r * 0.2f;
-    Shape arc = subtract(ring(o, r, band), polygon({o, o + Vec2{r * 2, -r * 2}, o + Vec2{r * 2, -r * 0.1f}}));
-    Vec2 tip = o + Vec2{r * 0.78f, -r * 0.65f};
-    Shape head = inflate(polygon({tip + Vec2{-r * 0.52f, -r * 0.2f}, tip + Vec2{r * 0.32f, -r * 0.52f}, tip + Vec2{r * 0.28f, r * 0.38f}}), r * 0.05f);
+    float band = r * 0.2f, gapStart = -1.55f, gapEnd = -0.55f;
+    Shape arc = subtract(ring(o, r, band), polygon({o, polar(o, r * 2, gapStart), polar(o, r * 2, (gapStart + gapEnd) / 2),
+                                                    polar(o, r * 2, gapEnd)}));
+    // The head sits where the arc ends and points on round into the gap.
+    Vec2 end = polar(o, r, gapStart), along{-std::sin(gapStart), std::cos(gapStart)}, out = normalize(end - o);
+    Shape head = inflate(polygon({end + along * (r * 0.55f), end + out * (r * 0.5f) - along * (r * 0.05f),
+                                  end - out * (r * 0.5f) - along * (r * 0.05f)}), r * 0.05f);
     return unite(arc, head);
 }
 

@@ -61,7 +61,7 @@ void drawBubbleSheet(Canvas& c) {
 void drawSplashSheet(Canvas& c) {
     eachFrame(c, [&](int, Vec2 o, float size, float t) {
         float s = size / 128.0f;
-        float fadeOut = 1 - smoothstep(0.5f, 1.0f, t);
+        float fadeOut = 1 - smoothstep(0.45f, 1.2f, t);
         float ringR = (14 + 46 * std::sqrt(t)) * s;
         c.fill(ring(o, ringR, (7 - 4 * t) * s), withAlpha(hex(0xeafffd), 0.85f * fadeOut), 3 * s);
         c.fill(ring(o, ringR * 0.62f, 3 * s), withAlpha(white, 0.4f * fadeOut), 4 * s);

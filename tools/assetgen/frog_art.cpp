@@ -91,7 +91,7 @@ void paintFrogTopView(Canvas& c, const TopPose& pose) {
 }  // namespace
 
 void drawFrogTop(Canvas& c, bool jumping) {
-    TopPose sitting{{128, 146}, 60, {162, 176}, {196, 206}, {190, 150}, {204, 118}, {154, 112}, {178, 102}, {184, 76}, 0.5f};
+    TopPose sitting{{128, 146}, 60, {160, 182}, {200, 148}, {198, 204}, {214, 226}, {150, 118}, {178, 112}, {180, 86}, 0.5f};
     TopPose jump{{128, 128}, 68, {156, 168}, {180, 206}, {186, 230}, {196, 246}, {156, 96}, {170, 72}, {172, 40}, 0.45f};
     Canvas art(256, 256);
     paintFrogTopView(art, jumping ? jump : sitting);

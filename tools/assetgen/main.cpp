@@ -11,8 +11,8 @@ int main(int argc, char** argv) {
         std::fputs(assets::manifestJson().c_str(), stdout);
         return 0;
     }
-    if (argc == 3 && std::strcmp(argv[1], "--contact-sheet") == 0) {
-        if (!assets::writeContactSheet(argv[2])) {
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--contact-sheet") == 0) {
+        if (!assets::writeContactSheet(argv[2], argc == 4 ? argv[3] : "")) {
             std::fprintf(stderr, "assetgen: cannot write %s\n", argv[2]);
             return 1;
         }
@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: assetgen OUTDIR                 write all pictures and sounds\n"
                      "       assetgen --manifest             print the asset list as JSON\n"
-                     "       assetgen --contact-sheet OUT.png  all pictures on grey and dark blue\n");
+                     "       assetgen --contact-sheet OUT.png [NAMES]  pictures on grey and dark blue;\n"
+                     "                                  NAMES (comma-separated parts) shows a few at full size\n");
         return 2;
     }
     std::string error;

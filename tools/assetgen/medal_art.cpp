@@ -133,7 +133,7 @@ void drawMedal(Canvas& c, int level) {
     }
     // Shine across the upper half.
     c.fill(intersect(ellipse(o + Vec2{-r * 0.15f, -r * 0.45f}, r * 0.7f, r * 0.35f), disc), withAlpha(white, 0.25f), 3 * s);
-    if (look.crown) paintCrown(c, o + Vec2{0, -r * 1.05f}, r * 0.55f);
+    if (look.crown) paintCrown(c, o + Vec2{0, -r * 1.0f}, r * 0.78f);
     if (level >= 8) paintTwinkle(c, o + Vec2{r * 0.9f, -r * 0.75f}, r * 0.4f, white);
     if (level >= 11) paintTwinkle(c, o + Vec2{-r * 0.95f, r * 0.7f}, r * 0.32f, white);
 }

@@ -32,10 +32,10 @@ void drawTitleLogo(Canvas& c) {
     float w = float(c.width()), h = float(c.height());
     float s = w / 1024.0f;
     // Ripples on the water around the leaf.
-    Vec2 leafC{512 * s, 420 * s};
+    Vec2 leafC{512 * s, 404 * s};
     for (int i = 0; i < 3; ++i)
         c.fill(scaled(ring(leafC, (330 + i * 40) * s, 3 * s), leafC, 1, 0.24f), withAlpha(white, 0.5f - i * 0.14f), 3 * s);
-    paintLeafInPerspective(c, leafC, 300 * s, 0.36f, palette::leaf, 43);
+    paintLeafInPerspective(c, leafC, 300 * s, 0.34f, palette::leaf, 43);
     paintLotusFlower(c, {232 * s, 400 * s}, 62 * s, 0.2f);
     paintLotusFlower(c, {806 * s, 412 * s}, 50 * s, 0.9f);
     c.shadow(ellipse({512 * s, 430 * s}, 150 * s, 32 * s), {0, 0}, 20 * s, withAlpha(palette::leafDeep, 0.5f));
@@ -67,6 +67,7 @@ void drawTitleBackground(Canvas& c) {
         Shape beam = polygon({{x, 0}, {x + 60, 0}, {x + 260, h * 0.75f}, {x + 150, h * 0.75f}});
         c.fill(beam, linear({0, 0}, {0, h * 0.75f}, withAlpha(white, 0.16f), withAlpha(white, 0)), 20);
     }
+    paintWaterGlints(c, {0, 0, w, h}, 40, 11);
     Random rnd(3);
     struct Pad {
         Vec2 at;
@@ -81,7 +82,6 @@ void drawTitleBackground(Canvas& c) {
         if (k == 2 || k == 4) paintLotusFlower(c, at + Vec2{-pd.r * 0.2f, pd.r * 0.1f}, pd.r * 0.4f, 0.3f * k);
         ++k;
     }
-    paintWaterGlints(c, {0, 0, w, h}, 40, 11);
     // A soft vignette pulls the eye to the middle.
     c.fill(roundRect({-40, -40, w + 40, h + 40}, 0),
            [w, h](Vec2 p, float) {

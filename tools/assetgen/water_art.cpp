@@ -6,19 +6,30 @@
 
 namespace art {
 
+namespace {
+
+// Bright wobbly lines where light gathers under the surface; they fade in and out so no
+// regular grid shows.
+float caustics(Vec2 u, int cellsPerTile, uint32_t seed) {
+    Vec2 warp{tileFbm(u * 3.0f, 3, 3, seed + 1) - 0.5f, tileFbm(u * 3.0f + Vec2{5, 9}, 3, 3, seed + 2) - 0.5f};
+    CellDistances cells = tileCells(u * float(cellsPerTile) + warp * 2.2f, cellsPerTile, seed + 3);
+    float width = 0.03f + 0.09f * tileFbm(u * 4.0f, 4, 2, seed + 4);
+    float line = 1 - smoothstep(0.0f, width, cells.second - cells.nearest);
+    float presence = smoothstep(0.3f, 0.7f, tileFbm(u * 2.0f, 2, 3, seed + 5));
+    return line * line * presence;
+}
+
+}  // namespace
+
 void drawWater(Canvas& c) {
     float w = float(c.width());
     c.generate([w](Vec2 p) {
         Vec2 u{p.x / w, p.y / w};  // one tile is 0..1
         float n = tileFbm(u * 4.0f, 4, 4, 21);
-        Vec2 warp{tileFbm(u * 3.0f, 3, 3, 31) - 0.5f, tileFbm(u * 3.0f + Vec2{5, 9}, 3, 3, 37) - 0.5f};
-        CellDistances cells = tileCells(u * 5.0f + warp * 1.2f, 5, 41);
-        float edge = cells.second - cells.nearest;
-        float caustic = 1 - smoothstep(0.0f, 0.12f, edge);
-        CellDistances fine = tileCells(u * 9.0f + warp * 1.6f, 9, 53);
-        float fineEdge = 1 - smoothstep(0.0f, 0.1f, fine.second - fine.nearest);
-        Color col = mix(palette::pondDark, palette::pond, smoothstep(0.3f, 0.7f, n));
-        col = mix(col, palette::pondLight, caustic * 0.55f + fineEdge * 0.18f);
+        Color col = mix(hex(0x168fae), hex(0x33bcc6), smoothstep(0.25f, 0.75f, n));
+        float big = caustics(u, 4, 40), small = caustics(u + Vec2{0.37f, 0.61f}, 7, 50);
+        col = mix(col, palette::pondLight, big * 0.6f + small * 0.3f);
+        col = mix(col, hex(0xc8fff6), big * small * 0.5f);
         return col;
     });
 }
@@ -28,27 +39,29 @@ void drawPondBackground(Canvas& c) {
     c.generate([w](Vec2 p) {
         Vec2 u{p.x / w, p.y / w};
         float n = tileFbm(u * 3.0f, 3, 5, 61);
-        float m = tileFbm(u * 8.0f, 8, 3, 67);
+        float m = tileFbm(u * 6.0f, 6, 3, 67);
         Color col = mix(palette::pondDeep, palette::pondDark, smoothstep(0.25f, 0.75f, n));
-        col = mix(col, hex(0x1a8a8f), smoothstep(0.55f, 0.8f, m) * 0.35f);
-        CellDistances cells = tileCells(u * 4.0f, 4, 71);
-        col = mix(col, palette::pond, (1 - smoothstep(0.0f, 0.1f, cells.second - cells.nearest)) * 0.18f);
+        col = mix(col, hex(0x1f8f8a), smoothstep(0.55f, 0.85f, m) * 0.3f);
+        col = mix(col, palette::pond, caustics(u, 3, 70) * 0.18f);
         return col;
     });
-    // Soft shadows of reeds and leaves standing in the water.
+    // Soft shadows of reed clumps and floating pads.
     Random rnd(5);
-    Color shade = withAlpha(hex(0x032b3a), 0.28f);
+    Color shade = withAlpha(hex(0x032b3a), 0.3f);
     for (int i = 0; i < 6; ++i) {
         Vec2 base{rnd.range(0, w), rnd.range(0, w)};
-        float lean = rnd.range(-60, 60), len = rnd.range(140, 240);
-        Shape reed = bezier(base, base + Vec2{lean * 0.2f, -len * 0.4f}, base + Vec2{lean * 0.7f, -len * 0.7f},
-                            base + Vec2{lean, -len}, 7, 1.5f);
-        c.fillWrapped(reed, solid(shade), 10);
+        for (int blade = 0; blade < 3; ++blade) {
+            float lean = rnd.range(-90, 90), len = rnd.range(150, 280);
+            Shape b = bezier(base, base + Vec2{lean * 0.05f, -len * 0.45f}, base + Vec2{lean * 0.5f, -len * 0.8f},
+                             base + Vec2{lean, -len}, 7, 1);
+            c.fillWrapped(b, solid(shade), 10);
+        }
     }
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 4; ++i) {
         Vec2 o{rnd.range(0, w), rnd.range(0, w)};
-        float r = rnd.range(30, 60);
-        c.fillWrapped(circle(o, r), solid(withAlpha(hex(0x032b3a), 0.16f)), 24);
+        float r = rnd.range(40, 70), a = rnd.range(0, 2 * pi);
+        Shape pad = subtract(circle(o, r), polygon({o, polar(o, r * 1.5f, a - 0.25f), polar(o, r * 1.5f, a + 0.25f)}));
+        c.fillWrapped(pad, solid(withAlpha(hex(0x032b3a), 0.2f)), 22);
     }
 }
 
@@ -64,30 +77,34 @@ void drawRipple(Canvas& c) {
 void drawVine(Canvas& c) {
     float w = float(c.width()), h = float(c.height());
     float s = w / 128.0f;
-    std::vector<Vec2> stem = bezierPoints({w * 0.5f, h + 4}, {w * 0.15f, h * 0.7f}, {w * 0.85f, h * 0.35f},
-                                          {w * 0.45f, 6 * s}, 40);
-    Shape stemShape = taperedPath(stem, 7 * s, 3 * s);
+    std::vector<Vec2> stem = bezierPoints({w * 0.5f, h + 4}, {w * 0.05f, h * 0.68f}, {w * 0.95f, h * 0.36f},
+                                          {w * 0.42f, 8 * s}, 40);
+    Shape stemShape = taperedPath(stem, 8 * s, 3.5f * s);
     Color ink = palette::leafDeep;
     c.shadow(stemShape, {3 * s, 4 * s}, 4 * s, withAlpha(black, 0.25f));
-    c.fill(inflate(stemShape, 2.5f * s), ink);
-    c.fill(stemShape, linear({0, 0}, {w, 0}, palette::leafLight, palette::leafDark));
-    for (int i = 2; i < 38; i += 5) {
+    std::vector<std::pair<Shape, std::pair<Vec2, Vec2>>> leaves;
+    for (int i = 3; i < 38; i += 5) {
         Vec2 at = stem[size_t(i)];
         Vec2 dir = normalize(stem[size_t(i + 1)] - stem[size_t(i - 1)]);
         float side = (i / 5) % 2 ? 1.0f : -1.0f;
-        Vec2 out = normalize(Vec2{-dir.y, dir.x} * side + dir * -0.6f);
-        float len = (26 - i * 0.35f) * s;
+        Vec2 out = normalize(Vec2{-dir.y, dir.x} * side + dir * -0.5f);
+        float len = (44 - i * 0.55f) * s;
         Vec2 tip = at + out * len;
         Vec2 nrm{-out.y, out.x};
-        std::vector<Vec2> pts = bezierPoints(at, at + out * len * 0.3f + nrm * len * 0.35f, tip - out * len * 0.2f + nrm * len * 0.2f, tip, 10);
-        std::vector<Vec2> back = bezierPoints(tip, tip - out * len * 0.2f - nrm * len * 0.2f, at + out * len * 0.3f - nrm * len * 0.35f, at, 10);
+        std::vector<Vec2> pts = bezierPoints(at, at + out * len * 0.3f + nrm * len * 0.32f, tip - out * len * 0.25f + nrm * len * 0.16f, tip, 12);
+        std::vector<Vec2> back = bezierPoints(tip, tip - out * len * 0.25f - nrm * len * 0.16f, at + out * len * 0.3f - nrm * len * 0.32f, at, 12);
         pts.insert(pts.end(), back.begin() + 1, back.end());
-        Shape leaf = polygon(pts);
-        c.fill(inflate(leaf, 2 * s), ink);
-        c.fill(leaf, linear(at, tip, palette::leafDark, palette::leafLight));
-        c.fill(intersect(capsule(at, lerp(at, tip, 0.85f), 0.9f * s), leaf), withAlpha(palette::leafDeep, 0.6f));
+        leaves.push_back({polygon(pts), {at, tip}});
     }
-    c.fill(intersect(taperedPath(stem, 2 * s, 0.8f * s), moved(stemShape, {0, 0})), withAlpha(white, 0.35f));
+    for (auto& [leaf, ends] : leaves) {
+        c.shadow(leaf, {3 * s, 4 * s}, 3 * s, withAlpha(black, 0.2f));
+        c.fill(inflate(leaf, 2 * s), ink);
+        c.fill(leaf, rimShade(linear(ends.first, ends.second, palette::leafDark, palette::leafLight), withAlpha(palette::leafDark, 0.6f), 3 * s));
+        c.fill(intersect(capsule(ends.first, lerp(ends.first, ends.second, 0.85f), 1.1f * s), leaf), withAlpha(palette::leafDeep, 0.6f));
+    }
+    c.fill(inflate(stemShape, 2.5f * s), ink);
+    c.fill(stemShape, linear({0, 0}, {w, 0}, palette::leafLight, palette::leafDark));
+    c.fill(intersect(moved(taperedPath(stem, 2.2f * s, 0.8f * s), {-3 * s, 0}), stemShape), withAlpha(white, 0.4f));
 }
 
 }  // namespace art
