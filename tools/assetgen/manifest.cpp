@@ -1,8 +1,12 @@
 #include "manifest.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 #include <sstream>
+#include <thread>
 
 #include "pictures.h"
 #include "png_file.h"
@@ -178,21 +182,38 @@ std::string manifestJson() {
 bool writeAll(const std::string& dir, std::string* error) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    for (const Picture& p : pictures()) {
-        std::string path = dir + "/" + pictureFile(p);
-        if (!art::writePng(render(p), path)) {
-            *error = "cannot write " + path;
-            return false;
+    // Every file is made on its own, so they are shared out over a few threads.
+    const auto& pics = pictures();
+    const auto& snds = sounds();
+    size_t jobs = pics.size() + snds.size();
+    std::atomic<size_t> next{0};
+    std::mutex failMutex;
+    std::string failed;
+    auto work = [&] {
+        for (size_t i = next++; i < jobs; i = next++) {
+            bool ok;
+            std::string path;
+            if (i < pics.size()) {
+                path = dir + "/" + pictureFile(pics[i]);
+                ok = art::writePng(render(pics[i]), path);
+            } else {
+                const SoundClip& s = snds[i - pics.size()];
+                path = dir + "/" + soundFile(s);
+                ok = sfx::writeWav(render(s), path);
+            }
+            if (!ok) {
+                std::lock_guard<std::mutex> lock(failMutex);
+                if (failed.empty()) failed = "cannot write " + path;
+            }
         }
-    }
-    for (const SoundClip& s : sounds()) {
-        std::string path = dir + "/" + soundFile(s);
-        if (!sfx::writeWav(render(s), path)) {
-            *error = "cannot write " + path;
-            return false;
-        }
-    }
-    return true;
+    };
+    unsigned count = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    std::vector<std::thread> threads;
+    for (unsigned t = 1; t < count; ++t) threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads) t.join();
+    if (!failed.empty()) *error = failed;
+    return failed.empty();
 }
 
 }  // namespace assets

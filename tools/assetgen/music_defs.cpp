@@ -26,7 +26,6 @@ float slotLength(const std::vector<Bar>& melody, size_t bar, size_t slot, float 
 }  // namespace
 
 void makeTitleTune(Sound& s) {
-    size_t loop = s.samples.size();
     const float eighth = titleTuneSeconds / (8 * 8);  // 8 bars of 8 eighths
     const std::vector<Chord> chords{{48, {60, 64, 67}}, {45, {57, 60, 64}}, {41, {57, 60, 65}}, {43, {55, 59, 62}}};
     const std::vector<Bar> melody{
@@ -55,11 +54,10 @@ void makeTitleTune(Sound& s) {
     }
     echo(s, eighth * 3, 0.25f, 0.25f);
     lowpass(s, 6000);
-    finishLoop(s, loop, -4);
+    finishLoop(s, -4);
 }
 
 void makeRoundTune(Sound& s) {
-    size_t loop = s.samples.size();
     const float eighth = roundTuneSeconds / (8 * 8);
     const std::vector<Chord> chords{{48, {60, 64, 67}}, {43, {59, 62, 67}}, {45, {57, 60, 64}}, {41, {57, 60, 65}}};
     const std::vector<Bar> melody{
@@ -102,7 +100,7 @@ void makeRoundTune(Sound& s) {
     }
     echo(s, eighth * 3, 0.2f, 0.2f);
     lowpass(s, 7000);
-    finishLoop(s, loop, -4);
+    finishLoop(s, -4);
 }
 
 }  // namespace sfx

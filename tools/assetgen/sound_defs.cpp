@@ -186,7 +186,7 @@ void makeBuzz(Sound& s) {
         two[i] = band * 0.7f + low * 0.3f;
     }
     for (size_t i = 0; i < n; ++i) s.samples[i] = two[n + i];
-    finishLoop(s, n, -6);
+    finishLoop(s, -6);
 }
 
 void makeGameOver(Sound& s) {

@@ -40,14 +40,17 @@ uint32_t nextRandom(uint32_t& state) {
     return state;
 }
 
+// State-variable filter run twice per sample; its coefficient is capped where it stays stable.
 struct SvFilter {
-    float low = 0, band = 0;
+    float low = 0, band = 0, high = 0;
     float step(float in, float cutoff, float rate, float q, Filter kind) {
-        float f = 2 * std::sin(3.14159265f * std::min(cutoff, rate * 0.22f) / rate);
+        float f = std::min(0.9f, 2 * std::sin(3.14159265f * cutoff / (2 * rate)));
         float damp = 2 * (1 - q);
-        low += f * band;
-        float high = in - low - damp * band;
-        band += f * high;
+        for (int pass = 0; pass < 2; ++pass) {
+            low += f * band;
+            high = in - low - damp * band;
+            band += f * high;
+        }
         switch (kind) {
             case Filter::lowpass: return low;
             case Filter::bandpass: return band;
@@ -62,7 +65,8 @@ struct SvFilter {
 Sound silence(float seconds, int rate) {
     Sound s;
     s.rate = rate;
-    s.samples.assign(size_t(std::lround(seconds * rate)), 0.0f);
+    s.length = size_t(std::lround(seconds * rate));
+    s.samples.assign(s.length, 0.0f);
     return s;
 }
 
@@ -176,6 +180,7 @@ void removeMean(Sound& s) {
 }  // namespace
 
 void finish(Sound& s, float peakDb) {
+    s.samples.resize(s.length, 0.0f);
     highpass(s, 25);
     removeMean(s);
     size_t n = s.samples.size();
@@ -185,9 +190,9 @@ void finish(Sound& s, float peakDb) {
     setPeak(s, peakDb);
 }
 
-void finishLoop(Sound& s, size_t loopLength, float peakDb) {
-    for (size_t i = loopLength; i < s.samples.size(); ++i) s.samples[i % loopLength] += s.samples[i];
-    s.samples.resize(loopLength);
+void finishLoop(Sound& s, float peakDb) {
+    for (size_t i = s.length; i < s.samples.size(); ++i) s.samples[i % s.length] += s.samples[i];
+    s.samples.resize(s.length);
     removeMean(s);
     setPeak(s, peakDb);
 }

@@ -8,6 +8,7 @@ namespace sfx {
 
 struct Sound {
     int rate = 22050;
+    size_t length = 0;  // samples in the finished sound; voices may ring past it while building
     std::vector<float> samples;
 };
 
@@ -51,10 +52,10 @@ void lowpass(Sound& s, float cutoff);
 void highpass(Sound& s, float cutoff);
 // Feeds a delayed copy back in, for a little space.
 void echo(Sound& s, float delaySeconds, float feedback, float mix);
-// Removes DC, fades the edges against clicks and sets the peak level.
+// Cuts to length, removes DC, fades the edges against clicks and sets the peak level.
 void finish(Sound& s, float peakDb = -3.0f);
-// For loops: folds anything ringing past `loopLength` samples back onto the start,
-// then removes DC and sets the peak, so the end runs seamlessly into the beginning.
-void finishLoop(Sound& s, size_t loopLength, float peakDb = -3.0f);
+// For loops: folds anything ringing past the length back onto the start, then removes DC
+// and sets the peak, so the end runs seamlessly into the beginning.
+void finishLoop(Sound& s, float peakDb = -3.0f);
 
 }  // namespace sfx
