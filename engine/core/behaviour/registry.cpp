@@ -8,9 +8,10 @@ std::unique_ptr<Behaviour> Registry::make(const std::string& className) const {
 }
 
 void Registry::resetClassValues() const {
-    for (const auto& [name, value] : values_) {
+    for (const auto& entry : values_) {
+        const ClassValue& value = entry.second;
         std::visit(
-            [&](auto* p) {
+            [&value](auto* p) {
                 using V = std::remove_pointer_t<decltype(p)>;
                 *p = std::get<V>(value.initial);
             },

@@ -1,7 +1,9 @@
 #include "engine/core/format/number_format.h"
 
 #include <charconv>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <limits>
 
@@ -60,15 +62,14 @@ std::optional<double> parseDecimal(std::string_view text) {
     cleaned.reserve(text.size());
     for (char c : text) {
         if (c == ',') continue;
+        // Only plain decimal text: no spaces, hex, infinities or exponents sneak in through strtod.
+        if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+')) return std::nullopt;
         cleaned += c;
     }
     if (cleaned.empty()) return std::nullopt;
-    const char* begin = cleaned.data();
-    const char* end = begin + cleaned.size();
-    if (*begin == '+') ++begin;
-    double value = 0;
-    auto [ptr, ec] = std::from_chars(begin, end, value);
-    if (ec != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
+    char* end = nullptr;
+    double value = std::strtod(cleaned.c_str(), &end);
+    if (end != cleaned.c_str() + cleaned.size() || !std::isfinite(value)) return std::nullopt;
     return value;
 }
 
