@@ -110,6 +110,8 @@ void installRoutes(httplib::Server& server, Service& service, const Config& conf
         });
     }
 
+    // Replies go out as two writes (headers, body); without this the body waits for an ACK.
+    server.set_tcp_nodelay(true);
     server.set_payload_max_length(config.maxBody);
     server.set_read_timeout(config.readTimeout, 0);
     server.set_write_timeout(config.writeTimeout, 0);

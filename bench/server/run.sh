@@ -1,0 +1,168 @@
+#!/usr/bin/env bash
+# Ranking server figures on loopback: read and write requests per second and
+# p99 latency with 1,000,000 stored entries, over SQLite and PostgreSQL, with
+# and without keep-alive, next to nginx serving the same list body as a file.
+#
+# Usage: bench/server/run.sh [FROG_RANK_BINARY]
+#   DURATION=10s CONNECTIONS=50 WRK_THREADS=4 ENTRIES=1000000 OUT=DIR
+# Writes OUT/server-bench.md and OUT/server-bench.json (OUT defaults to
+# build/bench-server). PostgreSQL runs only as root (its cluster runs as the
+# postgres user). Everything stays on 127.0.0.1 and ends with the script.
+set -euo pipefail
+
+here="$(cd "$(dirname "$0")" && pwd)"
+repo="$(cd "$here/../.." && pwd)"
+bin="${1:-$repo/build/server/server/frog-rank}"
+DURATION="${DURATION:-10s}"
+CONNECTIONS="${CONNECTIONS:-50}"
+WRK_THREADS="${WRK_THREADS:-4}"
+ENTRIES="${ENTRIES:-1000000}"
+OUT="${OUT:-$repo/build/bench-server}"
+
+for tool in wrk nginx awk; do
+  command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh installs it)" >&2; exit 1; }
+done
+[[ -x "$bin" ]] || { echo "no frog-rank at $bin; build it or pass its path" >&2; exit 1; }
+mkdir -p "$OUT"
+
+work="$(mktemp -d /tmp/frog-rank-bench-XXXXXX)"
+chmod 755 "$work"   # nginx workers read the list file as an unprivileged user
+pids=()
+pgbin=""
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
+  if [[ -n "$pgbin" && -d "$work/pg/data" ]]; then
+    runuser -u postgres -- "$pgbin/pg_ctl" -D "$work/pg/data" -m fast -w stop >/dev/null 2>&1 || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()'; }
+
+# One wrk run; prints its JSON line. $1 url, $2 script, $3 keep-alive (yes/no).
+measure() {
+  local url="$1" script="$2" keep="$3" extra=()
+  [[ "$keep" == no ]] && extra=(-H "Connection: close")
+  cat "$here/$script" "$here/report.lua" > "$work/run.lua"
+  wrk -t "$WRK_THREADS" -c "$CONNECTIONS" -d "$DURATION" --timeout 5s "${extra[@]}" -s "$work/run.lua" "$url" \
+    | grep '^{"requests"'
+}
+
+start_server() {  # $1 database setting; prints the port
+  local port_file="$work/port-$RANDOM"
+  "$bin" --db "$1" --port 0 --port-file "$port_file" --write-rate 0 --access-log off \
+    --threads 64 --keep-alive-max 100000 --pg-pool 16 >"$work/server-$RANDOM.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 200); do [[ -s "$port_file" ]] && break; sleep 0.05; done
+  cat "$port_file"
+}
+
+echo "== making $ENTRIES entries" >&2
+awk -v n="$ENTRIES" 'BEGIN { srand(7); for (i = 0; i < n; i++) {
+  printf "%d=p%d,%03d\n", 61000 + int(rand() * 700000), i % 200000, 60 }}' > "$work/entries.txt"
+
+results=()
+add_result() { results+=("{\"backend\":\"$1\",\"op\":\"$2\",\"keepalive\":\"$3\",\"figures\":$4}"); }
+
+bench_backend() {  # $1 name, $2 database setting
+  local name="$1" db="$2" port url
+  echo "== $name: importing" >&2
+  local t0=$SECONDS
+  "$bin" import --db "$db" < "$work/entries.txt" >&2
+  echo "   import took $((SECONDS - t0)) s" >&2
+  port="$(start_server "$db")"
+  url="http://127.0.0.1:$port"
+  curl -s -d dataRead=readBest "$url/app/padrank/R_padrank.php" > "$work/list-$name.txt"
+  for keep in yes no; do
+    echo "== $name read, keep-alive $keep" >&2
+    add_result "$name" read "$keep" "$(measure "$url/app/padrank/R_padrank.php" read.lua "$keep")"
+  done
+  for keep in yes no; do
+    echo "== $name write, keep-alive $keep" >&2
+    add_result "$name" write "$keep" "$(measure "$url/app/padrank/W_padrank.php" write.lua "$keep")"
+  done
+}
+
+bench_backend sqlite "sqlite:$work/bench.db"
+
+if [[ $(id -u) -eq 0 ]] && pgbin="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)" && [[ -x "$pgbin/initdb" ]]; then
+  mkdir -p "$work/pg" && chown postgres: "$work/pg"
+  pgport="$(free_port)"
+  runuser -u postgres -- "$pgbin/initdb" -D "$work/pg/data" -A trust -U postgres >/dev/null
+  runuser -u postgres -- "$pgbin/pg_ctl" -D "$work/pg/data" -l "$work/pg/server.log" -w \
+    -o "-p $pgport -k $work/pg -c listen_addresses=127.0.0.1 -c max_connections=100" start >/dev/null
+  psql -q -h 127.0.0.1 -p "$pgport" -U postgres -c "CREATE DATABASE bench" postgres
+  bench_backend postgresql "postgresql://postgres@127.0.0.1:$pgport/bench"
+else
+  pgbin=""
+  echo "== PostgreSQL skipped (needs root and PostgreSQL)" >&2
+fi
+
+echo "== nginx with the same list body as a static file" >&2
+mkdir -p "$work/nginx/www" "$work/nginx/tmp"
+cp "$work/list-sqlite.txt" "$work/nginx/www/list.txt"
+nport="$(free_port)"
+cat > "$work/nginx/nginx.conf" <<EOF
+worker_processes auto;
+daemon off;
+pid $work/nginx/nginx.pid;
+error_log $work/nginx/error.log;
+events { worker_connections 4096; }
+http {
+  access_log off;
+  client_body_temp_path $work/nginx/tmp;
+  proxy_temp_path $work/nginx/tmp;
+  fastcgi_temp_path $work/nginx/tmp;
+  uwsgi_temp_path $work/nginx/tmp;
+  scgi_temp_path $work/nginx/tmp;
+  keepalive_requests 100000;
+  server {
+    listen 127.0.0.1:$nport;
+    root $work/nginx/www;
+    default_type text/plain;
+  }
+}
+EOF
+nginx -c "$work/nginx/nginx.conf" -p "$work/nginx" &
+pids+=($!)
+for _ in $(seq 100); do curl -sf "http://127.0.0.1:$nport/list.txt" >/dev/null && break; sleep 0.05; done
+for keep in yes no; do
+  echo "== nginx static, keep-alive $keep" >&2
+  add_result nginx static "$keep" "$(measure "http://127.0.0.1:$nport/list.txt" static.lua "$keep")"
+done
+
+body_bytes=$(wc -c < "$work/list-sqlite.txt")
+{
+  printf '{"entries":%d,"list_bytes":%d,"duration":"%s","connections":%d,"wrk_threads":%d,"cpus":%d,"results":[' \
+    "$ENTRIES" "$body_bytes" "$DURATION" "$CONNECTIONS" "$WRK_THREADS" "$(nproc)"
+  (IFS=,; printf '%s' "${results[*]}")
+  printf ']}\n'
+} > "$OUT/server-bench.json"
+
+python3 - "$OUT/server-bench.json" "$OUT/server-bench.md" <<'EOF'
+import json, sys
+data = json.load(open(sys.argv[1]))
+rows = data["results"]
+nginx = {r["keepalive"]: r["figures"]["rps"] for r in rows if r["backend"] == "nginx"}
+lines = [f"# Ranking server on loopback, {data['entries']:,} entries stored",
+         "",
+         f"wrk: {data['connections']} connections, {data['wrk_threads']} threads, {data['duration']} per run; "
+         f"{data['cpus']} CPUs; list body {data['list_bytes']} bytes.",
+         "",
+         "| backend | request | keep-alive | req/s | p50 ms | p99 ms | errors | read ÷ nginx |",
+         "|---|---|---|---:|---:|---:|---:|---:|"]
+for r in rows:
+    f = r["figures"]
+    ratio = ""
+    if r["op"] in ("read", "static") and nginx.get(r["keepalive"]):
+        ratio = f"{f['rps'] / nginx[r['keepalive']]:.2f}"
+        r["ratio_to_nginx"] = round(f["rps"] / nginx[r["keepalive"]], 3)
+    lines.append(f"| {r['backend']} | {r['op']} | {r['keepalive']} | {f['rps']:,.0f} | {f['p50_us'] / 1000:.2f} | "
+                 f"{f['p99_us'] / 1000:.2f} | {f['errors']} | {ratio} |")
+open(sys.argv[2], "w").write("\n".join(lines) + "\n")
+json.dump(data, open(sys.argv[1], "w"), indent=1)
+print("\n".join(lines))
+EOF
+echo "== written $OUT/server-bench.md and $OUT/server-bench.json" >&2
