@@ -8,14 +8,6 @@ namespace art {
 
 namespace {
 
-struct TopPose {
-    Vec2 body;
-    float bodyRy;
-    Vec2 hip, knee, heel, toe;      // right back leg; the left one mirrors it
-    Vec2 shoulder, elbow, hand;     // right front leg
-    float toeSpread;
-};
-
 Vec2 mirror(Vec2 p) { return {256 - p.x, p.y}; }
 
 Shape toes(Vec2 base, float angle, float spread, float len, float r) {
@@ -27,29 +19,50 @@ Shape toes(Vec2 base, float angle, float spread, float len, float r) {
     return all;
 }
 
-void paintFrogTopView(Canvas& c, const TopPose& pose) {
-    const FrogColors k = tintableFrog();
-    Paint legPaint = rimShade(linear({0, 40}, {0, 250}, k.light, k.mid), withAlpha(k.shade, 0.9f), 7);
-    Paint bodyPaint = rimShade(radial(pose.body + Vec2{-14, -30}, 120, {{0, white}, {0.45f, k.light}, {1, k.mid}}),
-                               withAlpha(k.shade, 0.9f), 12);
+float angleOf(Vec2 from, Vec2 to) { return std::atan2(to.y - from.y, to.x - from.x); }
+
+// A limb as a jointed path ending in three round toes; given for the right side.
+Shape limb(const std::vector<Vec2>& joints, float r0, float r1, float toeLen, float toeR, bool right) {
+    std::vector<Vec2> j = joints;
+    if (!right)
+        for (Vec2& p : j) p = mirror(p);
+    Vec2 end = j.back(), before = j[j.size() - 2];
+    return unite(taperedPath(j, r0, r1), toes(end, angleOf(before, end), 0.5f, toeLen, toeR));
+}
+
+// Legs folded at the sides of a sitting frog: thighs along the back, feet turned forward.
+std::vector<Shape> sittingLegs() {
     std::vector<Shape> legs;
     for (bool right : {false, true}) {
-        auto m = [right](Vec2 p) { return right ? p : mirror(p); };
-        auto angleOf = [](Vec2 from, Vec2 to) { return std::atan2(to.y - from.y, to.x - from.x); };
-        Shape back = unite(taperedPath({m(pose.hip), m(pose.knee)}, 21, 13),
-                           taperedPath({m(pose.knee), m(pose.heel), m(pose.toe)}, 11, 7));
-        back = unite(back, toes(m(pose.toe), angleOf(m(pose.heel), m(pose.toe)), pose.toeSpread, 17, 6));
-        Shape front = unite(taperedPath({m(pose.shoulder), m(pose.elbow), m(pose.hand)}, 11, 7),
-                            toes(m(pose.hand), angleOf(m(pose.elbow), m(pose.hand)), 0.55f, 12, 5));
-        legs.push_back(back);
-        legs.push_back(front);
+        float side = right ? 1.0f : -1.0f;
+        Vec2 thighC{128 + side * 46, 184};
+        Shape thigh = rotated(ellipse(thighC, 24, 36), thighC, side * -0.45f);
+        Shape foot = limb({{168, 214}, {196, 212}, {214, 188}}, 10, 7, 18, 6, right);
+        legs.push_back(unite(thigh, foot));
+        legs.push_back(limb({{150, 128}, {184, 122}, {192, 98}}, 10, 7, 13, 5, right));
     }
-    Vec2 b = pose.body;
-    Vec2 headC = b + Vec2{0, -pose.bodyRy * 0.72f};
-    Vec2 eyeL = headC + Vec2{-31, -16}, eyeR = headC + Vec2{31, -16};
-    Shape body = unite(ellipse(b, 54, pose.bodyRy), ellipse(headC, 50, 36));
-    Shape bumps = unite(circle(eyeL, 20), circle(eyeR, 20));
-    Shape whole = unite(body, bumps);
+    return legs;
+}
+
+// Legs stretched out in mid-hop: back legs kicked out behind, front legs reaching ahead.
+std::vector<Shape> jumpingLegs() {
+    std::vector<Shape> legs;
+    for (bool right : {false, true}) {
+        legs.push_back(limb({{156, 168}, {180, 206}, {186, 230}, {196, 244}}, 20, 8, 17, 6, right));
+        legs.push_back(limb({{156, 96}, {170, 72}, {172, 42}}, 11, 7, 12, 5, right));
+    }
+    return legs;
+}
+
+void paintFrogTopView(Canvas& c, Vec2 b, float bodyRy, const std::vector<Shape>& legs) {
+    const FrogColors k = tintableFrog();
+    Paint legPaint = rimShade(linear({0, 40}, {0, 250}, k.light, k.mid), withAlpha(k.shade, 0.9f), 7);
+    Paint bodyPaint = rimShade(radial(b + Vec2{-14, -30}, 120, {{0, white}, {0.45f, k.light}, {1, k.mid}}),
+                               withAlpha(k.shade, 0.9f), 12);
+    Vec2 headC = b + Vec2{0, -bodyRy * 0.72f};
+    Vec2 eyeL = headC + Vec2{-30, -14}, eyeR = headC + Vec2{30, -14};
+    Shape body = unite(ellipse(b, 54, bodyRy), ellipse(headC, 50, 36));
+    Shape whole = unite(body, unite(circle(eyeL, 20), circle(eyeR, 20)));
     Shape silhouette = whole;
     for (const Shape& l : legs) silhouette = unite(silhouette, l);
     c.shadow(silhouette, {3, 6}, 8, withAlpha(black, 0.25f));
@@ -60,21 +73,19 @@ void paintFrogTopView(Canvas& c, const TopPose& pose) {
     }
     c.fill(inflate(whole, 2.5f), k.ink);
     c.fill(whole, bodyPaint);
-    // Darker patches along the back.
+    // Darker patches along the back read well once the frog is tinted.
     Random rnd(7);
     for (int i = 0; i < 7; ++i) {
-        Vec2 p = b + Vec2{rnd.range(-34, 34), rnd.range(-pose.bodyRy * 0.35f, pose.bodyRy * 0.75f)};
+        Vec2 p = b + Vec2{rnd.range(-34, 34), rnd.range(-bodyRy * 0.35f, bodyRy * 0.75f)};
         float r = rnd.range(6, 11);
         c.fill(intersect(ellipse(p, r, r * 0.8f), inflate(body, -6)), withAlpha(k.shade, 0.55f), 2);
     }
-    // Ridges down both sides of the back.
     for (float side : {-1.0f, 1.0f}) {
         Shape ridge = bezier(headC + Vec2{side * 22, 6}, b + Vec2{side * 32, -20}, b + Vec2{side * 34, 20},
-                             b + Vec2{side * 22, pose.bodyRy * 0.72f}, 3, 1.5f);
+                             b + Vec2{side * 22, bodyRy * 0.72f}, 3, 1.5f);
         c.fill(ridge, withAlpha(k.shade, 0.7f), 2);
     }
-    // Glossy light on the back.
-    c.fill(ellipse(b + Vec2{-16, -pose.bodyRy * 0.3f}, 16, 26), withAlpha(white, 0.7f), 14);
+    c.fill(ellipse(b + Vec2{-16, -bodyRy * 0.3f}, 16, 26), withAlpha(white, 0.7f), 14);
     // Eyes bulge up from the head, looking forward.
     for (Vec2 e : {eyeL, eyeR}) {
         c.fill(circle(e, 15), radial(e + Vec2{-5, -6}, 20, white, hex(0xd8dcda)));
@@ -83,18 +94,18 @@ void paintFrogTopView(Canvas& c, const TopPose& pose) {
         c.fill(circle(e + Vec2{-4, -7}, 3.6f), white);
         c.fill(circle(e + Vec2{3, 1}, 1.6f), withAlpha(white, 0.8f));
     }
-    // Nostrils and the line of the mouth at the front of the head.
-    c.fill(circle(headC + Vec2{-7, -30}, 2.2f), withAlpha(k.ink, 0.85f));
-    c.fill(circle(headC + Vec2{7, -30}, 2.2f), withAlpha(k.ink, 0.85f));
+    c.fill(circle(headC + Vec2{-7, -28}, 2.2f), withAlpha(k.ink, 0.85f));
+    c.fill(circle(headC + Vec2{7, -28}, 2.2f), withAlpha(k.ink, 0.85f));
 }
 
 }  // namespace
 
 void drawFrogTop(Canvas& c, bool jumping) {
-    TopPose sitting{{128, 146}, 60, {160, 182}, {200, 148}, {198, 204}, {214, 226}, {150, 118}, {178, 112}, {180, 86}, 0.5f};
-    TopPose jump{{128, 128}, 68, {156, 168}, {180, 206}, {186, 230}, {196, 246}, {156, 96}, {170, 72}, {172, 40}, 0.45f};
     Canvas art(256, 256);
-    paintFrogTopView(art, jumping ? jump : sitting);
+    if (jumping)
+        paintFrogTopView(art, {128, 128}, 68, jumpingLegs());
+    else
+        paintFrogTopView(art, {128, 146}, 58, sittingLegs());
     c.drawTransformed(art, {c.width() * 0.5f, c.height() * 0.5f}, c.width() / 256.0f, 0);
 }
 

@@ -26,8 +26,11 @@ void paintWing(Canvas& c, Vec2 root, float length, float width, float angle, Col
 
 }  // namespace
 
-void drawMayfly(Canvas& c, int wingFrame) {
-    float s = c.width() / 128.0f;
+namespace {
+
+// Drawn on a 128 design square; the tiny body is scaled up to fill the picture afterwards.
+void paintMayfly(Canvas& c, int wingFrame) {
+    float s = 1.0f;
     Color body = hex(0xf2c96a), bodyDark = hex(0xa8702a), ink = hex(0x4a3418);
     Vec2 thorax{58 * s, 62 * s};
     float flap = wingFrame ? 0.55f : 0.0f;
@@ -60,6 +63,18 @@ void drawMayfly(Canvas& c, int wingFrame) {
     for (float x : {-4.0f, 0.0f, 4.0f}) c.fill(capsule(thorax + Vec2{x * s, 5 * s}, thorax + Vec2{(x - 4) * s, 13 * s}, 0.7f * s), ink);
 }
 
+}  // namespace
+
+void drawMayfly(Canvas& c, int wingFrame) {
+    Canvas design(128, 128);
+    paintMayfly(design, wingFrame);
+    float k = c.width() / 128.0f;
+    // Moves the body's middle to the picture's middle and enlarges it.
+    Canvas moved(128, 128);
+    moved.drawTransformed(design, {64 - 12 * 1.25f, 64 + 14 * 1.25f}, 1.25f, 0);
+    c.drawTransformed(moved, {c.width() * 0.5f, c.height() * 0.5f}, k, 0);
+}
+
 void drawMayflySheet(Canvas& c) {
     for (int frame = 0; frame < 2; ++frame) {
         Canvas one(128, 128);
@@ -82,22 +97,24 @@ void drawDragonfly(Canvas& c, bool big) {
         paintWing(c, thorax + Vec2{side * 4 * s, 8 * s}, 96 * s, 19 * s, side < 0 ? pi - 0.28f : 0.28f, wingTint);
     }
     std::vector<Vec2> spine{thorax + Vec2{0, 14 * s}, {128 * s, 150 * s}, {128 * s, 236 * s}};
-    Shape abdomen = taperedPath(spine, 9 * s, 5 * s);
-    Shape chest = ellipse(thorax, 15 * s, 20 * s);
-    Vec2 head = thorax + Vec2{0, -26 * s};
-    Shape eyes = unite(circle(head + Vec2{-10 * s, 0}, 12 * s), circle(head + Vec2{10 * s, 0}, 12 * s));
+    Shape abdomen = taperedPath(spine, 12 * s, 6 * s);
+    Shape chest = ellipse(thorax, 19 * s, 23 * s);
+    Vec2 head = thorax + Vec2{0, -28 * s};
+    Shape eyes = unite(circle(head + Vec2{-12 * s, 0}, 15 * s), circle(head + Vec2{12 * s, 0}, 15 * s));
     Shape all = unite(unite(abdomen, chest), eyes);
     c.fill(inflate(all, 3 * s), ink);
     c.fill(unite(abdomen, chest), linear({118 * s, 0}, {138 * s, 0}, {{0, bodyMid}, {0.4f, bodyLight}, {1, bodyDark}}));
     for (int i = 0; i < 8; ++i) {
-        float y = 122 * s + i * 14 * s;
-        c.fill(intersect(capsule({110 * s, y}, {146 * s, y}, 1.6f * s), abdomen), withAlpha(ink, 0.8f));
+        float y = 124 * s + i * 14 * s;
+        c.fill(intersect(capsule({110 * s, y}, {146 * s, y}, 1.8f * s), abdomen), withAlpha(ink, 0.8f));
+        c.fill(intersect(ellipse({124 * s, y + 6 * s}, 3 * s, 4 * s), abdomen), withAlpha(white, 0.45f), 2);
     }
     c.fill(intersect(ellipse(thorax + Vec2{-5 * s, -4 * s}, 5 * s, 10 * s), chest), withAlpha(white, 0.5f), 3);
     for (float side : {-1.0f, 1.0f}) {
-        Vec2 e = head + Vec2{side * 10 * s, 0};
-        c.fill(circle(e, 11 * s), radial(e + Vec2{-3 * s, -4 * s}, 14 * s, lighter(bodyLight, 0.4f), bodyDark));
-        c.fill(circle(e + Vec2{-3 * s, -4 * s}, 3.5f * s), withAlpha(white, 0.9f));
+        Vec2 e = head + Vec2{side * 12 * s, 0};
+        c.fill(circle(e, 14 * s), radial(e + Vec2{-4 * s, -5 * s}, 18 * s, lighter(bodyLight, 0.4f), bodyDark));
+        c.fill(circle(e + Vec2{-4 * s, -5 * s}, 4.5f * s), withAlpha(white, 0.9f));
+        c.fill(circle(e + Vec2{4 * s, 4 * s}, 1.8f * s), withAlpha(white, 0.6f));
     }
 }
 
