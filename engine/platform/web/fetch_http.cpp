@@ -1,0 +1,97 @@
+#include "engine/platform/web/fetch_http.h"
+
+#include <emscripten/fetch.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace engine {
+
+struct FetchHttp::Flight {
+    std::shared_ptr<HttpPending> pending;
+    std::vector<std::string> headerStore;
+    std::vector<const char*> headers;
+    emscripten_fetch_t* fetch = nullptr;
+    bool finished = false;
+    HttpReply reply;
+    size_t maxBytes = 0;
+};
+
+namespace {
+
+void onDone(emscripten_fetch_t* f, bool transportOk) {
+    auto* flight = static_cast<FetchHttp::Flight*>(f->userData);
+    HttpReply& r = flight->reply;
+    r.status = f->status;
+    if (!transportOk && f->status == 0) {
+        r.ok = false;
+        r.error = f->statusText[0] ? f->statusText : "no connection";
+    } else if (f->numBytes > flight->maxBytes) {
+        r.ok = false;
+        r.error = "reply too large";
+    } else {
+        r.text.assign(f->data ? f->data : "", static_cast<size_t>(f->numBytes));
+        r.ok = f->status >= 200 && f->status < 300;
+        if (!r.ok) r.error = "HTTP " + std::to_string(f->status);
+    }
+    flight->finished = true;
+    flight->fetch = f;
+}
+
+void onSuccess(emscripten_fetch_t* f) { onDone(f, true); }
+void onError(emscripten_fetch_t* f) { onDone(f, false); }
+
+}  // namespace
+
+FetchHttp::~FetchHttp() {
+    for (auto& f : flights_)
+        if (f->fetch) emscripten_fetch_close(f->fetch);
+}
+
+std::shared_ptr<HttpPending> FetchHttp::send(HttpRequest request) {
+    auto pending = std::make_shared<HttpPending>();
+    pending->request = std::move(request);
+    auto flight = std::make_unique<Flight>();
+    flight->pending = pending;
+    flight->maxBytes = desc_.maxReplyBytes;
+    for (const auto& [k, v] : pending->request.headers) {
+        flight->headerStore.push_back(k);
+        flight->headerStore.push_back(v);
+    }
+    for (const auto& s : flight->headerStore) flight->headers.push_back(s.c_str());
+    flight->headers.push_back(nullptr);
+
+    emscripten_fetch_attr_t attr;
+    emscripten_fetch_attr_init(&attr);
+    std::strncpy(attr.requestMethod, pending->request.method.c_str(), sizeof attr.requestMethod - 1);
+    attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
+    attr.timeoutMSecs = desc_.timeoutMs;
+    attr.requestHeaders = flight->headers.data();
+    attr.requestData = pending->request.body.empty() ? nullptr : pending->request.body.data();
+    attr.requestDataSize = pending->request.body.size();
+    attr.onsuccess = onSuccess;
+    attr.onerror = onError;
+    attr.userData = flight.get();
+    Flight* raw = flight.get();
+    flights_.push_back(std::move(flight));
+    emscripten_fetch_t* f = emscripten_fetch(&attr, pending->request.url.c_str());
+    if (!f) {
+        raw->reply.error = "request not started";
+        raw->finished = true;
+    }
+    return pending;
+}
+
+void FetchHttp::poll() {
+    for (auto& f : flights_) {
+        if (!f->finished) continue;
+        f->pending->reply = f->reply;
+        f->pending->done = true;
+        if (f->fetch) emscripten_fetch_close(f->fetch);
+        f->fetch = nullptr;
+    }
+    flights_.erase(std::remove_if(flights_.begin(), flights_.end(), [](const auto& f) { return f->finished; }),
+                   flights_.end());
+}
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+#pragma once
+// Sends the game's requests with the browser's fetch. Does not block the frame or follow other sites.
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "engine/core/services/http_client.h"
+
+namespace engine {
+
+struct FetchHttpDesc {
+    unsigned timeoutMs = 15000;
+    size_t maxReplyBytes = 1 << 20;
+};
+
+class FetchHttp : public HttpClient {
+public:
+    explicit FetchHttp(FetchHttpDesc desc = {}) : desc_(desc) {}
+    ~FetchHttp() override;
+    std::shared_ptr<HttpPending> send(HttpRequest request) override;
+    // Finished fetches are handed to the game here, once per frame, never inside a callback.
+    void poll() override;
+
+    struct Flight;
+
+private:
+    FetchHttpDesc desc_;
+    std::vector<std::unique_ptr<Flight>> flights_;
+};
+
+}  // namespace engine

@@ -1,0 +1,94 @@
+#include "engine/platform/web/web_page.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+namespace engine {
+namespace {
+
+// Touch and mouse both become one pointer; page y runs down, the engine's up.
+Vec2 toPixels(const WebPage& page, double cssX, double cssY) {
+    double r = page.pixelRatio();
+    return {static_cast<float>(cssX * r), static_cast<float>(page.heightPx() - cssY * r)};
+}
+
+EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* user) {
+    auto* page = static_cast<WebPage*>(user);
+    for (int i = 0; i < e->numTouches; ++i) {
+        const EmscriptenTouchPoint& t = e->touches[i];
+        if (!t.isChanged) continue;
+        Vec2 p = toPixels(*page, t.targetX, t.targetY);
+        if (type == EMSCRIPTEN_EVENT_TOUCHSTART) page->input().pointerDown(p);
+        else if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) page->input().pointerMove(p);
+        else page->input().pointerUp(p);
+        break;  // the first changed finger is the pointer
+    }
+    return EM_TRUE;  // no page scrolling, zooming or emulated mouse events under the fingers
+}
+
+EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* user) {
+    auto* page = static_cast<WebPage*>(user);
+    Vec2 p = toPixels(*page, e->targetX, e->targetY);
+    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) page->input().pointerDown(p);
+    else if (type == EMSCRIPTEN_EVENT_MOUSEUP) page->input().pointerUp(p);
+    else page->input().pointerMove(p);
+    return EM_TRUE;
+}
+
+EM_JS(int, frogTakeBack, (), {
+    var b = window.frogPage && window.frogPage.backPressed;
+    if (b) window.frogPage.backPressed = false;
+    return b ? 1 : 0;
+});
+EM_JS(void, frogReady, (), { if (window.frogPage) window.frogPage.ready(); });
+EM_JS(void, frogAudioRunning, (int running), {
+    try {
+        var ctx = (typeof AL !== "undefined" && AL.currentCtx) ? AL.currentCtx.audioCtx : null;
+        if (ctx) { if (running) ctx.resume(); else ctx.suspend(); }
+    } catch (e) {}
+});
+
+}  // namespace
+
+WebPage::WebPage(Input& input) : input_(input) {
+    const char* canvas = "#canvas";
+    emscripten_set_touchstart_callback(canvas, this, EM_TRUE, onTouch);
+    emscripten_set_touchmove_callback(canvas, this, EM_TRUE, onTouch);
+    emscripten_set_touchend_callback(canvas, this, EM_TRUE, onTouch);
+    emscripten_set_touchcancel_callback(canvas, this, EM_TRUE, onTouch);
+    emscripten_set_mousedown_callback(canvas, this, EM_TRUE, onMouse);
+    emscripten_set_mouseup_callback(canvas, this, EM_TRUE, onMouse);
+    emscripten_set_mousemove_callback(canvas, this, EM_TRUE, onMouse);
+}
+
+WebPage::~WebPage() {
+    emscripten_html5_remove_all_event_listeners();
+}
+
+double WebPage::pixelRatio() const { return emscripten_get_device_pixel_ratio(); }
+
+void WebPage::fitCanvas(int& widthPx, int& heightPx) {
+    double cssW = 0, cssH = 0;
+    emscripten_get_element_css_size("#canvas", &cssW, &cssH);
+    double r = pixelRatio();
+    int w = static_cast<int>(cssW * r + 0.5), h = static_cast<int>(cssH * r + 0.5);
+    if (w < 1) w = 1;
+    if (h < 1) h = 1;
+    if (w != width_ || h != height_) emscripten_set_canvas_element_size("#canvas", w, h);
+    width_ = w;
+    height_ = h;
+    widthPx = w;
+    heightPx = h;
+}
+
+bool WebPage::hidden() const {
+    EmscriptenVisibilityChangeEvent v;
+    if (emscripten_get_visibility_status(&v) != EMSCRIPTEN_RESULT_SUCCESS) return false;
+    return v.hidden;
+}
+
+bool WebPage::takeBack() { return frogTakeBack() != 0; }
+void WebPage::ready() { frogReady(); }
+void WebPage::setAudioRunning(bool running) { frogAudioRunning(running ? 1 : 0); }
+
+}  // namespace engine
