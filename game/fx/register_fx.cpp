@@ -1,10 +1,17 @@
 #include "engine/core/behaviour/registry.h"
+#include "game/fx/easy_sprite_zaq.h"
+#include "game/fx/panelScale.h"
+#include "game/fx/touchClose.h"
+#include "game/fx/waterScroll.h"
 
 namespace game {
 
 // Behaviour classes of this folder and their class-wide values.
 void registerFx(engine::Registry& registry) {
-    (void)registry;
+    registry.add<easy_sprite_zaq>();
+    registry.add<waterScroll>();
+    registry.add<panelScale>();
+    registry.add<touchClose>();
 }
 
 }  // namespace game
