@@ -138,7 +138,9 @@ void drawColorSwatch(Canvas& c) {
     Vec2 o{64 * s, 66 * s};
     c.shadow(circle(o, 58 * s), {0, 3 * s}, 4 * s, withAlpha(black, 0.3f));
     c.fill(circle(o, 58 * s), k.ink);
-    c.fill(circle(o, 54 * s), radial(o + Vec2{-14 * s, -18 * s}, 80 * s, white, k.mid));
+    // A darker disc so the light frog head stands out after tinting.
+    c.fill(circle(o, 54 * s), radial(o + Vec2{-14 * s, -18 * s}, 90 * s, k.mid, darker(k.shade, 0.25f)));
+    c.fill(ring(o, 50 * s, 1.5f * s), withAlpha(white, 0.5f));
     paintFrogFront(c, o + Vec2{0, 8 * s}, 40 * s, k, false);
 }
 

@@ -55,7 +55,7 @@ FrogColors tintableFrog() {
 }
 
 FrogColors greenFrog() {
-    return {hex(0x9be35a), hex(0x5cbf3a), hex(0x378a2c), hex(0xf4f7c8), hex(0x1f4a22), hex(0xff8fa0, 0.55f)};
+    return {hex(0x9be35a), hex(0x5cbf3a), hex(0x378a2c), hex(0xf4f7c8), hex(0x1f4a22), hex(0xff7b9c, 0.75f)};
 }
 
 namespace {

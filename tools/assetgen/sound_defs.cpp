@@ -28,14 +28,15 @@ void makeJump(Sound& s) {
 }
 
 void makeSplash(Sound& s) {
-    addNoise(s, {.start = 0, .length = 0.6f, .volume = 0.9f, .attack = 0.004f, .release = 0.16f, .filter = Filter::bandpass,
-                 .cutoff = 3200, .cutoffEnd = 700, .resonance = 0.3f, .seed = 3});
-    addNoise(s, {.start = 0, .length = 0.35f, .volume = 0.8f, .attack = 0.002f, .release = 0.06f, .filter = Filter::lowpass,
-                 .cutoff = 500, .cutoffEnd = 200, .resonance = 0.4f, .seed = 5});
-    addTone(s, {.start = 0, .length = 0.12f, .freq = 220, .freqEnd = 90, .volume = 0.5f, .attack = 0.002f, .decay = 0.05f,
+    // A low body of water, a short bright spray on top, then drops falling back.
+    addNoise(s, {.start = 0, .length = 0.6f, .volume = 1.0f, .attack = 0.003f, .release = 0.14f, .filter = Filter::lowpass,
+                 .cutoff = 2600, .cutoffEnd = 350, .resonance = 0.2f, .seed = 3});
+    addNoise(s, {.start = 0, .length = 0.2f, .volume = 0.35f, .attack = 0.002f, .release = 0.035f, .filter = Filter::highpass,
+                 .cutoff = 4000, .resonance = 0.2f, .seed = 5});
+    addTone(s, {.start = 0, .length = 0.12f, .freq = 320, .freqEnd = 80, .volume = 0.55f, .attack = 0.002f, .decay = 0.05f,
                 .sustain = 0.3f, .release = 0.05f});
     art::Random rnd(9);
-    for (int i = 0; i < 7; ++i) droplet(s, 0.08f + rnd.next() * 0.38f, rnd.range(900, 1800), 0.22f * (1 - i * 0.1f));
+    for (int i = 0; i < 7; ++i) droplet(s, 0.07f + rnd.next() * 0.4f, rnd.range(900, 2000), 0.3f * (1 - i * 0.08f));
     finish(s);
 }
 
@@ -221,7 +222,7 @@ void makeMedal(Sound& s) {
 
 void makeOpen(Sound& s) {
     addNoise(s, {.start = 0, .length = 0.5f, .volume = 1.0f, .attack = 0.16f, .release = 0.12f, .filter = Filter::bandpass,
-                 .cutoff = 350, .cutoffEnd = 3500, .resonance = 0.55f, .seed = 31});
+                 .cutoff = 300, .cutoffEnd = 3000, .resonance = 0.85f, .seed = 31});
     addTone(s, {.start = 0.05f, .length = 0.3f, .freq = 300, .freqEnd = 700, .volume = 0.08f, .attack = 0.1f, .decay = 0.1f,
                 .sustain = 0.6f, .release = 0.15f});
     finish(s, -5);

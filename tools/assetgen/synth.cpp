@@ -9,13 +9,31 @@ namespace {
 
 constexpr float twoPi = 6.28318530718f;
 
-float wave(Wave w, float phase, float pulseWidth) {
+// Softens the jump of a saw or square wave so high notes don't alias into hiss.
+float polyBlep(float t, float dt) {
+    if (t < dt) {
+        t /= dt;
+        return t + t - t * t - 1;
+    }
+    if (t > 1 - dt) {
+        t = (t - 1) / dt;
+        return t * t + t + t + 1;
+    }
+    return 0;
+}
+
+float wave(Wave w, float phase, float pulseWidth, float dt) {
     float f = phase - std::floor(phase);
     switch (w) {
         case Wave::sine: return std::sin(twoPi * f);
         case Wave::triangle: return f < 0.5f ? 4 * f - 1 : 3 - 4 * f;
-        case Wave::square: return f < pulseWidth ? 0.8f : -0.8f;
-        case Wave::saw: return 2 * f - 1;
+        case Wave::square: {
+            float v = f < pulseWidth ? 1.0f : -1.0f;
+            float g = f + 1 - pulseWidth;
+            v += polyBlep(f, dt) - polyBlep(g - std::floor(g), dt);
+            return 0.8f * v;
+        }
+        case Wave::saw: return 2 * f - 1 - polyBlep(f, dt);
     }
     return 0;
 }
@@ -83,7 +101,7 @@ void addTone(Sound& s, const Tone& t) {
         float f = t.freq * std::pow(end / t.freq, u);
         if (t.vibratoHz > 0) f *= std::pow(2.0f, t.vibratoSemitones / 12.0f * std::sin(twoPi * t.vibratoHz * at));
         phase += f / s.rate;
-        s.samples[first + i] += t.volume * envelope(t, at) * wave(t.wave, phase, t.pulseWidth);
+        s.samples[first + i] += t.volume * envelope(t, at) * wave(t.wave, phase, t.pulseWidth, f / s.rate);
     }
 }
 
