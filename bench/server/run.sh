@@ -4,7 +4,7 @@
 # and without keep-alive, next to nginx serving the same list body as a file.
 #
 # Usage: bench/server/run.sh [FROG_RANK_BINARY]
-#   DURATION=10s CONNECTIONS=50 WRK_THREADS=4 ENTRIES=1000000 OUT=DIR
+#   DURATION=10s CONNECTIONS=50 WRK_THREADS=4 ENTRIES=1000000 ROUNDS=3 OUT=DIR
 # Writes OUT/server-bench.md and OUT/server-bench.json (OUT defaults to
 # build/bench-server). PostgreSQL runs only as root (its cluster runs as the
 # postgres user). Everything stays on 127.0.0.1 and ends with the script.
@@ -17,6 +17,7 @@ DURATION="${DURATION:-10s}"
 CONNECTIONS="${CONNECTIONS:-50}"
 WRK_THREADS="${WRK_THREADS:-4}"
 ENTRIES="${ENTRIES:-1000000}"
+ROUNDS="${ROUNDS:-3}"
 OUT="${OUT:-$repo/build/bench-server}"
 
 for tool in wrk nginx awk; do
@@ -64,47 +65,13 @@ awk -v n="$ENTRIES" 'BEGIN { srand(7); for (i = 0; i < n; i++) {
   printf "%d=p%d,%03d\n", 61000 + int(rand() * 700000), i % 200000, 60 }}' > "$work/entries.txt"
 
 results=()
-add_result() { results+=("{\"backend\":\"$1\",\"op\":\"$2\",\"keepalive\":\"$3\",\"figures\":$4}"); }
+add_result() { results+=("{\"backend\":\"$1\",\"op\":\"$2\",\"keepalive\":\"$3\",\"round\":$4,\"figures\":$5}"); }
 
-bench_backend() {  # $1 name, $2 database setting
-  local name="$1" db="$2" port url
-  echo "== $name: importing" >&2
-  local t0=$SECONDS
-  "$bin" import --db "$db" < "$work/entries.txt" >&2
-  echo "   import took $((SECONDS - t0)) s" >&2
-  port="$(start_server "$db")"
-  url="http://127.0.0.1:$port"
-  curl -s -d dataRead=readBest "$url/app/padrank/R_padrank.php" > "$work/list-$name.txt"
-  for keep in yes no; do
-    echo "== $name read, keep-alive $keep" >&2
-    add_result "$name" read "$keep" "$(measure "$url/app/padrank/R_padrank.php" read.lua "$keep")"
-  done
-  for keep in yes no; do
-    echo "== $name write, keep-alive $keep" >&2
-    add_result "$name" write "$keep" "$(measure "$url/app/padrank/W_padrank.php" write.lua "$keep")"
-  done
-}
-
-bench_backend sqlite "sqlite:$work/bench.db"
-
-if [[ $(id -u) -eq 0 ]] && pgbin="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)" && [[ -x "$pgbin/initdb" ]]; then
-  mkdir -p "$work/pg" && chown postgres: "$work/pg"
-  pgport="$(free_port)"
-  runuser -u postgres -- "$pgbin/initdb" -D "$work/pg/data" -A trust -U postgres >/dev/null
-  runuser -u postgres -- "$pgbin/pg_ctl" -D "$work/pg/data" -l "$work/pg/server.log" -w \
-    -o "-p $pgport -k $work/pg -c listen_addresses=127.0.0.1 -c max_connections=100" start >/dev/null
-  psql -q -h 127.0.0.1 -p "$pgport" -U postgres -c "CREATE DATABASE bench" postgres
-  bench_backend postgresql "postgresql://postgres@127.0.0.1:$pgport/bench"
-else
-  pgbin=""
-  echo "== PostgreSQL skipped (needs root and PostgreSQL)" >&2
-fi
-
-echo "== nginx with the same list body as a static file" >&2
-mkdir -p "$work/nginx/www" "$work/nginx/tmp"
-cp "$work/list-sqlite.txt" "$work/nginx/www/list.txt"
-nport="$(free_port)"
-cat > "$work/nginx/nginx.conf" <<EOF
+start_nginx() {  # $1 the list body to serve; sets nport
+  mkdir -p "$work/nginx/www" "$work/nginx/tmp"
+  cp "$1" "$work/nginx/www/list.txt"
+  nport="$(free_port)"
+  cat > "$work/nginx/nginx.conf" <<EOF
 worker_processes auto;
 daemon off;
 pid $work/nginx/nginx.pid;
@@ -125,42 +92,93 @@ http {
   }
 }
 EOF
-nginx -c "$work/nginx/nginx.conf" -p "$work/nginx" &
-pids+=($!)
-for _ in $(seq 100); do curl -sf "http://127.0.0.1:$nport/list.txt" >/dev/null && break; sleep 0.05; done
-for keep in yes no; do
-  echo "== nginx static, keep-alive $keep" >&2
-  add_result nginx static "$keep" "$(measure "http://127.0.0.1:$nport/list.txt" static.lua "$keep")"
-done
+  nginx -c "$work/nginx/nginx.conf" -p "$work/nginx" &
+  pids+=($!)
+  for _ in $(seq 100); do curl -sf "http://127.0.0.1:$nport/list.txt" >/dev/null && break; sleep 0.05; done
+}
+
+bench_backend() {  # $1 name, $2 database setting
+  local name="$1" db="$2" port url
+  echo "== $name: importing" >&2
+  local t0=$SECONDS
+  "$bin" import --db "$db" < "$work/entries.txt" >&2
+  echo "   import took $((SECONDS - t0)) s" >&2
+  port="$(start_server "$db")"
+  url="http://127.0.0.1:$port"
+  curl -s -d dataRead=readBest "$url/app/padrank/R_padrank.php" > "$work/list-$name.txt"
+  if [[ -z "${nport:-}" ]]; then
+    start_nginx "$work/list-$name.txt"
+  elif ! cmp -s "$work/list-$name.txt" "$work/nginx/www/list.txt"; then
+    echo "!! $name serves a different list from the first backend" >&2
+  fi
+  # Reads and nginx take turns, so both see the same machine load.
+  for keep in yes no; do
+    for round in $(seq "$ROUNDS"); do
+      echo "== $name read and nginx static, keep-alive $keep, round $round" >&2
+      add_result "$name" read "$keep" "$round" "$(measure "$url/app/padrank/R_padrank.php" read.lua "$keep")"
+      add_result nginx static "$keep" "$round" "$(measure "http://127.0.0.1:$nport/list.txt" static.lua "$keep")"
+    done
+  done
+  for keep in yes no; do
+    echo "== $name write, keep-alive $keep" >&2
+    add_result "$name" write "$keep" 1 "$(measure "$url/app/padrank/W_padrank.php" write.lua "$keep")"
+  done
+}
+
+bench_backend sqlite "sqlite:$work/bench.db"
+
+if [[ $(id -u) -eq 0 ]] && pgbin="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)" && [[ -x "$pgbin/initdb" ]]; then
+  mkdir -p "$work/pg" && chown postgres: "$work/pg"
+  pgport="$(free_port)"
+  runuser -u postgres -- "$pgbin/initdb" -D "$work/pg/data" -A trust -U postgres >/dev/null
+  runuser -u postgres -- "$pgbin/pg_ctl" -D "$work/pg/data" -l "$work/pg/server.log" -w \
+    -o "-p $pgport -k $work/pg -c listen_addresses=127.0.0.1 -c max_connections=100" start >/dev/null
+  psql -q -h 127.0.0.1 -p "$pgport" -U postgres -c "CREATE DATABASE bench" postgres
+  bench_backend postgresql "postgresql://postgres@127.0.0.1:$pgport/bench"
+else
+  pgbin=""
+  echo "== PostgreSQL skipped (needs root and PostgreSQL)" >&2
+fi
 
 body_bytes=$(wc -c < "$work/list-sqlite.txt")
 {
-  printf '{"entries":%d,"list_bytes":%d,"duration":"%s","connections":%d,"wrk_threads":%d,"cpus":%d,"results":[' \
-    "$ENTRIES" "$body_bytes" "$DURATION" "$CONNECTIONS" "$WRK_THREADS" "$(nproc)"
+  printf '{"entries":%d,"list_bytes":%d,"duration":"%s","connections":%d,"wrk_threads":%d,"rounds":%d,"cpus":%d,"runs":[' \
+    "$ENTRIES" "$body_bytes" "$DURATION" "$CONNECTIONS" "$WRK_THREADS" "$ROUNDS" "$(nproc)"
   (IFS=,; printf '%s' "${results[*]}")
   printf ']}\n'
 } > "$OUT/server-bench.json"
 
 python3 - "$OUT/server-bench.json" "$OUT/server-bench.md" <<'EOF'
-import json, sys
+import json, statistics, sys
 data = json.load(open(sys.argv[1]))
-rows = data["results"]
-nginx = {r["keepalive"]: r["figures"]["rps"] for r in rows if r["backend"] == "nginx"}
-lines = [f"# Ranking server on loopback, {data['entries']:,} entries stored",
-         "",
-         f"wrk: {data['connections']} connections, {data['wrk_threads']} threads, {data['duration']} per run; "
-         f"{data['cpus']} CPUs; list body {data['list_bytes']} bytes.",
-         "",
+runs = data["runs"]
+groups = {}
+for i, r in enumerate(runs):
+    r["order"] = i
+    groups.setdefault((r["backend"], r["op"], r["keepalive"]), []).append(r)
+summary = []
+for (backend, op, keep), rs in groups.items():
+    row = {"backend": backend, "op": op, "keepalive": keep, "rounds": len(rs),
+           "rps": round(statistics.median(r["figures"]["rps"] for r in rs), 1),
+           "p50_ms": round(statistics.median(r["figures"]["p50_us"] for r in rs) / 1000, 3),
+           "p99_ms": round(statistics.median(r["figures"]["p99_us"] for r in rs) / 1000, 3),
+           "errors": sum(r["figures"]["errors"] for r in rs)}
+    if op == "read":
+        # Each read round ran right before an nginx round: compare those pairs.
+        pairs = [r["figures"]["rps"] / runs[r["order"] + 1]["figures"]["rps"] for r in rs]
+        row["ratio_to_nginx"] = round(statistics.median(pairs), 3)
+    summary.append(row)
+data["summary"] = summary
+lines = [f"# Ranking server on loopback, {data['entries']:,} entries stored", "",
+         f"wrk: {data['connections']} connections, {data['wrk_threads']} threads, {data['duration']} per run, "
+         f"median of {data['rounds']} rounds for reads; {data['cpus']} CPUs; list body {data['list_bytes']} bytes.",
+         "nginx serves the same list body as a static file; each read round runs right before an nginx round.", "",
          "| backend | request | keep-alive | req/s | p50 ms | p99 ms | errors | read ÷ nginx |",
          "|---|---|---|---:|---:|---:|---:|---:|"]
-for r in rows:
-    f = r["figures"]
-    ratio = ""
-    if r["op"] in ("read", "static") and nginx.get(r["keepalive"]):
-        ratio = f"{f['rps'] / nginx[r['keepalive']]:.2f}"
-        r["ratio_to_nginx"] = round(f["rps"] / nginx[r["keepalive"]], 3)
-    lines.append(f"| {r['backend']} | {r['op']} | {r['keepalive']} | {f['rps']:,.0f} | {f['p50_us'] / 1000:.2f} | "
-                 f"{f['p99_us'] / 1000:.2f} | {f['errors']} | {ratio} |")
+for row in summary:
+    ratio = f"{row['ratio_to_nginx']:.2f}" if "ratio_to_nginx" in row else ""
+    lines.append(f"| {row['backend']} | {row['op']} | {row['keepalive']} | {row['rps']:,.0f} | {row['p50_ms']:.2f} | "
+                 f"{row['p99_ms']:.2f} | {row['errors']} | {ratio} |")
 open(sys.argv[2], "w").write("\n".join(lines) + "\n")
 json.dump(data, open(sys.argv[1], "w"), indent=1)
 print("\n".join(lines))
