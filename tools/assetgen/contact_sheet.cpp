@@ -27,7 +27,7 @@ bool writeContactSheet(const std::string& path, const std::string& only) {
         if (wanted(p.name, only)) chosen.push_back(&p);
     if (chosen.empty()) return false;
     // The whole set is shown small in a grid; a chosen few at full size, packed in rows.
-    constexpr int gap = 8, rowWidth = 1500;
+    constexpr int gap = 8, rowWidth = 780;
     struct Place {
         int x, y, w, h;
         float scale;

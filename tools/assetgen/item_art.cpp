@@ -19,10 +19,14 @@ void paintCoin(Canvas& c, Vec2 o, float r) {
 }
 
 void paintNoInsect(Canvas& c, Vec2 o, float r) {
-    glossyDisc(c, o, r, palette::sky);
+    glossyDisc(c, o, r, hex(0xffe27a));
     Canvas fly(256, 256);
     drawDragonfly(fly, true);
-    c.drawTransformed(fly, o + Vec2{0, r * 0.05f}, r * 1.5f / 256.0f, 0.5f);
+    // The insect stays inside the disc.
+    Canvas inside(c.width(), c.height());
+    inside.drawTransformed(fly, o + Vec2{r * 0.05f, r * 0.05f}, r * 1.9f / 256.0f, 0.6f);
+    inside.erase(subtract(roundRect({0, 0, float(c.width()), float(c.height())}, 0), circle(o, r * 0.86f)));
+    c.draw(inside, 0, 0);
     Shape no = unite(ring(o, r * 0.62f, r * 0.09f), rotated(roundRect({o.x - r * 0.62f, o.y - r * 0.09f, o.x + r * 0.62f, o.y + r * 0.09f}, r * 0.04f), o, pi / 4));
     c.fill(inflate(no, r * 0.05f), white);
     c.fill(no, linear({0, o.y - r}, {0, o.y + r}, hex(0xff6a6a), hex(0xc81e2e)));

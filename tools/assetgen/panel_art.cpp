@@ -9,7 +9,7 @@ namespace {
 
 // Cream card in a wooden frame, the look of the score and board panels.
 void paintWoodPanel(Canvas& c, Box b, float radius) {
-    float frame = std::max(10.0f, (b.y1 - b.y0) * 0.055f);
+    float frame = std::max(14.0f, (b.y1 - b.y0) * 0.06f);
     Shape outer = roundRect(b, radius);
     c.shadow(outer, {0, frame * 0.5f}, frame * 0.6f, withAlpha(palette::pondDeep, 0.5f));
     c.fill(inflate(outer, 2.5f), darker(palette::woodDark, 0.3f));
@@ -26,10 +26,11 @@ void paintWoodPanel(Canvas& c, Box b, float radius) {
     Shape card = roundRect(in, std::max(4.0f, radius - frame));
     c.fill(inflate(card, 2), darker(palette::woodDark, 0.2f));
     c.fill(card, rimShade(linear({0, in.y0}, {0, in.y1}, hex(0xfffaea), palette::cream), withAlpha(hex(0xe8cf9e), 0.8f), frame * 0.6f));
-    // Little nails in the corners.
-    for (Vec2 n : {Vec2{b.x0 + frame * 0.5f, b.y0 + frame * 0.5f}, Vec2{b.x1 - frame * 0.5f, b.y0 + frame * 0.5f},
-                   Vec2{b.x0 + frame * 0.5f, b.y1 - frame * 0.5f}, Vec2{b.x1 - frame * 0.5f, b.y1 - frame * 0.5f}}) {
-        float r = frame * 0.22f;
+    // Little nails in the middle of each rounded corner of the frame.
+    float inward = radius - (radius - frame * 0.5f) * 0.7071f;
+    for (Vec2 n : {Vec2{b.x0 + inward, b.y0 + inward}, Vec2{b.x1 - inward, b.y0 + inward}, Vec2{b.x0 + inward, b.y1 - inward},
+                   Vec2{b.x1 - inward, b.y1 - inward}}) {
+        float r = frame * 0.24f;
         c.fill(circle(n, r), radial(n + Vec2{-r * 0.3f, -r * 0.3f}, r * 1.4f, hex(0xfff3c0), hex(0x9a6a2a)));
     }
 }
