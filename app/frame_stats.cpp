@@ -1,0 +1,48 @@
+#include "app/frame_stats.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+
+namespace app {
+
+namespace {
+long statusField(const char* name) {
+    std::ifstream in("/proc/self/status");
+    std::string key;
+    long value = 0;
+    while (in >> key) {
+        if (key == name) {
+            in >> value;
+            return value;
+        }
+        in.ignore(1 << 12, '\n');
+    }
+    return 0;
+}
+}  // namespace
+
+long residentKiB() { return statusField("VmRSS:"); }
+long peakResidentKiB() { return statusField("VmHWM:"); }
+
+std::string FrameStats::report(int width, int height, const std::string& gl) const {
+    std::vector<double> sorted = frames_;
+    // The first frames load pictures and glyphs; they are startup, not steady play.
+    size_t skip = std::min<size_t>(sorted.size() / 10, 30);
+    sorted.erase(sorted.begin(), sorted.begin() + static_cast<long>(skip));
+    std::sort(sorted.begin(), sorted.end());
+    auto pct = [&](double p) {
+        if (sorted.empty()) return 0.0;
+        size_t i = std::min(sorted.size() - 1, static_cast<size_t>(p * static_cast<double>(sorted.size() - 1) + 0.5));
+        return sorted[i] * 1000.0;
+    };
+    char buf[512];
+    std::snprintf(buf, sizeof buf,
+                  "screen %dx%d\ngl %s\nstartup to first frame: %.1f ms\nframes measured: %zu\n"
+                  "frame time p50: %.2f ms\nframe time p99: %.2f ms\nresident memory: %.1f MiB (peak %.1f MiB)\n",
+                  width, height, gl.c_str(), startup_ * 1000.0, sorted.size(), pct(0.5), pct(0.99),
+                  static_cast<double>(residentKiB()) / 1024.0, static_cast<double>(peakResidentKiB()) / 1024.0);
+    return buf;
+}
+
+}  // namespace app

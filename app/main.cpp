@@ -1,0 +1,136 @@
+// The desktop game: window, pictures, text, sound, settings, network, keyboard panel and house ads
+// joined to the engine, one frame at a time.
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "app/demo_scroll.h"
+#include "app/frame_stats.h"
+#include "app/options.h"
+#include "app/session_settings.h"
+#include "engine/core/content/scene_loader.h"
+#include "engine/core/engine.h"
+#include "engine/platform/curl/curl_http.h"
+#include "engine/platform/glfw/glfw_window.h"
+#include "engine/platform/gles2/gles2_renderer.h"
+#include "engine/platform/gles2/png_writer.h"
+#include "engine/platform/house_ads/house_ads.h"
+#include "engine/platform/keyboard/overlay_keyboard.h"
+#include "engine/platform/openal/openal_audio.h"
+#include "engine/platform/sqlite/sqlite_settings.h"
+#include "game/register.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+void say(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto started = Clock::now();
+    app::Options o;
+    o.contentDir = FROG_CONTENT_DIR;
+    o.assetDir = FROG_ASSET_DIR;
+    std::string error;
+    if (!app::parseOptions(argc, argv, o, error)) {
+        if (!error.empty()) std::fprintf(stderr, "frogpond: %s\n", error.c_str());
+        std::fputs(app::usage(), stderr);
+        return error.empty() ? 0 : 2;
+    }
+
+    engine::GlfwWindowDesc wd;
+    wd.width = o.width;
+    wd.height = o.height;
+    wd.visible = !o.hidden;
+    wd.vsync = o.fpsCap == 0 && !o.stats;
+    engine::GlfwWindow window(wd);
+    if (!window.ok()) {
+        std::fprintf(stderr, "frogpond: %s\n", window.error().c_str());
+        return 1;
+    }
+    engine::Gles2Renderer renderer({o.assetDir, o.contentDir, {}});
+    renderer.setLogSink(say);
+    if (!renderer.ok()) {
+        std::fprintf(stderr, "frogpond: cannot draw: %s\n", renderer.error().c_str());
+        return 1;
+    }
+    engine::OpenAlAudio audio(renderer.manifest());
+    audio.setLogSink(say);
+    engine::SqliteSettings stored(o.dataDir.empty() ? std::string() : o.dataDir + "/settings.db");
+    if (!stored.ok()) std::fprintf(stderr, "frogpond: settings are not kept this run: %s\n", stored.error().c_str());
+    app::SessionSettings settings(stored);
+    if (!o.serverUrl.empty()) {
+        engine::SettingValue url;
+        url.s = o.serverUrl;
+        settings.setForRun("serverUrl", url);
+    }
+    engine::CurlHttp http;
+    engine::OverlayKeyboard keyboard;
+    engine::HouseAds ads;
+    ads.setLogSink(say);
+
+    engine::Registry registry;
+    game::registerAll(registry);
+    registry.add<app::demoScroll>();
+    engine::SceneLoader loader(o.contentDir, registry);
+    uint64_t seed = o.seed ? *o.seed : static_cast<uint64_t>(Clock::now().time_since_epoch().count());
+    engine::Services services{&settings, &http, &keyboard, &ads, &audio};
+    engine::Engine engine(
+        registry, [&](engine::World& w, int index) { return loader.build(w, index); }, services, seed);
+    engine.log().setSink([&](const std::string& line) {
+        std::fprintf(stderr, "[%lld] %s\n", engine.frame(), line.c_str());
+    });
+    window.connect(&engine.input(), &keyboard);
+    engine.setScreen(window.framebufferSize());
+    engine.boot(o.scene);
+
+    app::FrameStats stats;
+    engine::ScreenOverlay overlay;
+    const double minFrame = o.fpsCap > 0 ? 1.0 / o.fpsCap : 0.0;
+    auto last = Clock::now();
+    int exitCode = 0;
+    while (true) {
+        auto frameStart = Clock::now();
+        window.pollEvents();
+        if (window.closeRequested() || engine.quitRequested()) break;
+        // Real frame time, clamped so a stall (a dragged window, a debugger) is not one huge step.
+        double dt = engine.frame() == 0 ? 1.0 / 60.0 : std::chrono::duration<double>(frameStart - last).count();
+        dt = dt < 0 ? 0 : (dt > 0.1 ? 0.1 : dt);
+        last = frameStart;
+
+        engine::ScreenSize fb = window.framebufferSize();
+        engine.setScreen(fb);
+        engine.step(dt);
+        renderer.draw(engine.world(), fb.width, fb.height);
+        overlay.clear();
+        ads.fillOverlay(overlay, fb.width, fb.height);
+        keyboard.fillOverlay(overlay, fb.width, fb.height, engine.elapsed());
+        renderer.drawOverlay(overlay, fb.width, fb.height);
+        for (const auto& shot : o.screenshots) {
+            if (shot.frame != engine.frame()) continue;
+            if (engine::writePng(shot.file, fb.width, fb.height, renderer.readPixels(fb.width, fb.height))) {
+                std::fprintf(stderr, "frogpond: frame %lld written to %s\n", shot.frame, shot.file.c_str());
+            } else {
+                std::fprintf(stderr, "frogpond: cannot write %s\n", shot.file.c_str());
+                exitCode = 1;
+            }
+        }
+        window.swapBuffers();
+        if (engine.frame() == 1) stats.firstFrame(since(started));
+        else stats.frame(since(frameStart));
+        if (o.frames > 0 && engine.frame() >= o.frames) break;
+        if (minFrame > 0) {
+            double left = minFrame - since(frameStart);
+            if (left > 0) std::this_thread::sleep_for(std::chrono::duration<double>(left));
+        }
+    }
+    if (o.stats) {
+        engine::ScreenSize fb = window.framebufferSize();
+        std::fputs(stats.report(fb.width, fb.height, window.glDescription()).c_str(), stdout);
+    }
+    return exitCode;
+}

@@ -1,0 +1,103 @@
+#pragma once
+// Draws the world through OpenGL ES 2: each camera's view of the textured quads, sprites and labels,
+// back to front, batched by picture; then the screen overlay (ad banner, keyboard panel).
+// Does not create the GL context: the window makes it current before the renderer is built.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/scene/camera_math.h"
+#include "engine/core/scene/world.h"
+#include "engine/core/services/renderer.h"
+#include "engine/platform/assets/asset_manifest.h"
+#include "engine/platform/once_log.h"
+#include "engine/platform/overlay/screen_overlay.h"
+#include "engine/platform/stb_text/stb_text.h"
+
+namespace engine {
+
+struct Gles2RendererDesc {
+    std::string assetDir;    // the pictures
+    std::string contentDir;  // may hold the asset manifest
+    std::string fontDir;     // empty: $FROG_FONT_DIR, then the Debian font folders
+};
+
+class Gles2Renderer : public Renderer {
+public:
+    explicit Gles2Renderer(Gles2RendererDesc desc);
+    ~Gles2Renderer() override;
+    Gles2Renderer(const Gles2Renderer&) = delete;
+    Gles2Renderer& operator=(const Gles2Renderer&) = delete;
+
+    // False when the shaders did not build; draw calls then do nothing.
+    bool ok() const { return program_ != 0; }
+    const std::string& error() const { return error_; }
+    void setLogSink(OnceLog::Sink sink) { log_.setSink(std::move(sink)); }
+
+    void draw(const World& world, int widthPx, int heightPx) override;
+    // Over everything the cameras drew, in screen pixels.
+    void drawOverlay(const ScreenOverlay& overlay, int widthPx, int heightPx);
+    // The frame drawn so far, RGBA rows top first.
+    std::vector<uint8_t> readPixels(int widthPx, int heightPx) const;
+
+    StbText& text() { return text_; }
+    const AssetManifest& manifest() const { return manifest_; }
+
+private:
+    struct Texture {
+        unsigned id = 0;
+        int width = 1, height = 1;
+    };
+    struct Vertex {
+        float x, y, z;
+        float u, v;
+        float r, g, b, a;
+        float or_, og, ob, oa;
+        float mode, soft, outlineEdge;
+    };
+    struct Item {
+        float depth;
+        int order;
+        uint32_t sequence;
+        const SceneObject* object;
+        bool label;
+    };
+    struct Frame {
+        Vec3 origin, right, up;  // world placement of a drawn quad's local axes, already scaled
+    };
+
+    const Texture& texture(const std::string& name);
+    void bindForBatch(unsigned textureId);
+    void flush();
+    void pushQuad(const Vec3 corners[4], const float uv[8], Color color, const Color* outline = nullptr,
+                  float soft = 0, float outlineEdge = 0);
+    void drawQuadItem(const SceneObject& o);
+    void drawLabelItem(const SceneObject& o, float pixelsPerUnit);
+    void drawText(const std::string& text, const TextLayoutParams& p, const Frame& f, Color color, Color outline,
+                  float linePixels);
+    void uploadAtlas();
+    void setProjection(const float m[16]);
+
+    Gles2RendererDesc desc_;
+    OnceLog log_{"renderer"};
+    std::string error_;
+    AssetManifest manifest_;
+    StbText text_;
+    unsigned program_ = 0;
+    int uProjection_ = -1, uTexture_ = -1;
+    unsigned vbo_ = 0, ibo_ = 0;
+    unsigned atlasTexture_ = 0;
+    uint64_t atlasVersion_ = 0;
+    int atlasUploadedSize_ = 0;
+    Texture white_;
+    std::unordered_map<std::string, Texture> textures_;
+    std::vector<Vertex> vertices_;
+    unsigned boundTexture_ = 0;
+    std::vector<Item> items_;
+    std::vector<const SceneObject*> cameras_;
+    std::vector<GlyphQuad> glyphs_;
+};
+
+}  // namespace engine

@@ -1,0 +1,12 @@
+#include "engine/platform/gles2/png_writer.h"
+
+#include <stb/stb_image_write.h>
+
+namespace engine {
+
+bool writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba) {
+    if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * height * 4) return false;
+    return stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4) != 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+#pragma once
+// The advertising service where no ad network is reachable: our own banner picture ("house_banner")
+// shown where the game asks for a banner. The identifiers come from the game's settings and are only
+// kept and logged. Does not load full-screen ads or report clicks.
+#include <string>
+#include <vector>
+
+#include "engine/core/services/ads.h"
+#include "engine/platform/once_log.h"
+#include "engine/platform/overlay/screen_overlay.h"
+
+namespace engine {
+
+class HouseAds : public AdService {
+public:
+    void setLogSink(OnceLog::Sink sink) { log_.setSink(std::move(sink)); }
+
+    void initialise(const std::string& bannerId, const std::string& fullScreenId) override;
+    void showBanner(int width, int height, AdPosition position, int marginY, const std::string& name) override;
+    void removeBanner(const std::string& name) override;
+
+    // Banner size and margin are in service units; a desktop window stands for a phone 360 units wide.
+    static float density(int widthPx) { return static_cast<float>(widthPx) / 360.0f; }
+    // Where the named banner is drawn now, in pixels with the origin bottom-left; false if not shown.
+    bool placement(const std::string& name, int widthPx, int heightPx, Rect& out) const;
+    void fillOverlay(ScreenOverlay& overlay, int widthPx, int heightPx) const;
+
+    bool initialised() const { return !bannerId_.empty() || !fullScreenId_.empty(); }
+    const std::string& bannerId() const { return bannerId_; }
+
+private:
+    struct Banner {
+        std::string name;
+        int width, height, marginY;
+        AdPosition position;
+    };
+    Rect place(const Banner& b, int widthPx, int heightPx) const;
+
+    OnceLog log_{"ads"};
+    std::string bannerId_, fullScreenId_;
+    std::vector<Banner> banners_;
+};
+
+}  // namespace engine

@@ -1,0 +1,19 @@
+#pragma once
+// Reads the PCM WAV files the asset tool writes (8 or 16 bit, mono or stereo).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct WavSound {
+    int rate = 0;
+    int channels = 0;
+    int bits = 0;
+    std::vector<uint8_t> data;  // samples as stored
+};
+
+// False (with a reason) for a missing file or anything but plain PCM.
+bool readWav(const std::string& path, WavSound& out, std::string& error);
+
+}  // namespace engine

@@ -1,0 +1,237 @@
+#include "engine/platform/stb_text/stb_text.h"
+
+#include <stb/stb_truetype.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace engine {
+
+struct StbText::Font {
+    std::string path;
+    std::vector<unsigned char> data;
+    stbtt_fontinfo info{};
+    float scale = 1;   // font units to atlas pixels
+    float ascent = 0;  // atlas pixels above the baseline
+};
+
+namespace {
+
+constexpr const char* kDebianFontDirs[] = {
+    "/usr/share/fonts/truetype/dejavu",
+    "/usr/share/fonts/truetype/nanum",
+};
+
+std::string findFont(const std::string& dir, const char* file) {
+    std::vector<std::string> dirs;
+    if (!dir.empty()) dirs.push_back(dir);
+    if (const char* env = std::getenv("FROG_FONT_DIR"); env && *env) dirs.push_back(env);
+    for (const char* d : kDebianFontDirs) dirs.push_back(d);
+    for (const auto& d : dirs) {
+        std::error_code ec;
+        std::string p = d + "/" + file;
+        if (std::filesystem::is_regular_file(p, ec)) return p;
+    }
+    return {};
+}
+
+bool readFile(const std::string& path, std::vector<unsigned char>& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !out.empty();
+}
+
+}  // namespace
+
+uint32_t nextCodepoint(std::string_view s, size_t& i) {
+    auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned char c = byte(i++);
+    if (c < 0x80) return c;
+    int extra = c >= 0xF0 && c < 0xF8 ? 3 : c >= 0xE0 ? 2 : c >= 0xC2 && c < 0xE0 ? 1 : -1;
+    if (extra < 0) return 0xFFFD;
+    uint32_t cp = c & (0x3F >> extra);
+    for (int k = 0; k < extra; ++k) {
+        if (i >= s.size() || (byte(i) & 0xC0) != 0x80) return 0xFFFD;
+        cp = (cp << 6) | (byte(i++) & 0x3F);
+    }
+    return cp;
+}
+
+StbText::StbText(StbTextDesc desc) : desc_(std::move(desc)) {
+    auto open = [&](const char* file) -> Font* {
+        std::string path = findFont(desc_.fontDir, file);
+        if (path.empty()) return nullptr;
+        auto f = std::make_unique<Font>();
+        f->path = path;
+        if (!readFile(path, f->data) ||
+            !stbtt_InitFont(&f->info, f->data.data(), stbtt_GetFontOffsetForIndex(f->data.data(), 0)))
+            return nullptr;
+        f->scale = stbtt_ScaleForPixelHeight(&f->info, static_cast<float>(desc_.glyphPixels));
+        int asc = 0, desc = 0, gap = 0;
+        stbtt_GetFontVMetrics(&f->info, &asc, &desc, &gap);
+        f->ascent = asc * f->scale;
+        fonts_.push_back(std::move(f));
+        return fonts_.back().get();
+    };
+    regular_ = open("DejaVuSans.ttf");
+    bold_ = open("DejaVuSans-Bold.ttf");
+    fallback_ = open("NanumGothic.ttf");
+    fallbackBold_ = open("NanumGothicBold.ttf");
+    if (!regular_) regular_ = bold_ ? bold_ : fallback_;
+    if (!bold_) bold_ = regular_;
+    if (!fallbackBold_) fallbackBold_ = fallback_;
+    if (!regular_) {
+        error_ = "no font found (DejaVuSans.ttf; set FROG_FONT_DIR)";
+        fonts_.clear();
+        return;
+    }
+    if (!fallback_) error_ = "no Hangul font found (NanumGothic.ttf); Korean shows as boxes";
+    padding_ = std::max(2, desc_.glyphPixels / 8);
+    distScale_ = onEdge_ / static_cast<float>(padding_);
+    atlasSize_ = desc_.atlasSize;
+    atlas_.assign(static_cast<size_t>(atlasSize_) * atlasSize_, 0);
+}
+
+StbText::~StbText() = default;
+
+std::vector<std::string> StbText::fontFiles() const {
+    std::vector<std::string> out;
+    for (const auto& f : fonts_) out.push_back(f->path);
+    return out;
+}
+
+StbText::Resolved StbText::resolve(uint32_t cp, bool bold) {
+    Font* main = bold ? bold_ : regular_;
+    if (int g = stbtt_FindGlyphIndex(&main->info, static_cast<int>(cp))) return {main, g};
+    Font* alt = bold ? fallbackBold_ : fallback_;
+    if (alt)
+        if (int g = stbtt_FindGlyphIndex(&alt->info, static_cast<int>(cp))) return {alt, g};
+    return {main, 0};  // the font's own "missing" box
+}
+
+bool StbText::place(int w, int h, int& x, int& y) {
+    if (w > atlasSize_ || h > atlasSize_) return false;
+    if (shelfX_ + w > atlasSize_) {
+        shelfY_ += shelfH_ + 1;
+        shelfX_ = 0;
+        shelfH_ = 0;
+    }
+    if (shelfY_ + h > atlasSize_) return false;
+    x = shelfX_;
+    y = shelfY_;
+    shelfX_ += w + 1;
+    shelfH_ = std::max(shelfH_, h);
+    return true;
+}
+
+void StbText::grow() {
+    // The old glyphs keep their pixel places, so laid-out text stays valid.
+    int bigger = atlasSize_ * 2;
+    std::vector<uint8_t> next(static_cast<size_t>(bigger) * bigger, 0);
+    for (int row = 0; row < atlasSize_; ++row)
+        std::memcpy(&next[static_cast<size_t>(row) * bigger], &atlas_[static_cast<size_t>(row) * atlasSize_],
+                    static_cast<size_t>(atlasSize_));
+    atlas_.swap(next);
+    // The shelf in use continues; a new one may now run the full width.
+    atlasSize_ = bigger;
+}
+
+const StbText::Glyph& StbText::glyph(const Resolved& r) {
+    uint64_t key = (static_cast<uint64_t>(std::find_if(fonts_.begin(), fonts_.end(),
+                                                       [&](const auto& f) { return f.get() == r.font; }) -
+                                          fonts_.begin())
+                    << 32) |
+                   static_cast<uint32_t>(r.glyph);
+    if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
+    Glyph g;
+    int adv = 0, lsb = 0;
+    stbtt_GetGlyphHMetrics(&r.font->info, r.glyph, &adv, &lsb);
+    g.advance = adv * r.font->scale;
+    int w = 0, h = 0, xoff = 0, yoff = 0;
+    unsigned char* sdf = stbtt_GetGlyphSDF(&r.font->info, r.font->scale, r.glyph, padding_,
+                                           static_cast<unsigned char>(onEdge_), distScale_, &w, &h, &xoff, &yoff);
+    if (sdf) {
+        int x = 0, y = 0;
+        bool placed = place(w, h, x, y);
+        while (!placed && atlasSize_ < desc_.maxAtlasSize) {
+            grow();
+            placed = place(w, h, x, y);
+        }
+        if (placed) {
+            for (int row = 0; row < h; ++row)
+                std::memcpy(&atlas_[static_cast<size_t>(y + row) * atlasSize_ + x], sdf + row * w,
+                            static_cast<size_t>(w));
+            g.ax = x;
+            g.ay = y;
+            g.aw = w;
+            g.ah = h;
+            g.xoff = static_cast<float>(xoff);
+            g.yoff = static_cast<float>(yoff);
+            ++version_;
+        }
+        stbtt_FreeSDF(sdf, nullptr);
+    }
+    return glyphs_.emplace(key, g).first->second;
+}
+
+float StbText::lineWidth(std::string_view line, bool bold, float k) {
+    float w = 0;
+    for (size_t i = 0; i < line.size();) {
+        Resolved r = resolve(nextCodepoint(line, i), bold);
+        w += glyph(r).advance;
+    }
+    return w * k;
+}
+
+void StbText::layout(std::string_view text, const TextLayoutParams& p, std::vector<GlyphQuad>& out) {
+    if (!ok() || text.empty()) return;
+    Font* main = p.bold ? bold_ : regular_;
+    float k = p.size / static_cast<float>(desc_.glyphPixels);  // atlas pixels to label units
+    std::vector<std::string_view> lines;
+    for (size_t start = 0;;) {
+        size_t nl = text.find('\n', start);
+        lines.push_back(text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start));
+        if (nl == std::string_view::npos) break;
+        start = nl + 1;
+    }
+    float step = p.size * p.lineSpacing;
+    float blockHeight = p.size + step * static_cast<float>(lines.size() - 1);
+    float top = p.anchorTop ? 0 : blockHeight * 0.5f;
+    for (size_t li = 0; li < lines.size(); ++li) {
+        std::string_view line = lines[li];
+        float baseline = top - main->ascent * k - step * static_cast<float>(li);
+        float width = lineWidth(line, p.bold, k);
+        float pen = p.align == TextAlign::Left ? 0 : p.align == TextAlign::Right ? -width : -width * 0.5f;
+        for (size_t i = 0; i < line.size();) {
+            uint32_t cp = nextCodepoint(line, i);
+            const Glyph& g = glyph(resolve(cp, p.bold));
+            if (g.aw > 0) {
+                float x0 = pen + g.xoff * k;
+                float y1 = baseline - g.yoff * k;
+                out.push_back({x0, y1 - g.ah * k, x0 + g.aw * k, y1, float(g.ax), float(g.ay), float(g.aw),
+                               float(g.ah)});
+            }
+            pen += g.advance * k;
+        }
+    }
+}
+
+float StbText::measure(std::string_view text, float size, bool bold) {
+    if (!ok()) return 0;
+    float k = size / static_cast<float>(desc_.glyphPixels);
+    float widest = 0;
+    for (size_t start = 0;;) {
+        size_t nl = text.find('\n', start);
+        auto line = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+        widest = std::max(widest, lineWidth(line, bold, k));
+        if (nl == std::string_view::npos) break;
+        start = nl + 1;
+    }
+    return widest;
+}
+
+}  // namespace engine

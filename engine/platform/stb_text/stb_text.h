@@ -1,0 +1,99 @@
+#pragma once
+// Lays out UTF-8 labels with stb_truetype into signed-distance glyphs kept in one growing atlas.
+// Latin from DejaVu Sans, Hangul and the rest from Nanum Gothic. Does not touch the GPU: the
+// renderer uploads the atlas when it changes.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/scene/components.h"
+
+namespace engine {
+
+struct StbTextDesc {
+    std::string fontDir;    // empty: $FROG_FONT_DIR, then the Debian font folders
+    int glyphPixels = 48;   // line height the glyphs are rasterised at
+    int atlasSize = 512;    // first atlas edge; doubles when full
+    int maxAtlasSize = 4096;
+};
+
+// One glyph placed in label units (line height = size), y up, with its atlas rectangle in pixels.
+struct GlyphQuad {
+    float x0, y0, x1, y1;   // x0,y0 bottom-left
+    float ax, ay, aw, ah;   // atlas pixels, ay is the top row
+};
+
+struct TextLayoutParams {
+    float size = 1;          // line height
+    TextAlign align = TextAlign::Center;
+    float lineSpacing = 1;
+    bool anchorTop = false;
+    bool bold = false;
+};
+
+class StbText {
+public:
+    explicit StbText(StbTextDesc desc = {});
+    ~StbText();
+    StbText(const StbText&) = delete;
+    StbText& operator=(const StbText&) = delete;
+
+    // False when no Latin font could be read; layouts are then empty.
+    bool ok() const { return !fonts_.empty(); }
+    const std::string& error() const { return error_; }
+    // The font files in use, for the log.
+    std::vector<std::string> fontFiles() const;
+
+    // Appends the glyphs of text around the origin. Glyphs missing from every font show as a box.
+    void layout(std::string_view text, const TextLayoutParams& p, std::vector<GlyphQuad>& out);
+    // Width of the widest line, in label units.
+    float measure(std::string_view text, float size, bool bold);
+
+    // The atlas: one byte of distance per pixel, row 0 at the top.
+    int atlasSize() const { return atlasSize_; }
+    const std::vector<uint8_t>& atlasPixels() const { return atlas_; }
+    // Changes each time glyphs are added; the renderer uploads when it differs from what it has.
+    uint64_t atlasVersion() const { return version_; }
+    // Distance value at the glyph edge, and distance units per atlas pixel (both 0..1 scale).
+    float edgeValue() const { return onEdge_ / 255.0f; }
+    float distancePerPixel() const { return distScale_ / 255.0f; }
+    int glyphPixels() const { return desc_.glyphPixels; }
+
+private:
+    struct Font;
+    struct Glyph {
+        int ax = 0, ay = 0, aw = 0, ah = 0;
+        float xoff = 0, yoff = 0, advance = 0;
+    };
+    struct Resolved { Font* font; int glyph; };
+
+    Resolved resolve(uint32_t codepoint, bool bold);
+    const Glyph& glyph(const Resolved& r);
+    bool place(int w, int h, int& x, int& y);
+    void grow();
+    float lineWidth(std::string_view line, bool bold, float k);
+
+    StbTextDesc desc_;
+    std::string error_;
+    std::vector<std::unique_ptr<Font>> fonts_;  // regular, bold, fallback regular, fallback bold
+    Font* regular_ = nullptr;
+    Font* bold_ = nullptr;
+    Font* fallback_ = nullptr;
+    Font* fallbackBold_ = nullptr;
+    std::unordered_map<uint64_t, Glyph> glyphs_;
+    std::vector<uint8_t> atlas_;
+    int atlasSize_ = 0;
+    int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
+    uint64_t version_ = 1;
+    int padding_ = 6;
+    float onEdge_ = 128;
+    float distScale_ = 0;
+};
+
+// Next code point of UTF-8 text at i (advancing i); malformed bytes read as U+FFFD.
+uint32_t nextCodepoint(std::string_view text, size_t& i);
+
+}  // namespace engine

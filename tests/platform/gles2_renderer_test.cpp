@@ -1,0 +1,191 @@
+// Draws small worlds into a hidden window and reads the pixels back; runs under Xvfb.
+#include "engine/platform/gles2/gles2_renderer.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/engine.h"
+#include "engine/platform/glfw/glfw_window.h"
+#include "engine/platform/gles2/png_writer.h"
+
+namespace {
+
+constexpr int kSize = 64;
+using engine::Color;
+
+struct Rgb {
+    int r, g, b;
+    bool operator==(const Rgb&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const Rgb& c) { return o << "(" << c.r << "," << c.g << "," << c.b << ")"; }
+
+constexpr Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kGrey{51, 51, 51};
+
+// A folder of pictures with their manifest: "updown" is red above blue, "halves" green left of black.
+std::string writeAssets() {
+    auto dir = std::filesystem::temp_directory_path() / ("frog_gl_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::vector<uint8_t> updown(4 * 4 * 4), halves(4 * 4 * 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            uint8_t* u = &updown[(y * 4 + x) * 4];
+            uint8_t* h = &halves[(y * 4 + x) * 4];
+            // Rows are written top first, as in any picture file.
+            u[0] = y < 2 ? 255 : 0, u[1] = 0, u[2] = y < 2 ? 0 : 255, u[3] = 255;
+            h[0] = 0, h[1] = x < 2 ? 255 : 0, h[2] = 0, h[3] = 255;
+        }
+    engine::writePng((dir / "updown.png").string(), 4, 4, updown);
+    engine::writePng((dir / "halves.png").string(), 4, 4, halves);
+    std::ofstream(dir / "assets.json") << R"({"textures": [
+        {"name": "updown", "file": "updown.png", "width": 4, "height": 4, "repeat": false},
+        {"name": "halves", "file": "halves.png", "width": 4, "height": 4, "repeat": true}], "sounds": []})";
+    return dir.string();
+}
+
+class Gles2RendererTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        window_ = new engine::GlfwWindow({kSize, kSize, "test", false, false, false});
+        if (!window_->ok()) return;
+        std::string dir = writeAssets();
+        renderer_ = new engine::Gles2Renderer({dir, dir, {}});
+        renderer_->setLogSink([](const std::string&) {});
+    }
+    static void TearDownTestSuite() {
+        delete renderer_;
+        delete window_;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(window_->ok()) << window_->error();
+        ASSERT_TRUE(renderer_->ok()) << renderer_->error();
+        ASSERT_EQ(window_->framebufferSize().width, kSize);
+        engine_ = std::make_unique<engine::Engine>(registry_, nullptr, engine::Services{}, 1);
+    }
+    engine::World& world() { return engine_->world(); }
+
+    // A camera at z = -10 looking along +z (or turned by euler), 1 unit half height, grey.
+    engine::SceneObject& camera(engine::Vec3 euler = {}, engine::Vec3 at = {0, 0, -10}) {
+        auto& o = world().create("camera");
+        o.setLocalPosition(at);
+        o.setLocalEuler(euler);
+        auto& c = o.addCamera();
+        c.size = 1;
+        c.background = {0.2f, 0.2f, 0.2f, 1};
+        return o;
+    }
+    engine::SceneObject& quad(Color color, engine::Vec3 at, engine::Vec2 size, std::string texture = {}) {
+        auto& o = world().create("quad");
+        o.setLocalPosition(at);
+        auto& r = o.addRenderer();
+        r.size = size;
+        r.sharedMaterial().color = color;
+        r.sharedMaterial().texture = std::move(texture);
+        return o;
+    }
+    // Pixel at x, y counted from the top-left.
+    Rgb pixel(int x, int y) {
+        renderer_->draw(world(), kSize, kSize);
+        auto p = renderer_->readPixels(kSize, kSize);
+        const uint8_t* c = &p[static_cast<size_t>(y * kSize + x) * 4];
+        return {c[0], c[1], c[2]};
+    }
+
+    static engine::GlfwWindow* window_;
+    static engine::Gles2Renderer* renderer_;
+    engine::Registry registry_;
+    std::unique_ptr<engine::Engine> engine_;
+};
+engine::GlfwWindow* Gles2RendererTest::window_ = nullptr;
+engine::Gles2Renderer* Gles2RendererTest::renderer_ = nullptr;
+
+}  // namespace
+
+TEST_F(Gles2RendererTest, aCameraTurnedAroundShowsPlusXOnTheLeft) {
+    struct Case { engine::Vec3 euler, at; Rgb left, right; };
+    for (const auto& c : std::initializer_list<Case>{{{0, 0, 0}, {0, 0, -10}, kGrey, kRed},
+                                                      {{0, 180, 0}, {0, 0, 10}, kRed, kGrey}}) {
+        SCOPED_TRACE(c.euler.y);
+        engine_ = std::make_unique<engine::Engine>(registry_, nullptr, engine::Services{}, 1);
+        camera(c.euler, c.at);
+        quad({1, 0, 0, 1}, {0.5f, 0, 0}, {0.5f, 0.5f});
+        EXPECT_EQ(pixel(kSize / 4, kSize / 2), c.left);
+        EXPECT_EQ(pixel(kSize * 3 / 4, kSize / 2), c.right);
+    }
+}
+
+TEST_F(Gles2RendererTest, nearerQuadsCoverFartherOnesAndTiesGoByOrderThenCreation) {
+    struct Case { float zFirst; int orderFirst; float zSecond; int orderSecond; Rgb seen; };
+    for (const auto& c : std::initializer_list<Case>{{0, 0, 1, 0, kRed},
+                                                      {1, 0, 0, 0, kGreen},
+                                                      {0, 1, 0, 0, kRed},
+                                                      {0, 0, 0, 1, kGreen},
+                                                      {0, 0, 0, 0, kGreen}}) {
+        SCOPED_TRACE(testing::Message() << c.zFirst << " " << c.orderFirst << " " << c.zSecond << " " << c.orderSecond);
+        engine_ = std::make_unique<engine::Engine>(registry_, nullptr, engine::Services{}, 1);
+        camera();
+        quad({1, 0, 0, 1}, {0, 0, c.zFirst}, {1, 1}).renderer()->order = c.orderFirst;
+        quad({0, 1, 0, 1}, {0, 0, c.zSecond}, {1, 1}).renderer()->order = c.orderSecond;
+        EXPECT_EQ(pixel(kSize / 2, kSize / 2), c.seen);
+    }
+}
+
+TEST_F(Gles2RendererTest, picturesStandUprightRepeatAndFallBackToTintedWhite) {
+    camera();
+    auto& shown = quad({1, 1, 1, 1}, {0, 0, 0}, {2, 2}, "updown");
+    EXPECT_EQ(pixel(kSize / 2, 4), kRed);
+    EXPECT_EQ(pixel(kSize / 2, kSize - 4), kBlue);
+
+    auto& m = shown.renderer()->material();
+    m.texture = "halves";
+    // Sampled between texel centres, away from the linear blend at the halves' border.
+    EXPECT_EQ(pixel(16, kSize / 2), kGreen);
+    m.offset = {0.5f, 0};  // half a picture across: the black half now shows on the left
+    EXPECT_EQ(pixel(16, kSize / 2), (Rgb{0, 0, 0}));
+    m.offset = {0, 0};
+    m.scale = {2, 1};      // twice across: green, black, green, black
+    EXPECT_EQ(pixel(kSize / 2 + 4, kSize / 2), kGreen);
+
+    m.texture = "no_such_picture";
+    m.color = {0, 0, 1, 1};
+    EXPECT_EQ(pixel(kSize / 2, kSize / 2), kBlue);
+}
+
+TEST_F(Gles2RendererTest, camerasDrawInDepthOrderIntoTheirViewportsAndSkipMaskedLayers) {
+    auto& back = camera();
+    back.camera()->background = {1, 0, 0, 1};
+    auto& front = camera();
+    front.camera()->depth = 1;
+    front.camera()->clearColor = false;
+    front.camera()->viewport = {0, 0, 0.5f, 1};
+    front.camera()->cullingMask = ~(1u << 3);
+    back.camera()->cullingMask = 1u << 3;
+    // Layer 0: only the front camera (left half) draws it; layer 3: only the back one.
+    quad({0, 1, 0, 1}, {0, 0, 0}, {4, 4});
+    quad({0, 0, 1, 1}, {0, -1, 0}, {4, 0.5f}).layer = 3;
+    EXPECT_EQ(pixel(4, 4), kGreen);
+    EXPECT_EQ(pixel(kSize - 4, 4), kRed);
+    EXPECT_EQ(pixel(kSize - 4, kSize - 4), kBlue);
+    EXPECT_EQ(pixel(4, kSize - 4), kGreen);  // drawn over the blue band by the later camera
+}
+
+TEST_F(Gles2RendererTest, labelsDrawLatinAndHangulWithAnOutline) {
+    camera();
+    auto& o = world().create("label");
+    auto& l = o.addLabel();
+    l.text = "개";
+    l.size = 1.6f;
+    l.color = {1, 1, 1, 1};
+    l.outline = {0, 0, 1, 1};
+    renderer_->draw(world(), kSize, kSize);
+    auto p = renderer_->readPixels(kSize, kSize);
+    int white = 0, blue = 0;
+    for (size_t i = 0; i < p.size(); i += 4) {
+        white += p[i] > 240 && p[i + 1] > 240 && p[i + 2] > 240;
+        blue += p[i] < 20 && p[i + 1] < 20 && p[i + 2] > 240;
+    }
+    EXPECT_GT(white, 50);
+    EXPECT_GT(blue, 20);
+}

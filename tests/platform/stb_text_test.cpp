@@ -1,0 +1,66 @@
+#include "engine/platform/stb_text/stb_text.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+struct Box { float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f; };
+Box bounds(const std::vector<engine::GlyphQuad>& g) {
+    Box b;
+    for (const auto& q : g) {
+        b.x0 = std::min(b.x0, q.x0);
+        b.y0 = std::min(b.y0, q.y0);
+        b.x1 = std::max(b.x1, q.x1);
+        b.y1 = std::max(b.y1, q.y1);
+    }
+    return b;
+}
+}  // namespace
+
+TEST(StbText, placesLinesByAlignmentAndAnchor) {
+    engine::StbText text;
+    ASSERT_TRUE(text.ok()) << text.error();
+    struct Case { engine::TextAlign align; bool top; };
+    for (auto [align, top] : std::initializer_list<Case>{{engine::TextAlign::Left, false},
+                                                          {engine::TextAlign::Center, false},
+                                                          {engine::TextAlign::Right, true}}) {
+        SCOPED_TRACE(static_cast<int>(align));
+        std::vector<engine::GlyphQuad> g;
+        text.layout("Frog\nPond", {2, align, 1.5f, top, false}, g);
+        ASSERT_EQ(g.size(), 8u);
+        Box b = bounds(g);
+        float width = text.measure("Frog\nPond", 2, false);
+        // Glyph boxes carry the distance-field border, so edges are compared loosely.
+        float slack = 0.5f;
+        float anchorX = align == engine::TextAlign::Left     ? b.x0
+                        : align == engine::TextAlign::Center ? (b.x0 + b.x1) * 0.5f
+                                                             : b.x1;
+        EXPECT_NEAR(anchorX, 0, slack);
+        EXPECT_NEAR(b.x1 - b.x0, width, 2 * slack);
+        // Two lines of height 2, baselines 3 apart: 5 high in all.
+        EXPECT_NEAR(top ? b.y1 : (b.y0 + b.y1) * 0.5f, 0, slack);
+        EXPECT_NEAR(b.y1 - b.y0, 5, 2 * slack);
+        // The second line is below the first.
+        EXPECT_LT(g[4].y1, g[0].y1);
+    }
+}
+
+TEST(StbText, drawsHangulFromTheFallbackFontAndGrowsTheAtlas) {
+    engine::StbText text({"", 48, 128, 4096});
+    ASSERT_TRUE(text.ok());
+    ASSERT_TRUE(text.error().empty()) << text.error();
+    std::vector<engine::GlyphQuad> latin, hangul;
+    text.layout("Frog", {1}, latin);
+    text.layout("개구리", {1}, hangul);
+    ASSERT_EQ(hangul.size(), 3u);
+    // Distinct glyphs for distinct syllables, not the font's missing-glyph box three times.
+    EXPECT_NE(hangul[0].ax + hangul[0].ay * 10000, hangul[1].ax + hangul[1].ay * 10000);
+    EXPECT_GT(text.measure("개구리", 1, false), 2.0f);
+    // A 128 pixel atlas holds only a few 48 pixel glyphs; the earlier ones keep their places.
+    EXPECT_GT(text.atlasSize(), 128);
+    std::vector<engine::GlyphQuad> again;
+    text.layout("Frog", {1}, again);
+    ASSERT_EQ(again.size(), latin.size());
+    for (size_t i = 0; i < latin.size(); ++i) EXPECT_EQ(again[i].ax, latin[i].ax);
+}
