@@ -89,7 +89,7 @@ void drawSparkleSheet(Canvas& c) {
                                                    withAlpha(palette::sun, 0)));
             paintTwinkle(c, o, 34 * s * flash + 4 * s, palette::sun);
         }
-        float fadeOut = 1 - smoothstep(0.6f, 1.0f, t);
+        float fadeOut = 1 - smoothstep(0.5f, 1.15f, t);
         for (int k = 0; k < 8; ++k) {
             float a = k * 2 * pi / 8 + t * 0.6f;
             float dist = (10 + 46 * std::sqrt(t)) * s;
