@@ -1,10 +1,22 @@
 #include "engine/core/behaviour/registry.h"
+#include "game/round/button.h"
+#include "game/round/frog.h"
+#include "game/round/frogEmo.h"
+#include "game/round/lotusLeaf.h"
+#include "game/round/lotusLeafCreat.h"
+#include "game/round/moveBase.h"
 
 namespace game {
 
 // Behaviour classes of this folder and their class-wide values.
 void registerRound(engine::Registry& registry) {
-    (void)registry;
+    registry.add<lotusLeafCreat>();
+    registry.add<frog>();
+    registry.add<button>();
+    registry.add<moveBase>();
+    registry.add<lotusLeaf>();
+    registry.add<frogEmo>();
+    registry.addClassValue("lotusLeafCreat.i", &lotusLeafCreat::i);
 }
 
 }  // namespace game
