@@ -48,7 +48,7 @@ std::vector<Shape> sittingLegs() {
 std::vector<Shape> jumpingLegs() {
     std::vector<Shape> legs;
     for (bool right : {false, true}) {
-        legs.push_back(limb({{156, 168}, {180, 206}, {186, 230}, {196, 244}}, 20, 8, 17, 6, right));
+        legs.push_back(limb({{156, 168}, {178, 200}, {184, 220}, {192, 232}}, 20, 8, 15, 6, right));
         legs.push_back(limb({{156, 96}, {170, 72}, {172, 42}}, 11, 7, 12, 5, right));
     }
     return legs;
@@ -83,7 +83,7 @@ void paintFrogTopView(Canvas& c, Vec2 b, float bodyRy, const std::vector<Shape>&
     for (float side : {-1.0f, 1.0f}) {
         Shape ridge = bezier(headC + Vec2{side * 22, 6}, b + Vec2{side * 32, -20}, b + Vec2{side * 34, 20},
                              b + Vec2{side * 22, bodyRy * 0.72f}, 3, 1.5f);
-        c.fill(ridge, withAlpha(k.shade, 0.7f), 2);
+        c.fill(ridge, withAlpha(k.shade, 0.45f), 2);
     }
     c.fill(ellipse(b + Vec2{-16, -bodyRy * 0.3f}, 16, 26), withAlpha(white, 0.7f), 14);
     // Eyes bulge up from the head, looking forward.

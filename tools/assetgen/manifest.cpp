@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -212,6 +213,10 @@ bool writeAll(const std::string& dir, std::string* error) {
     for (unsigned t = 1; t < count; ++t) threads.emplace_back(work);
     work();
     for (std::thread& t : threads) t.join();
+    // A copy of the list travels with the files, for builds that only ship this folder.
+    std::ofstream list(dir + "/assets.json", std::ios::binary);
+    list << manifestJson();
+    if (failed.empty() && !list) failed = "cannot write " + dir + "/assets.json";
     if (!failed.empty()) *error = failed;
     return failed.empty();
 }

@@ -33,7 +33,7 @@ std::string pictureFile(const Picture& p);
 std::string soundFile(const SoundClip& s);
 // The JSON the game reads to find its pictures and sounds.
 std::string manifestJson();
-// Writes every picture and sound into `dir`; on failure names the file in `error`.
+// Writes every picture and sound, and the manifest, into `dir`; on failure names the file in `error`.
 bool writeAll(const std::string& dir, std::string* error);
 
 }  // namespace assets
