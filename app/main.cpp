@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "app/demo_scroll.h"
+#include "app/demo_services.h"
 #include "app/frame_stats.h"
 #include "app/options.h"
 #include "app/session_settings.h"
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
     engine::Registry registry;
     game::registerAll(registry);
     registry.add<app::demoScroll>();
+    registry.add<app::demoServices>();
     engine::SceneLoader loader(o.contentDir, registry);
     uint64_t seed = o.seed ? *o.seed : static_cast<uint64_t>(Clock::now().time_since_epoch().count());
     engine::Services services{&settings, &http, &keyboard, &ads, &audio};
