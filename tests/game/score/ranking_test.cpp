@@ -1,0 +1,148 @@
+#include <string>
+
+#include "common/run_helpers.h"
+#include "game/score/scoreRank.h"
+#include "game/score/touchScroll.h"
+
+namespace {
+
+// The title scene with one ranking board opened by a tap in frame 3 (released in frame 4, when the read goes out).
+struct Board {
+    headless::Run run{test::options(0)};
+    explicit Board(const std::string& replyLine, const std::string& button = "btn_ScoreRank") {
+        auto bad = run.addScript("@0 set string serverUrl http://ranking.test/\n@3 tap " + button + "\n@4 " + replyLine +
+                                 "\n");
+        EXPECT_TRUE(bad.empty());
+        run.boot();
+    }
+    ~Board() {
+        for (const auto& p : run.problems()) ADD_FAILURE() << p;
+    }
+    std::string column(const char* name) { return test::text(run, name); }
+    bool active(const char* name) { return run.world().findAny(name)->activeSelf(); }
+    int bars() {
+        int n = 0;
+        for (const auto& o : run.world().objects())
+            if (o->clonedFrom() == "rankBar" && o->parent() && o->parent()->name() == "rankViewObject") ++n;
+        return n;
+    }
+    game::touchScroll& list() { return *run.world().findAny("rankBGScroll")->behaviour<game::touchScroll>(); }
+};
+
+TEST(scoreRank, buildsOneRowPerFinishedLineWithEachNameUnescapedOnItsOwn) {
+    // Names holding "=", "," and a line break travel escaped; a part without a comma shows "?";
+    // the unfinished last line is ignored.
+    Board b("reply R_padrank.php 200 2 58973=Ann+Lee,053\\n1234567=%ea%b9%80%ec%b2%a0%ec%88%98,12345\\n"
+            "150000=a%3db%2cc%0ad,007\\n90=noComma\\n77=tail,001");
+    b.run.stepTo(6);
+    EXPECT_EQ(b.column("text_rankName"), "") << "first row labelled one frame after its clones";
+    EXPECT_EQ(b.run.world().findAny("mdObj0")->position(), (engine::Vec3{-57.96f, 2.2f, 0.7f}));
+    b.run.stepTo(10);
+    EXPECT_EQ(b.column("text_rankView"), "\n   1\n   2\n   3\n   4");
+    EXPECT_EQ(b.column("text_rankName"), "\nAnn Lee\n\xEA\xB9\x80\xEC\xB2\xA0\xEC\x88\x98\na=b,c\nd\nnoComma");
+    EXPECT_EQ(b.column("text_rankJump"), "\n53\n9999\n7\n?");
+    EXPECT_EQ(b.column("text_rankScore"), "\n58,973\n1,234,567\n150,000\n90");
+    EXPECT_EQ(b.bars(), 4);
+    engine::SceneObject* medal = b.run.world().findAny("mdObj1");
+    ASSERT_NE(medal, nullptr);
+    EXPECT_EQ(medal->parent()->name(), "rankViewObject");
+    EXPECT_NEAR(medal->position().y, 2.2f - 0.5174f, 1e-4);
+    EXPECT_EQ(medal->renderer()->sharedMaterial().name, "medalLevel_pre1");
+    EXPECT_EQ(game::scoreRank::nowScore, 90);
+
+    ASSERT_EQ(b.run.http().sent().size(), 1u);
+    EXPECT_EQ(b.run.http().sent()[0].pending->request.url, "http://ranking.test/app/padrank/R_padrank.php");
+    EXPECT_EQ(b.run.http().sent()[0].pending->request.body, "dataRead=read");
+    EXPECT_TRUE(b.list().rankLoad);
+    EXPECT_TRUE(b.active("btn_RankClose"));
+    EXPECT_FALSE(b.active("btn_ScoreRank"));
+    EXPECT_FALSE(b.active("loadingBar"));
+    EXPECT_EQ(b.run.world().findAny("rankTitle")->renderer()->material().texture, "rank_title_week");
+}
+
+TEST(scoreRank, theBestBoardAsksForTheBestListAndShowsItsTitle) {
+    Board b("reply R_padrank.php 200 1 10=Ann,001\\n", "btn_BestScoreRank");
+    b.run.stepTo(8);
+    EXPECT_EQ(b.run.http().sent()[0].pending->request.body, "dataRead=readBest");
+    EXPECT_EQ(b.run.world().findAny("rankTitle")->renderer()->material().texture, "rank_title_best");
+    EXPECT_EQ(b.column("text_rankName"), "\nAnn");
+}
+
+TEST(scoreRank, showsAtMostThreeHundredRows) {
+    std::string body;
+    for (int k = 0; k < 350; ++k) body += std::to_string(1000 + k) + "=player" + std::to_string(k) + ",010\\n";
+    Board b("reply R_padrank.php 200 1 " + body);
+    b.run.stepTo(320);
+    EXPECT_EQ(b.bars(), 300);
+    const std::string view = b.column("text_rankView");
+    EXPECT_EQ(view.substr(view.rfind('\n')), "\n   300");
+    EXPECT_TRUE(b.active("btn_RankClose"));
+    EXPECT_TRUE(b.list().rankLoad);
+}
+
+TEST(scoreRank, aFailedOrUnreadableReadEndsWithTheCloseControlAndNoRows) {
+    struct Case { const char* reply; const char* status; bool dragAllowed; };
+    const Case cases[] = {
+        {"reply-error R_padrank.php 2 could not connect", "read fail.. could not connect", false},
+        {"reply-error R_padrank.php 600 timed out", "read fail.. timed out", false},
+        {"reply R_padrank.php 500 2 10=Ann,001\\n", "read fail.. HTTP 500", false},
+        {"reply R_padrank.php 200 2 ", "", false},
+        {"reply R_padrank.php 200 2 <html>garbled", "", true},
+        {"reply R_padrank.php 200 2 <html>\\n<body>oops\\n", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply);
+        Board b(c.reply);
+        b.run.stepTo(620);
+        EXPECT_EQ(b.bars(), 0);
+        EXPECT_EQ(b.column("text_rankName"), "");
+        EXPECT_EQ(b.column("text_rankStatus"), c.status);
+        EXPECT_TRUE(b.active("btn_RankClose"));
+        EXPECT_FALSE(b.active("loadingBar"));
+        EXPECT_EQ(b.list().rankLoad, c.dragAllowed);
+        EXPECT_EQ(b.run.http().sent().size(), 1u);
+    }
+}
+
+TEST(scoreRank, aSecondBoardButtonWaitsWhileTheFirstBoardIsLoading) {
+    Board b("reply R_padrank.php 200 30 10=Ann,001\\n");
+    b.run.addScript("@10 tap btn_BestScoreRank\n");
+    b.run.stepTo(60);
+    EXPECT_EQ(b.run.http().sent().size(), 1u);
+    EXPECT_EQ(b.column("text_rankName"), "\nAnn");
+}
+
+TEST(touchScroll, dragsTheLoadedListAndPutsItBackInRangeOnRelease) {
+    struct Case { float dragPixels; float y; };
+    // 1920 pixels span the main camera's 8.76 units.
+    const Case cases[] = {{0, 0}, {100, 100 * 8.76f / 1920}, {-100, 0}, {40000, 148.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dragPixels);
+        Board b("reply R_padrank.php 200 1 10=Ann,001\\n20=Bob,002\\n");
+        const std::string at = " 540 " + std::to_string(1000 + c.dragPixels) + "\n";
+        b.run.addScript("@20 down 540 1000\n@21 move" + at + "@23 up" + at);
+        b.run.stepTo(22);
+        engine::SceneObject* list = b.run.world().findAny("rankBGScroll");
+        EXPECT_NEAR(list->position().y, c.dragPixels * 8.76f / 1920, 1e-3) << "no limit while the finger is down";
+        b.run.stepTo(24);
+        EXPECT_NEAR(list->position().y, c.y, 1e-3);
+        EXPECT_EQ(list->position().x, -60);
+        EXPECT_TRUE(b.list().state);
+        b.run.stepTo(200);
+        EXPECT_NEAR(b.run.world().findAny("rankFollower")->position().y, c.y + 4.8f, 1e-3);
+    }
+}
+
+TEST(touchScroll, pressingTheCloseControlEndsDraggingAndItsReleaseReloadsTheTitle) {
+    Board b("reply R_padrank.php 200 1 10=Ann,001\\n");
+    b.run.addScript("@20 press btn_RankClose\n@22 release btn_RankClose\n");
+    b.run.stepTo(20);
+    EXPECT_FALSE(b.list().rankLoad);
+    b.run.stepTo(21);
+    EXPECT_FALSE(b.run.world().findAny("rankBGScroll")->collider()->enabled) << "the list takes no drag";
+    b.run.stepTo(22);
+    EXPECT_TRUE(b.active("btn_ScoreRank")) << "title scene loaded afresh";
+    EXPECT_EQ(b.column("text_rankName"), "");
+}
+
+}  // namespace
