@@ -186,37 +186,6 @@ void Canvas::drawStretched(const Canvas& src, Box dst, float opacity) {
     }
 }
 
-void Canvas::tint(Color c) {
-    for (size_t i = 0; i < px_.size(); i += 4) {
-        px_[i] *= c.r;
-        px_[i + 1] *= c.g;
-        px_[i + 2] *= c.b;
-    }
-}
-
-void Canvas::blur(int radius) {
-    std::vector<float> tmp(px_.size());
-    auto pass = [&](const std::vector<float>& in, std::vector<float>& out, bool horizontal) {
-        int n = horizontal ? width_ : height_, lines = horizontal ? height_ : width_;
-        for (int l = 0; l < lines; ++l) {
-            for (int i = 0; i < n; ++i) {
-                float sum[4] = {0, 0, 0, 0};
-                for (int k = -radius; k <= radius; ++k) {
-                    int j = std::clamp(i + k, 0, n - 1);
-                    size_t idx = horizontal ? (size_t(l) * width_ + j) * 4 : (size_t(j) * width_ + l) * 4;
-                    for (int c = 0; c < 4; ++c) sum[c] += in[idx + c];
-                }
-                size_t o = horizontal ? (size_t(l) * width_ + i) * 4 : (size_t(i) * width_ + l) * 4;
-                for (int c = 0; c < 4; ++c) out[o + c] = sum[c] / (2 * radius + 1);
-            }
-        }
-    };
-    for (int round = 0; round < 2; ++round) {
-        pass(px_, tmp, true);
-        pass(tmp, px_, false);
-    }
-}
-
 Color Canvas::pixel(int x, int y) const {
     const float* p = &px_[(size_t(y) * width_ + x) * 4];
     if (p[3] <= 0) return clear;

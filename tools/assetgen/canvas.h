@@ -35,9 +35,6 @@ public:
     void drawTransformed(const Canvas& src, Vec2 centre, float scale, float angle, float opacity = 1.0f);
     // Source-over of another picture stretched to fill `dst`.
     void drawStretched(const Canvas& src, Box dst, float opacity = 1.0f);
-    // Multiplies the colour (not alpha) by a tint, used to check tintable pictures.
-    void tint(Color c);
-    void blur(int radius);
 
     Color pixel(int x, int y) const;  // straight alpha
     std::vector<uint8_t> rgba8() const;

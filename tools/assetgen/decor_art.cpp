@@ -57,7 +57,6 @@ void drawRockWithReeds(Canvas& c) {
         float x = (60 + i * 60) * s;
         paintReed(c, {x, 236 * s}, {x + rnd.range(-20, 20) * s, 180 * s}, 5 * s, palette::leafLight);
     }
-    c.fill(ring(o + Vec2{0, 60 * s}, 96 * s, 2 * s), withAlpha(white, 0.0f));
 }
 
 void drawLotusCluster(Canvas& c) {

@@ -213,7 +213,7 @@ void paintTwinkle(Canvas& c, Vec2 o, float r, Color glow) {
 }
 
 void paintRibbon(Canvas& c, Box b, Color base) {
-    float h = b.y1 - b.y0, w = b.x1 - b.x0;
+    float h = b.y1 - b.y0;
     float tail = h * 0.5f;
     Color dark = darker(base, 0.35f), deep = darker(base, 0.6f);
     // Tails sit lower and behind, with a V cut.
@@ -244,7 +244,6 @@ void paintRibbon(Canvas& c, Box b, Color base) {
         c.fill(capsule({x, in.y0}, {x + stitch * 2.2f, in.y0}, stitch * 0.5f), withAlpha(white, 0.5f));
         c.fill(capsule({x, in.y1}, {x + stitch * 2.2f, in.y1}, stitch * 0.5f), withAlpha(white, 0.5f));
     }
-    (void)w;
 }
 
 void paintTrophy(Canvas& c, Vec2 o, float s) {

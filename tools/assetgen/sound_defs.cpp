@@ -173,9 +173,8 @@ void makeBuzz(Sound& s) {
     float low = 0, band = 0;
     for (size_t i = 0; i < two.size(); ++i) {
         float t = float(i % n) / s.rate;
-        float f = 190 + 8 * std::sin(twoPi * 3 * t) + 4 * std::sin(twoPi * 7 * t);
+        // Running phase of a pitch wobbling around 190 Hz at 3 and 7 Hz.
         float phase = 190 * t - 8 / (twoPi * 3) * std::cos(twoPi * 3 * t) - 4 / (twoPi * 7) * std::cos(twoPi * 7 * t);
-        (void)f;
         float saw = 2 * (phase - std::floor(phase)) - 1;
         float wing = 0.6f + 0.4f * std::sin(twoPi * 45 * t);
         float swell = 0.75f + 0.25f * std::sin(twoPi * 2 * t);

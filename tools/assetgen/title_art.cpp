@@ -29,8 +29,7 @@ void paintWaterGlints(Canvas& c, Box area, int count, uint32_t seed) {
 }  // namespace
 
 void drawTitleLogo(Canvas& c) {
-    float w = float(c.width()), h = float(c.height());
-    float s = w / 1024.0f;
+    float s = c.width() / 1024.0f;
     // Ripples on the water around the leaf.
     Vec2 leafC{512 * s, 404 * s};
     for (int i = 0; i < 3; ++i)
@@ -46,7 +45,6 @@ void drawTitleLogo(Canvas& c) {
     paintTwinkle(c, {890 * s, 200 * s}, 36 * s, palette::sunLight);
     paintTwinkle(c, {760 * s, 300 * s}, 18 * s, white);
     paintTwinkle(c, {300 * s, 260 * s}, 20 * s, white);
-    (void)h;
 }
 
 void drawTitleBackground(Canvas& c) {
