@@ -49,9 +49,8 @@ void drawPad(Canvas& c, int direction) {
     c.fill(circle(o, 118 * s), darker(palette::orange, 0.45f));
     c.fill(circle(o, 114 * s), linear({0, o.y - 114 * s}, {0, o.y + 114 * s}, palette::sunLight, palette::orange));
     glossyDisc(c, o, 96 * s, palette::leaf);
-    Canvas arrow(c.width(), c.height());
-    paintIcon(arrow, upArrow({128 * s, 128 * s}, 54 * s), 128 * s);
-    c.drawTransformed(arrow, o, 1, direction * pi / 2);
+    // The shape turns, its drop shadow keeps falling downwards.
+    paintIcon(c, rotated(upArrow(o + Vec2{0, 4 * s}, 54 * s), o + Vec2{0, 4 * s}, direction * pi / 2), 128 * s);
 }
 
 void drawRestartButton(Canvas& c) {

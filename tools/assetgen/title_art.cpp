@@ -41,8 +41,14 @@ void drawTitleLogo(Canvas& c) {
     paintFrogFront(c, {512 * s, 250 * s}, 122 * s, greenFrog(), true);
     // A banner ribbon on top where the title goes.
     paintRibbon(c, {150 * s, 16 * s, 874 * s, 126 * s}, hex(0xff8a3d));
+    // A dragonfly and a mayfly come to see the frog.
+    Canvas dragonfly(256, 256), mayfly(128, 128);
+    drawDragonfly(dragonfly, true);
+    drawMayfly(mayfly, 0);
+    c.drawTransformed(dragonfly, {872 * s, 300 * s}, 0.62f * s, -0.5f);
+    c.drawTransformed(mayfly, {168 * s, 262 * s}, 0.9f * s, 0.15f);
     paintTwinkle(c, {140 * s, 170 * s}, 30 * s, palette::sunLight);
-    paintTwinkle(c, {890 * s, 200 * s}, 36 * s, palette::sunLight);
+    paintTwinkle(c, {900 * s, 180 * s}, 36 * s, palette::sunLight);
     paintTwinkle(c, {760 * s, 300 * s}, 18 * s, white);
     paintTwinkle(c, {300 * s, 260 * s}, 20 * s, white);
 }
