@@ -1,7 +1,10 @@
 #include "engine/core/behaviour/registry.h"
 #include "game/round/button.h"
+#include "game/round/colliderObj.h"
 #include "game/round/frog.h"
 #include "game/round/frogEmo.h"
+#include "game/round/insect.h"
+#include "game/round/item.h"
 #include "game/round/lotusLeaf.h"
 #include "game/round/lotusLeafCreat.h"
 #include "game/round/moveBase.h"
@@ -16,6 +19,9 @@ void registerRound(engine::Registry& registry) {
     registry.add<moveBase>();
     registry.add<lotusLeaf>();
     registry.add<frogEmo>();
+    registry.add<item>();
+    registry.add<insect>();
+    registry.add<colliderObj>();
     registry.addClassValue("lotusLeafCreat.i", &lotusLeafCreat::i);
 }
 

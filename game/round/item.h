@@ -1,0 +1,35 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/behaviour/behaviour.h"
+
+namespace game {
+
+// A bonus item on a leaf: picks its kind, waits for the frog and hands out the kind's reward.
+class item : public engine::BehaviourOf<item> {
+public:
+    static constexpr const char* kClassName = "item";
+
+    engine::ObjRef frogObj;
+    engine::ObjRef itemObj;
+    engine::ObjRef itemPanel;
+    std::vector<std::string> panelTexture;
+    std::vector<std::string> itemTexture;
+    bool itemState = false;
+    int rnd = 0;
+    engine::ObjRef itemEffect;
+
+    void describe(engine::Fields& f) override;
+    void onStart() override;
+
+private:
+    engine::Sequence creatItem();
+    engine::Sequence delItem();
+    void collect();
+    void reward();
+    // The picture of the current kind from a list, or empty (logged) when the list is short.
+    std::string picture(const std::vector<std::string>& list, const char* listName);
+};
+
+}  // namespace game
