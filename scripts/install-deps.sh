@@ -10,7 +10,7 @@ PACKAGES=(
   libglfw3-dev libgles2-mesa-dev libegl1-mesa-dev libgl1-mesa-dri xvfb xauth
   libopenal-dev libstb-dev fonts-dejavu-core fonts-nanum
   postgresql curl
-  wrk nginx-light python3
+  wrk nginx-light python3 libboost-dev
 )
 
 missing=()

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <sstream>
+#include <thread>
 
 namespace frogrank {
 namespace {
@@ -47,9 +48,11 @@ const std::vector<Option>& options() {
          [](Config& c, const std::string& v) { return number(v, c.pgPool, size_t{1}); }},
         {"--static", "FROG_RANK_STATIC", "DIR", "serve the files under DIR (the web build); off when unset",
          [](Config& c, const std::string& v) { c.staticDir = v; return true; }},
-        {"--threads", "FROG_RANK_THREADS", "N",
-         "request threads; each open keep-alive connection holds one (default 64)",
+        {"--threads", "FROG_RANK_THREADS", "N", "network threads carrying all connections (default: one per CPU)",
          [](Config& c, const std::string& v) { return number(v, c.threads, size_t{1}); }},
+        {"--workers", "FROG_RANK_WORKERS", "N",
+         "threads for requests that wait on the database: writes, level entries, health (default 32)",
+         [](Config& c, const std::string& v) { return number(v, c.workers, size_t{1}); }},
         {"--write-rate", "FROG_RANK_WRITE_RATE", "PER_MIN",
          "score writes and level entries allowed per address per minute; 0 turns the limit off (default 12)",
          [](Config& c, const std::string& v) { return number(v, c.writesPerMinute, 0.0); }},
@@ -128,6 +131,7 @@ ConfigResult parseConfig(const std::vector<std::string>& argv, const EnvLookup& 
         }
         if (!option->set(config, value)) return {std::nullopt, "bad value for " + flag};
     }
+    if (config.threads == 0) config.threads = std::max(1u, std::thread::hardware_concurrency());
     return {config, {}};
 }
 

@@ -18,7 +18,8 @@ struct Config {
     std::string database = "sqlite:frog-rank.db";
     size_t pgPool = 8;
     std::string staticDir;
-    size_t threads = 64;
+    size_t threads = 0;    // 0: one per CPU
+    size_t workers = 32;
     double writesPerMinute = 12;
     double writeBurst = 6;
     std::vector<std::string> trustedProxies;

@@ -5,13 +5,11 @@
 #include "config.h"
 #include "log.h"
 #include "operatorCommands.h"
+#include "httpServer.h"
 #include "routes.h"
 #include "service.h"
 #include "store/store.h"
 
-#include <httplib.h>
-
-#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -60,11 +58,11 @@ int main(int argc, char** argv) {
         logEvent("error", "access_log_failed", {{"message", error}});
         return 1;
     }
-    httplib::Server server;
-    installRoutes(server, service, config, accessLog);
-    int port = config.port == 0 ? server.bind_to_any_port(config.listen) : config.port;
-    if (port < 0 || (config.port != 0 && !server.bind_to_port(config.listen, port))) {
-        logEvent("error", "listen_failed", {{"listen", config.listen}, {"port", config.port}});
+    Router router(service, config);
+    HttpServer server(router, config, accessLog);
+    int port = server.bind(config.listen, config.port, error);
+    if (port < 0) {
+        logEvent("error", "listen_failed", {{"message", error}});
         return 1;
     }
     if (!config.portFile.empty()) {
@@ -72,20 +70,16 @@ int main(int argc, char** argv) {
         std::ofstream(temp) << port << "\n";
         std::rename(temp.c_str(), config.portFile.c_str());
     }
-    std::atomic<bool> signalled{false};
     std::thread stopper([&] {
         int sig = 0;
         sigwait(&stopSignals, &sig);
-        signalled = true;
         logEvent("info", "stopping", {{"signal", sig}});
         server.stop();
     });
     logEvent("info", "listening", {{"listen", config.listen}, {"port", port}, {"backend", store->backend()},
-                                   {"static", config.staticDir}});
-    bool ok = server.listen_after_bind();
-    // A stop that did not come from a signal still has to release the waiting thread.
-    if (!signalled) pthread_kill(stopper.native_handle(), SIGTERM);
+                                   {"threads", config.threads}, {"static", config.staticDir}});
+    server.run();
     stopper.join();
     logEvent("info", "stopped");
-    return ok ? 0 : 1;
+    return 0;
 }

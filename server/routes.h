@@ -1,22 +1,53 @@
 #pragma once
-// The route table: each route a thin adapter over a Service function.
+// The route table: each route a thin adapter over a Service function. Works on
+// plain request and reply values, so tests can call it without sockets.
 
 #include "accessLog.h"
 #include "config.h"
 #include "service.h"
 
-namespace httplib {
-class Server;
-}
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace frogrank {
+
+struct HttpRequest {
+    std::string method;          // "GET", "POST", ...
+    std::string target;          // as sent: path and query
+    std::string path;            // decoded path
+    std::string rawQuery;        // after "?", not decoded
+    std::string body;
+    std::string peer;            // the connecting address
+    std::string contentType;
+    std::string acceptEncoding;
+    std::string forwardedFor;
+};
+
+struct HttpResponse {
+    int status = 200;
+    std::string body;
+    std::string contentType = "text/plain; charset=utf-8";
+    std::vector<std::pair<std::string, std::string>> headers;
+};
 
 // The player's address: the peer, or the last X-Forwarded-For hop when the
 // peer is a trusted load balancer.
 std::string clientAddress(const std::string& peer, const std::string& forwardedFor,
                           const std::vector<std::string>& trustedProxies);
 
-// Sets up routes, limits, timeouts, threads, the error handler and the logger.
-void installRoutes(httplib::Server& server, Service& service, const Config& config, AccessLog& log);
+class Router {
+public:
+    Router(Service& service, const Config& config) : service_(service), config_(config) {}
+
+    // True for requests that wait on the database: they run off the network threads.
+    bool waitsOnStore(const HttpRequest& req) const;
+
+    HttpResponse handle(const HttpRequest& req) const;
+
+private:
+    Service& service_;
+    const Config& config_;
+};
 
 }  // namespace frogrank

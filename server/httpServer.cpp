@@ -1,0 +1,230 @@
+#include "httpServer.h"
+
+#include "log.h"
+#include "validate.h"
+
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+#include <chrono>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace frogrank {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+
+struct HttpServer::State {
+    State(const Router& r, const Config& c, AccessLog& l)
+        : router(r), config(c), log(l), loops(makeLoops(c.threads)), acceptor(*loops[0]), workers(c.workers) {}
+
+    // One loop per thread: a connection lives on one loop and never needs a lock.
+    static std::vector<std::unique_ptr<asio::io_context>> makeLoops(size_t n) {
+        std::vector<std::unique_ptr<asio::io_context>> v;
+        for (size_t i = 0; i < std::max<size_t>(n, 1); ++i) v.push_back(std::make_unique<asio::io_context>(1));
+        return v;
+    }
+
+    const Router& router;
+    const Config& config;
+    AccessLog& log;
+    std::vector<std::unique_ptr<asio::io_context>> loops;
+    size_t nextLoop = 0;
+    tcp::acceptor acceptor;
+    asio::thread_pool workers;
+
+    void accept();
+};
+
+namespace {
+
+// One connection: read a request, answer it, repeat while kept alive.
+class Session : public std::enable_shared_from_this<Session> {
+public:
+    Session(tcp::socket socket, HttpServer::State& server) : stream_(std::move(socket)), server_(server) {
+        beast::error_code ec;
+        auto remote = stream_.socket().remote_endpoint(ec);
+        peer_ = ec ? std::string("unknown") : remote.address().to_string();
+        stream_.socket().set_option(tcp::no_delay(true), ec);
+    }
+
+    void start() {
+        asio::dispatch(stream_.get_executor(), beast::bind_front_handler(&Session::read, shared_from_this()));
+    }
+
+private:
+    void read() {
+        parser_.emplace();
+        parser_->header_limit(8 * 1024);
+        parser_->body_limit(server_.config.maxBody);
+        // The first request gets the read timeout; later ones may idle for the keep-alive time.
+        auto wait = served_ == 0 ? server_.config.readTimeout : server_.config.keepAliveTimeout;
+        stream_.expires_after(std::chrono::seconds(std::max(wait, 1)));
+        http::async_read(stream_, buffer_, *parser_, beast::bind_front_handler(&Session::onRead, shared_from_this()));
+    }
+
+    void onRead(beast::error_code ec, size_t) {
+        started_ = std::chrono::steady_clock::now();
+        if (ec == http::error::end_of_stream || ec == beast::error::timeout || ec == asio::error::connection_reset ||
+            ec == asio::error::operation_aborted || ec == asio::error::eof) {
+            return close();
+        }
+        if (ec) {
+            // Malformed or oversized requests get a short answer and the connection ends.
+            int status = ec == http::error::body_limit ? 413 : ec == http::error::header_limit ? 431 : 400;
+            HttpRequest bad;
+            bad.method = "?";
+            bad.path = "?";
+            bad.peer = peer_;
+            return send(bad, HttpResponse{status, status == 413 ? "too large\n" : "bad request\n", "text/plain", {}}, false);
+        }
+        auto& msg = parser_->get();
+        HttpRequest req;
+        req.method = std::string(msg.method_string());
+        req.target = std::string(msg.target());
+        size_t mark = req.target.find('?');
+        auto decoded = percentDecode(std::string_view(req.target).substr(0, mark), false);
+        req.rawQuery = mark == std::string::npos ? std::string() : req.target.substr(mark + 1);
+        req.body = std::move(msg.body());
+        req.peer = peer_;
+        req.contentType = std::string(msg[http::field::content_type]);
+        req.acceptEncoding = std::string(msg[http::field::accept_encoding]);
+        req.forwardedFor = std::string(msg["X-Forwarded-For"]);
+        bool keepAlive = msg.keep_alive() && served_ + 1 < server_.config.keepAliveMax;
+        if (!decoded) return send(req, HttpResponse{400, "bad request\n", "text/plain", {}}, false);
+        req.path = std::move(*decoded);
+
+        if (!server_.router.waitsOnStore(req)) return send(req, respond(req), keepAlive);
+        // Off the network threads while the database works, then back on this connection's strand.
+        asio::post(server_.workers, [self = shared_from_this(), req = std::move(req), keepAlive]() mutable {
+            auto res = self->respond(req);
+            asio::post(self->stream_.get_executor(),
+                       [self, req = std::move(req), res = std::move(res), keepAlive]() mutable {
+                           self->send(req, std::move(res), keepAlive);
+                       });
+        });
+    }
+
+    HttpResponse respond(const HttpRequest& req) {
+        try {
+            return server_.router.handle(req);
+        } catch (const std::exception& e) {
+            // No stack trace or message of the failure reaches the client.
+            logEvent("error", "handler_failed", {{"path", req.path}, {"message", e.what()}});
+            return HttpResponse{500, "error\n", "text/plain", {}};
+        }
+    }
+
+    void send(const HttpRequest& req, HttpResponse res, bool keepAlive) {
+        bool head = req.method == "HEAD";
+        res_ = {};
+        res_.version(11);
+        res_.result(static_cast<unsigned>(res.status));
+        res_.set(http::field::content_type, res.contentType);
+        for (auto& [name, value] : res.headers) res_.set(name, value);
+        res_.keep_alive(keepAlive);
+        size_t bytes = res.body.size();
+        res_.body() = head ? std::string() : std::move(res.body);
+        res_.prepare_payload();
+        if (head) res_.content_length(bytes);
+        if (server_.log.enabled()) {
+            auto micros =
+                std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started_).count();
+            server_.log.write(clientAddress(req.peer, req.forwardedFor, server_.config.trustedProxies), req.method,
+                              req.path, res.status, bytes, micros);
+        }
+        ++served_;
+        stream_.expires_after(std::chrono::seconds(std::max(server_.config.writeTimeout, 1)));
+        http::async_write(stream_, res_, beast::bind_front_handler(&Session::onWrite, shared_from_this(), keepAlive));
+    }
+
+    void onWrite(bool keepAlive, beast::error_code ec, size_t) {
+        if (ec || !keepAlive) return close();
+        read();
+    }
+
+    void close() {
+        beast::error_code ec;
+        stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
+        stream_.socket().close(ec);
+    }
+
+    beast::tcp_stream stream_;
+    HttpServer::State& server_;
+    std::string peer_;
+    beast::flat_buffer buffer_;
+    std::optional<http::request_parser<http::string_body>> parser_;
+    http::response<http::string_body> res_;
+    size_t served_ = 0;
+    std::chrono::steady_clock::time_point started_;
+};
+
+}  // namespace
+
+void HttpServer::State::accept() {
+    auto& loop = *loops[nextLoop++ % loops.size()];
+    acceptor.async_accept(loop, [this](beast::error_code ec, tcp::socket socket) {
+        if (ec == asio::error::operation_aborted || !acceptor.is_open()) return;
+        if (!ec) std::make_shared<Session>(std::move(socket), *this)->start();
+        else logEvent("warn", "accept_failed", {{"message", ec.message()}});
+        accept();
+    });
+}
+
+HttpServer::HttpServer(const Router& router, const Config& config, AccessLog& log)
+    : state_(std::make_unique<State>(router, config, log)) {}
+
+HttpServer::~HttpServer() = default;
+
+int HttpServer::bind(const std::string& address, int port, std::string& error) {
+    beast::error_code ec;
+    auto ip = asio::ip::make_address(address, ec);
+    if (ec) {
+        error = "bad listen address " + address;
+        return -1;
+    }
+    tcp::endpoint endpoint(ip, static_cast<unsigned short>(port));
+    auto& a = state_->acceptor;
+    a.open(endpoint.protocol(), ec);
+    if (!ec) a.set_option(asio::socket_base::reuse_address(true), ec);
+    if (!ec) a.bind(endpoint, ec);
+    if (!ec) a.listen(asio::socket_base::max_listen_connections, ec);
+    if (ec) {
+        error = "cannot listen on " + address + ":" + std::to_string(port) + ": " + ec.message();
+        return -1;
+    }
+    return a.local_endpoint().port();
+}
+
+void HttpServer::run() {
+    state_->accept();
+    std::vector<std::thread> threads;
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> keepRunning;
+    for (auto& loop : state_->loops) keepRunning.push_back(asio::make_work_guard(*loop));
+    for (size_t i = 1; i < state_->loops.size(); ++i) threads.emplace_back([this, i] { state_->loops[i]->run(); });
+    state_->loops[0]->run();
+    for (auto& t : threads) t.join();
+}
+
+void HttpServer::stop() {
+    asio::post(state_->acceptor.get_executor(), [this] {
+        beast::error_code ec;
+        state_->acceptor.close(ec);
+    });
+    // Writes already at the database finish and reach their reply before the loops end.
+    state_->workers.join();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (auto& loop : state_->loops) loop->stop();
+}
+
+}  // namespace frogrank

@@ -1,0 +1,38 @@
+#pragma once
+// HTTP/1.1 over Boost.Beast: a few event-loop threads carry every connection,
+// and requests that wait on the database run on a separate pool so reads
+// never queue behind a disk sync. Does not speak TLS; nginx does that.
+
+#include "accessLog.h"
+#include "config.h"
+#include "routes.h"
+
+#include <memory>
+#include <string>
+
+namespace frogrank {
+
+class HttpServer {
+public:
+    HttpServer(const Router& router, const Config& config, AccessLog& log);
+    ~HttpServer();
+    HttpServer(const HttpServer&) = delete;
+    HttpServer& operator=(const HttpServer&) = delete;
+
+    // Binds the listening socket; returns the port in use, or -1 with `error` set.
+    int bind(const std::string& address, int port, std::string& error);
+
+    // Serves until stop(); returns when every thread has finished.
+    void run();
+
+    // Stops accepting, lets requests at the database finish, then ends the loops.
+    // Safe to call from any thread.
+    void stop();
+
+    struct State;   // the sockets, threads and loops; defined with the connections
+
+private:
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace frogrank
