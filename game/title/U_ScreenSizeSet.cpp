@@ -1,0 +1,38 @@
+#include "game/title/U_ScreenSizeSet.h"
+
+#include <charconv>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+
+namespace game {
+
+namespace {
+// Shortest text that reads back as the same float: 1080, 0.5625.
+std::string shortText(float v) {
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, res.ptr);
+}
+}  // namespace
+
+void U_ScreenSizeSet::describe(engine::Fields& f) {
+    f.field("mainCamera", mainCamera);
+    f.field("width", width);
+    f.field("height", height);
+}
+
+void U_ScreenSizeSet::onStart() {
+    engine::ScreenSize screen = engine().screen();
+    width = static_cast<float>(screen.width);
+    height = static_cast<float>(screen.height);
+    float ratio = height > 0 ? width / height : 0.0f;
+    if (height > 0 && ratio <= 0.5f) {
+        if (mainCamera && mainCamera->camera()) mainCamera->camera()->size = 7.6f;
+        else missing("mainCamera with a camera");
+    }
+    log().info("Display Size : " + shortText(width) + ", " + shortText(height) + " : " + shortText(ratio));
+}
+
+}  // namespace game

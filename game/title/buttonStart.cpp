@@ -1,0 +1,34 @@
+#include "game/title/buttonStart.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/services/settings_store.h"
+#include "game/round/lotusLeafCreat.h"
+
+namespace game {
+
+void buttonStart::describe(engine::Fields& f) {
+    f.field("ID", ID);
+    f.field("defScale", defScale);
+}
+
+void buttonStart::onStart() { defScale = object().localScale(); }
+
+void buttonStart::onPress() {
+    object().playSound();
+    object().setLocalScale(defScale * 0.9f);
+}
+
+void buttonStart::onRelease() {
+    lotusLeafCreat::i = 0;
+    object().setLocalScale(defScale);
+    if (ID == 2) settings().setString("bonusGame", "false");
+    if (ID == 1 || ID == 2) run(delay());
+}
+
+engine::Sequence buttonStart::delay() {
+    co_await seconds(0.5);
+    settings().setString("nowScore", "0");
+    engine().loadScene(1);
+}
+
+}  // namespace game
