@@ -20,14 +20,22 @@ void paintCoin(Canvas& c, Vec2 o, float r) {
 
 void paintNoInsect(Canvas& c, Vec2 o, float r) {
     glossyDisc(c, o, r, hex(0xffe27a));
-    Canvas fly(256, 256);
-    drawDragonfly(fly, true);
-    // The insect stays inside the disc.
-    Canvas inside(c.width(), c.height());
-    inside.drawTransformed(fly, o + Vec2{r * 0.05f, r * 0.05f}, r * 1.9f / 256.0f, 0.6f);
-    inside.erase(subtract(roundRect({0, 0, float(c.width()), float(c.height())}, 0), circle(o, r * 0.86f)));
-    c.draw(inside, 0, 0);
-    Shape no = unite(ring(o, r * 0.62f, r * 0.09f), rotated(roundRect({o.x - r * 0.62f, o.y - r * 0.09f, o.x + r * 0.62f, o.y + r * 0.09f}, r * 0.04f), o, pi / 4));
+    // A bold little dragonfly reads better at icon size than the detailed sprite.
+    float k = r * 0.75f;
+    Vec2 f = o + Vec2{0, -k * 0.05f};
+    Color ink = hex(0x12355a);
+    for (float side : {-1.0f, 1.0f}) {
+        for (float tilt : {-0.25f, 0.25f}) {
+            Vec2 mid = f + Vec2{side * k * 0.36f, tilt * k * 0.55f - k * 0.1f};
+            Shape wing = rotated(ellipse(mid, k * 0.32f, k * 0.12f), mid, side * tilt);
+            c.fill(inflate(wing, k * 0.04f), ink);
+            c.fill(wing, linear({0, mid.y - k * 0.1f}, {0, mid.y + k * 0.1f}, white, hex(0xaee4ff)));
+        }
+    }
+    Shape body = unite(capsule(f + Vec2{0, -k * 0.2f}, f + Vec2{0, k * 0.6f}, k * 0.08f), circle(f + Vec2{0, -k * 0.3f}, k * 0.14f));
+    c.fill(inflate(body, k * 0.04f), ink);
+    c.fill(body, linear({f.x - k * 0.1f, 0}, {f.x + k * 0.1f, 0}, hex(0x6fe0ff), hex(0x1a78c2)));
+    Shape no = unite(ring(o, r * 0.66f, r * 0.075f), rotated(roundRect({o.x - r * 0.66f, o.y - r * 0.07f, o.x + r * 0.66f, o.y + r * 0.07f}, r * 0.04f), o, pi / 4));
     c.fill(inflate(no, r * 0.05f), white);
     c.fill(no, linear({0, o.y - r}, {0, o.y + r}, hex(0xff6a6a), hex(0xc81e2e)));
 }
