@@ -1,0 +1,249 @@
+// The game's upload and ranking board against the real ranking server on loopback.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/content/scene_loader.h"
+#include "engine/core/engine.h"
+#include "engine/core/fakes/fake_keyboard.h"
+#include "engine/core/fakes/memory_settings.h"
+#include "engine/core/fakes/recording_ads.h"
+#include "engine/core/services/null_services.h"
+#include "game/register.h"
+#include "game/round/lotusLeafCreat.h"
+#include "game/score/scoreRank.h"
+#include "game/score/scoreUpload.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A plain HTTP/1.1 client over loopback sockets: each request is carried out whole on the next poll.
+class LoopbackHttp : public engine::HttpClient {
+public:
+    std::shared_ptr<engine::HttpPending> send(engine::HttpRequest request) override {
+        auto p = std::make_shared<engine::HttpPending>();
+        p->request = std::move(request);
+        queued_.push_back(p);
+        return p;
+    }
+    void poll() override {
+        for (auto& p : queued_) {
+            p->reply = perform(p->request);
+            p->done = true;
+        }
+        queued_.clear();
+    }
+    static engine::HttpReply perform(const engine::HttpRequest& r) {
+        engine::HttpReply reply;
+        // http://127.0.0.1:PORT/path
+        const std::string prefix = "http://127.0.0.1:";
+        if (r.url.rfind(prefix, 0) != 0) return fail(reply, "loopback only");
+        size_t slash = r.url.find('/', prefix.size());
+        int port = std::atoi(r.url.substr(prefix.size(), slash - prefix.size()).c_str());
+        std::string path = slash == std::string::npos ? "/" : r.url.substr(slash);
+        int fd = socket(AF_INET, SOCK_STREAM, 0);
+        timeval tv{5, 0};
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(static_cast<uint16_t>(port));
+        inet_pton(AF_INET, "127.0.0.1", &addr.sin_addr);
+        if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+            close(fd);
+            return fail(reply, "connection refused");
+        }
+        std::string head = r.method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
+        for (const auto& [k, v] : r.headers) head += k + ": " + v + "\r\n";
+        if (r.method == "POST") head += "Content-Length: " + std::to_string(r.body.size()) + "\r\n";
+        std::string out = head + "\r\n" + r.body;
+        ::send(fd, out.data(), out.size(), MSG_NOSIGNAL);
+        std::string in;
+        char buf[4096];
+        for (ssize_t n; (n = recv(fd, buf, sizeof buf, 0)) > 0;) in.append(buf, static_cast<size_t>(n));
+        close(fd);
+        size_t split = in.find("\r\n\r\n");
+        if (in.rfind("HTTP/1.", 0) != 0 || split == std::string::npos) return fail(reply, "bad reply");
+        reply.status = std::atoi(in.c_str() + 9);
+        reply.ok = reply.status >= 200 && reply.status < 300;
+        reply.text = in.substr(split + 4);
+        if (in.substr(0, split).find("chunked") != std::string::npos) reply.text = unchunk(reply.text);
+        return reply;
+    }
+
+private:
+    static engine::HttpReply& fail(engine::HttpReply& r, const char* why) {
+        r.error = why;
+        return r;
+    }
+    static std::string unchunk(const std::string& s) {
+        std::string out;
+        for (size_t at = 0;;) {
+            size_t eol = s.find("\r\n", at);
+            if (eol == std::string::npos) break;
+            size_t n = std::strtoul(s.substr(at, eol - at).c_str(), nullptr, 16);
+            if (n == 0) break;
+            out += s.substr(eol + 2, n);
+            at = eol + 2 + n + 2;
+        }
+        return out;
+    }
+    std::vector<std::shared_ptr<engine::HttpPending>> queued_;
+};
+
+// The built server beside this test program, or the one named by FROG_RANK_BINARY.
+std::string serverBinary() {
+    if (const char* env = std::getenv("FROG_RANK_BINARY")) return env;
+    std::error_code ec;
+    fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    for (fs::path dir = self.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
+        if (fs::exists(dir / "server" / "frog-rank")) return (dir / "server" / "frog-rank").string();
+    return "";
+}
+
+struct Server {
+    pid_t pid = -1;
+    int port = 0;
+    fs::path dir;
+    explicit Server(const std::string& binary) {
+        dir = fs::temp_directory_path() / ("frog-game-e2e-" + std::to_string(getpid()));
+        fs::create_directories(dir);
+        std::string portFile = (dir / "port").string(), db = "sqlite:" + (dir / "rank.db").string();
+        pid = fork();
+        if (pid == 0) {
+            std::vector<std::string> args{binary,        "--listen",  "127.0.0.1", "--port",   "0",
+                                          "--port-file", portFile,    "--db",      db,         "--access-log",
+                                          "off",         "--write-rate", "0"};
+            std::vector<char*> argv;
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            freopen((dir / "server.log").c_str(), "a", stderr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        for (int k = 0; k < 1000 && port <= 0; ++k) {
+            std::ifstream in(portFile);
+            if (!(in >> port)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    ~Server() {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    std::string base() const { return "http://127.0.0.1:" + std::to_string(port); }
+};
+
+// The real title scene in an engine whose requests really go out.
+struct Game {
+    engine::Registry registry;
+    engine::MemorySettings settings;
+    LoopbackHttp http;
+    engine::FakeKeyboard keyboard;
+    engine::RecordingAds ads;
+    engine::NullAudio audio;
+    std::unique_ptr<engine::SceneLoader> loader;
+    std::unique_ptr<engine::Engine> engine;
+    explicit Game(const std::string& base) {
+        game::registerAll(registry);
+        loader = std::make_unique<engine::SceneLoader>(FROG_CONTENT_DIR, registry);
+        engine = std::make_unique<engine::Engine>(
+            registry, [this](engine::World& w, int index) { return loader->build(w, index); },
+            engine::Services{&settings, &http, &keyboard, &ads, &audio}, 1);
+        settings.setString("serverUrl", base);
+        engine->boot(0);
+        step(1);
+    }
+    ~Game() {
+        engine.reset();
+        registry.resetClassValues();
+    }
+    void step(int frames) {
+        for (int k = 0; k < frames; ++k) engine->step(1.0 / 60);
+    }
+    engine::SceneObject& object(const std::string& name) { return *engine->world().findAny(name); }
+    std::string text(const std::string& name) { return object(name).label()->text; }
+
+    // The bonus game's upload control, shown and used as a player would; returns the status line it ends with.
+    std::string upload(const std::string& nowScore, int counter, const std::string& name) {
+        settings.setString("nowScore", nowScore);
+        game::lotusLeafCreat::i = counter;
+        object("scoreInput").setActive(true);
+        step(1);
+        auto* control = object("scoreInput").behaviour<game::scoreUpload>();
+        control->onPress();
+        control->onRelease();
+        keyboard.type(name);
+        step(1);
+        keyboard.done();
+        step(3);
+        std::string status = text("text_uploadStatus");
+        step(60);  // back to a fresh title scene
+        return status;
+    }
+};
+
+TEST(serverEndToEnd, uploadsReachTheRealServerAndTheBoardReadsThemBack) {
+    std::string binary = serverBinary();
+    if (binary.empty()) GTEST_SKIP() << "frog-rank is not built (set FROG_RANK_BINARY)";
+    Server server(binary);
+    ASSERT_GT(server.port, 0) << "frog-rank did not start";
+    Game g(server.base());
+
+    EXPECT_EQ(g.upload("58973", 57, "Ann Lee"), "write completed..");
+    EXPECT_EQ(g.upload("70000", 57, "a=b,c"), "write completed..");
+    EXPECT_EQ(g.upload("700000", 57, "\xEA\xB9\x80\xEC\xB2\xA0\xEC\x88\x98"), "write completed..");
+    EXPECT_EQ(g.upload("999999999", 57, "cheat"), "write fail..") << "above what 53 landings can score";
+
+    engine::HttpRequest read;
+    read.method = "POST";
+    read.url = server.base() + "/app/padrank/R_padrank.php";
+    read.headers.push_back({"Content-Type", "application/x-www-form-urlencoded"});
+    read.body = engine::formBody({{"dataRead", "read"}});
+    EXPECT_EQ(LoopbackHttp::perform(read).text,
+              "700000=%ea%b9%80%ec%b2%a0%ec%88%98,053\n70000=a%3db%2cc,053\n58973=Ann+Lee,053\n");
+
+    auto* button = g.object("btn_ScoreRank").behaviour<game::scoreRank>();
+    button->onPress();
+    button->onRelease();
+    g.step(10);
+    EXPECT_TRUE(g.object("btn_RankClose").activeSelf());
+    EXPECT_EQ(g.text("text_rankName"), "\n\xEA\xB9\x80\xEC\xB2\xA0\xEC\x88\x98\na=b,c\nAnn Lee");
+    EXPECT_EQ(g.text("text_rankJump"), "\n53\n53\n53");
+    EXPECT_EQ(g.text("text_rankScore"), "\n700,000\n70,000\n58,973");
+}
+
+TEST(serverEndToEnd, anUnreachableServerEndsTheUploadWithWriteFail) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    inet_pton(AF_INET, "127.0.0.1", &addr.sin_addr);
+    socklen_t len = sizeof addr;
+    bind(fd, reinterpret_cast<sockaddr*>(&addr), len);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    int port = ntohs(addr.sin_port);
+    close(fd);  // nothing listens there now
+    Game g("http://127.0.0.1:" + std::to_string(port));
+    EXPECT_EQ(g.upload("58973", 57, "Ann"), "write fail..");
+    EXPECT_EQ(g.settings.getString("bonusGame"), "false");
+}
+
+}  // namespace
