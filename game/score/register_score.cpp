@@ -1,6 +1,8 @@
 #include "engine/core/behaviour/registry.h"
 #include "game/score/buttonScore.h"
+#include "game/score/medalRank.h"
 #include "game/score/myScore.h"
+#include "game/score/score.h"
 #include "game/score/scoreRank.h"
 #include "game/score/scoreUpload.h"
 #include "game/score/touchScroll.h"
@@ -15,6 +17,8 @@ void registerScore(engine::Registry& registry) {
     registry.add<touchScroll>();
     registry.add<buttonScore>();
     registry.add<myScore>();
+    registry.add<score>();
+    registry.add<medalRank>();
 }
 
 }  // namespace game
