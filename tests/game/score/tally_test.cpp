@@ -104,4 +104,21 @@ TEST(score, veryLongRoundsClampToTheThirtyTwoBitRangeInsteadOfWrapping) {
     }
 }
 
+TEST(score, theRoundEndOpensThePanelAndTheTallyShowsItsScore) {
+    headless::Run run(test::options(1));
+    run.addScript("@5 class-value lotusLeafCreat.i 53\n@5 text text_time 35.27\n@5 call screen stateReturn 0\n");
+    run.boot();
+    engine::SceneObject* panel = test::object(run, "scorePanel");
+    while (!panel->activeSelf() && run.engine().frame() < 200) run.stepFrames(1);
+    ASSERT_TRUE(panel->activeSelf());
+    long long opened = run.engine().frame();
+    EXPECT_TRUE(run.world().findActive("text_score") != nullptr);
+    run.stepTo(opened + 1);  // the tally starts with the panel's first frame
+    EXPECT_EQ(run.settings().getString("nowScore"), "58973");
+    run.stepTo(opened + 241);
+    EXPECT_EQ(test::text(run, "text_score"), "Total score : 58,973");
+    EXPECT_FALSE(test::object(run, "scoreInput")->activeSelf());
+    EXPECT_TRUE(run.problems().empty());
+}
+
 }  // namespace
