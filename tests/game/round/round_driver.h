@@ -63,11 +63,11 @@ struct Round {
     // Lands `n` more jumps, each as soon as the frog rests; false when the round ended first.
     bool land(int n) {
         for (int k = 0; k < n; ++k) {
-            int target = game::lotusLeafCreat::i + 1;
             while (!(rig().start && resting())) {
                 if (frog().gameOver || frame() > 200000) return false;
                 step();
             }
+            int target = game::lotusLeafCreat::i + 1;
             tap(padForNextLeaf());
             while (game::lotusLeafCreat::i < target) {
                 if (frog().gameOver || !rig().start) return false;
