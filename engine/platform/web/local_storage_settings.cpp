@@ -2,11 +2,11 @@
 
 #include <emscripten.h>
 
-#include <cmath>
 #include <cstdlib>
-#include <limits>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/core/services/setting_codec.h"
 
 namespace engine {
 namespace {
@@ -50,48 +50,13 @@ std::optional<std::string> take(char* p) {
 
 }  // namespace
 
-std::string LocalStorageSettings::encode(const SettingValue& v) {
-    nlohmann::json j;
-    switch (v.type) {
-        case SettingValue::Type::Int: j = {{"type", "int"}, {"value", v.i}}; break;
-        case SettingValue::Type::Float: j = {{"type", "float"}, {"value", v.f}}; break;
-        case SettingValue::Type::String: j = {{"type", "string"}, {"value", v.s}}; break;
-    }
-    return j.dump();
-}
-
-std::optional<SettingValue> LocalStorageSettings::decode(const std::string& text) {
-    auto j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object() || !j.contains("type") || !j.contains("value")) return std::nullopt;
-    const auto& type = j["type"];
-    const auto& value = j["value"];
-    SettingValue v;
-    if (type == "int" && value.is_number_integer()) {
-        long long n = value.get<long long>();
-        if (n < std::numeric_limits<int32_t>::min() || n > std::numeric_limits<int32_t>::max()) return std::nullopt;
-        v.type = SettingValue::Type::Int;
-        v.i = static_cast<int32_t>(n);
-    } else if (type == "float" && value.is_number()) {
-        double f = value.get<double>();
-        if (!std::isfinite(f)) return std::nullopt;
-        v.type = SettingValue::Type::Float;
-        v.f = static_cast<float>(f);
-    } else if (type == "string" && value.is_string()) {
-        v.type = SettingValue::Type::String;
-        v.s = value.get<std::string>();
-    } else {
-        return std::nullopt;
-    }
-    return v;
-}
-
 std::optional<SettingValue> LocalStorageSettings::read(const std::string& key) const {
     auto text = take(frogStorageGet((prefix_ + key).c_str()));
-    return text ? decode(*text) : std::nullopt;
+    return text ? decodeSetting(*text) : std::nullopt;
 }
 
 void LocalStorageSettings::write(const std::string& key, const SettingValue& value) {
-    frogStorageSet((prefix_ + key).c_str(), encode(value).c_str());
+    frogStorageSet((prefix_ + key).c_str(), encodeSetting(value).c_str());
 }
 
 void LocalStorageSettings::erase(const std::string& key) { frogStorageRemove((prefix_ + key).c_str()); }

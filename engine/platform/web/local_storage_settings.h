@@ -15,10 +15,6 @@ public:
     void erase(const std::string& key) override;
     std::vector<std::pair<std::string, SettingValue>> all() const override;
 
-    // The stored text of one value ({"type":"int","value":5}); malformed text reads as missing.
-    static std::string encode(const SettingValue& value);
-    static std::optional<SettingValue> decode(const std::string& text);
-
 private:
     std::string prefix_;
 };
