@@ -8,8 +8,10 @@ namespace {
 
 // The title scene with one ranking board opened by a tap in frame 3 (released in frame 4, when the read goes out).
 struct Board {
-    headless::Run run{test::options(0)};
-    explicit Board(const std::string& replyLine, const std::string& button = "btn_ScoreRank") {
+    headless::Run run;
+    explicit Board(const std::string& replyLine, const std::string& button = "btn_ScoreRank",
+                   engine::ScreenSize screen = {1080, 1920})
+        : run(test::options(0, 1, screen)) {
         auto bad = run.addScript("@0 set string serverUrl http://ranking.test/\n@3 tap " + button + "\n@4 " + replyLine +
                                  "\n");
         EXPECT_TRUE(bad.empty());
@@ -66,6 +68,17 @@ TEST(scoreRank, theBestBoardAsksForTheBestListAndShowsItsTitle) {
     EXPECT_EQ(b.run.http().sent()[0].pending->request.body, "dataRead=readBest");
     EXPECT_EQ(b.run.world().findAny("rankTitle")->renderer()->material().texture, "rank_title_best");
     EXPECT_EQ(b.column("text_rankName"), "\nAnn");
+}
+
+TEST(scoreRank, aTallScreenShowsTheCloseControlLowDown) {
+    struct Case { engine::ScreenSize screen; engine::Vec3 close; };
+    for (const Case& c : {Case{{1080, 1920}, {-49, -3, 1.1f}}, Case{{1080, 2160}, {-50, -3.95f, 1}}}) {
+        SCOPED_TRACE(c.screen.height);
+        Board b("reply R_padrank.php 200 1 10=Ann,001\\n", "btn_ScoreRank", c.screen);
+        b.run.stepTo(8);
+        EXPECT_TRUE(b.active("btn_RankClose"));
+        EXPECT_EQ(b.run.world().findAny("btn_RankClose")->position(), c.close);
+    }
 }
 
 TEST(scoreRank, showsAtMostThreeHundredRows) {
