@@ -13,7 +13,33 @@ namespace {
 // GLES2 draws at most 65536 vertices per indexed call with 16-bit indices.
 constexpr size_t kMaxQuads = 65536 / 4;
 
-const char* kVertexShader = R"(
+const char* kPictureVertexShader = R"(
+attribute vec3 aPos;
+attribute vec2 aUv;
+attribute vec4 aColor;
+uniform mat4 uProjection;
+varying vec2 vUv;
+varying vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uProjection * vec4(aPos, 1.0);
+}
+)";
+
+// Pictures are premultiplied on load and tints on the way in, so this is one multiply per pixel;
+// on a software renderer at phone resolution that is most of the frame.
+const char* kPictureFragmentShader = R"(
+precision mediump float;
+uniform sampler2D uTexture;
+varying vec2 vUv;
+varying vec4 vColor;
+void main() {
+    gl_FragColor = texture2D(uTexture, vUv) * vColor;
+}
+)";
+
+const char* kTextVertexShader = R"(
 attribute vec3 aPos;
 attribute vec2 aUv;
 attribute vec4 aColor;
@@ -23,38 +49,33 @@ uniform mat4 uProjection;
 varying vec2 vUv;
 varying vec4 vColor;
 varying vec4 vOutline;
-varying vec3 vText;
+varying vec2 vText;
 void main() {
     vUv = aUv;
     vColor = aColor;
     vOutline = aOutline;
-    vText = aText;
+    vText = aText.yz;
     gl_Position = uProjection * vec4(aPos, 1.0);
 }
 )";
 
-// Pictures are premultiplied on load, so every colour leaving here is premultiplied too.
-// Text reads a signed distance from the atlas: vText = (1, edge softness, outline edge).
-const char* kFragmentShader = R"(
+// Text reads a signed distance from the atlas: vText = (edge softness, outline edge). Colours come
+// in straight and leave premultiplied.
+const char* kTextFragmentShader = R"(
 precision mediump float;
 uniform sampler2D uTexture;
 uniform float uEdge;
 varying vec2 vUv;
 varying vec4 vColor;
 varying vec4 vOutline;
-varying vec3 vText;
+varying vec2 vText;
 void main() {
-    vec4 t = texture2D(uTexture, vUv);
-    if (vText.x < 0.5) {
-        gl_FragColor = t * vec4(vColor.rgb * vColor.a, vColor.a);
-        return;
-    }
-    float d = t.a;
-    float soft = vText.y;
+    float d = texture2D(uTexture, vUv).a;
+    float soft = vText.x;
     float fill = smoothstep(uEdge - soft, uEdge + soft, d);
-    float ring = smoothstep(vText.z - soft, vText.z + soft, d) * vOutline.a;
+    float ring = smoothstep(vText.y - soft, vText.y + soft, d) * vOutline.a;
     float alpha = max(fill * vColor.a, ring);
-    vec3 rgb = vOutline.a > 0.0 ? mix(vOutline.rgb, vColor.rgb, fill) : vColor.rgb;
+    vec3 rgb = mix(vOutline.rgb, vColor.rgb, vOutline.a > 0.0 ? fill : 1.0);
     gl_FragColor = vec4(rgb * alpha, alpha);
 }
 )";
@@ -108,36 +129,14 @@ Gles2Renderer::Gles2Renderer(Gles2RendererDesc desc)
     if (!manifest_.ok()) log_.once(manifest_.error() + "; pictures show white");
     if (!text_.error().empty()) log_.once(text_.error());
 
-    GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader, error_);
-    GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, kFragmentShader, error_) : 0;
-    if (!vs || !fs) {
+    if (!build(programs_[kPicture], kPictureVertexShader, kPictureFragmentShader) ||
+        !build(programs_[kText], kTextVertexShader, kTextFragmentShader)) {
         log_.info(error_);
+        for (Program& pr : programs_) glDeleteProgram(pr.id), pr.id = 0;
         return;
     }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, vs);
-    glAttachShader(p, fs);
-    const char* names[] = {"aPos", "aUv", "aColor", "aOutline", "aText"};
-    for (GLuint i = 0; i < 5; ++i) glBindAttribLocation(p, i, names[i]);
-    glLinkProgram(p);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint linked = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        char buf[1024] = {};
-        glGetProgramInfoLog(p, sizeof buf, nullptr, buf);
-        error_ = std::string("shader link: ") + buf;
-        log_.info(error_);
-        glDeleteProgram(p);
-        return;
-    }
-    program_ = p;
-    uProjection_ = glGetUniformLocation(p, "uProjection");
-    uTexture_ = glGetUniformLocation(p, "uTexture");
-    glUseProgram(p);
-    glUniform1i(uTexture_, 0);
-    glUniform1f(glGetUniformLocation(p, "uEdge"), text_.edgeValue());
+    glUseProgram(programs_[kText].id);
+    glUniform1f(glGetUniformLocation(programs_[kText].id, "uEdge"), text_.edgeValue());
 
     glGenBuffers(1, &vbo_);
     glGenBuffers(1, &ibo_);
@@ -166,15 +165,46 @@ Gles2Renderer::Gles2Renderer(Gles2RendererDesc desc)
     glGenTextures(1, &atlasTexture_);
 }
 
+bool Gles2Renderer::build(Program& out, const char* vertex, const char* fragment) {
+    GLuint vs = compile(GL_VERTEX_SHADER, vertex, error_);
+    GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, fragment, error_) : 0;
+    if (!vs || !fs) {
+        glDeleteShader(vs);
+        return false;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    const char* names[] = {"aPos", "aUv", "aColor", "aOutline", "aText"};
+    for (GLuint i = 0; i < 5; ++i) glBindAttribLocation(p, i, names[i]);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint linked = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        char buf[1024] = {};
+        glGetProgramInfoLog(p, sizeof buf, nullptr, buf);
+        error_ = std::string("shader link: ") + buf;
+        glDeleteProgram(p);
+        return false;
+    }
+    out.id = p;
+    out.uProjection = glGetUniformLocation(p, "uProjection");
+    glUseProgram(p);
+    glUniform1i(glGetUniformLocation(p, "uTexture"), 0);
+    return true;
+}
+
 Gles2Renderer::~Gles2Renderer() {
-    if (!program_) return;
+    if (!ok()) return;
     for (auto& [name, t] : textures_)
         if (t.id != white_.id) glDeleteTextures(1, &t.id);
     glDeleteTextures(1, &white_.id);
     glDeleteTextures(1, &atlasTexture_);
     glDeleteBuffers(1, &vbo_);
     glDeleteBuffers(1, &ibo_);
-    glDeleteProgram(program_);
+    for (Program& p : programs_) glDeleteProgram(p.id);
 }
 
 const Gles2Renderer::Texture& Gles2Renderer::texture(const std::string& name) {
@@ -192,8 +222,10 @@ const Gles2Renderer::Texture& Gles2Renderer::texture(const std::string& name) {
         return textures_.emplace(name, white_).first->second;
     }
     // Premultiplied, so filtering never pulls in the colour of transparent pixels.
+    bool opaque = true;
     for (size_t i = 0; i < static_cast<size_t>(w) * h; ++i) {
         unsigned a = pixels[i * 4 + 3];
+        opaque = opaque && a == 255;
         for (int c = 0; c < 3; ++c) pixels[i * 4 + c] = static_cast<unsigned char>((pixels[i * 4 + c] * a + 127) / 255);
     }
     bool pot = powerOfTwo(w) && powerOfTwo(h);
@@ -204,6 +236,7 @@ const Gles2Renderer::Texture& Gles2Renderer::texture(const std::string& name) {
     Texture t;
     t.width = w;
     t.height = h;
+    t.opaque = opaque;
     glGenTextures(1, &t.id);
     glBindTexture(GL_TEXTURE_2D, t.id);
     boundTexture_ = 0;
@@ -240,11 +273,30 @@ void Gles2Renderer::uploadAtlas() {
     atlasVersion_ = text_.atlasVersion();
 }
 
-void Gles2Renderer::bindForBatch(unsigned id) {
-    if (id == boundTexture_ && vertices_.size() + 4 <= kMaxQuads * 4) return;
+void Gles2Renderer::bindForBatch(int program, unsigned id, bool blend) {
+    if (program == currentProgram_ && id == boundTexture_ && blend == blending_ &&
+        vertices_.size() + 4 <= kMaxQuads * 4)
+        return;
     flush();
-    glBindTexture(GL_TEXTURE_2D, id);
-    boundTexture_ = id;
+    if (blend != blending_) {
+        // An opaque picture needs no read of what lies under it, which a software renderer feels.
+        if (blend) glEnable(GL_BLEND);
+        else glDisable(GL_BLEND);
+        blending_ = blend;
+    }
+    if (program != currentProgram_) {
+        Program& p = programs_[program];
+        glUseProgram(p.id);
+        currentProgram_ = program;
+        if (p.projectionVersion != projectionVersion_) {
+            glUniformMatrix4fv(p.uProjection, 1, GL_FALSE, projection_);
+            p.projectionVersion = projectionVersion_;
+        }
+    }
+    if (id != boundTexture_) {
+        glBindTexture(GL_TEXTURE_2D, id);
+        boundTexture_ = id;
+    }
 }
 
 void Gles2Renderer::flush() {
@@ -268,6 +320,8 @@ void Gles2Renderer::pushQuad(const Vec3 c[4], const float uv[8], Color color, co
                              float outlineEdge) {
     Color o = outline ? *outline : Color{0, 0, 0, 0};
     float mode = outline ? 1.0f : 0.0f;
+    // Pictures take their tint premultiplied; text mixes straight colours in its shader.
+    if (!outline) color = {color.r * color.a, color.g * color.a, color.b * color.a, color.a};
     for (int i = 0; i < 4; ++i)
         vertices_.push_back({c[i].x, c[i].y, c[i].z, uv[i * 2], uv[i * 2 + 1], color.r, color.g, color.b, color.a,
                              o.r, o.g, o.b, o.a, mode, soft, outlineEdge});
@@ -275,7 +329,10 @@ void Gles2Renderer::pushQuad(const Vec3 c[4], const float uv[8], Color color, co
 
 void Gles2Renderer::setProjection(const float m[16]) {
     flush();
-    glUniformMatrix4fv(uProjection_, 1, GL_FALSE, m);
+    std::copy(m, m + 16, projection_);
+    ++projectionVersion_;
+    // The next batch picks its program again and uploads the matrix to it.
+    currentProgram_ = -1;
 }
 
 void Gles2Renderer::drawQuadItem(const SceneObject& o) {
@@ -293,7 +350,7 @@ void Gles2Renderer::drawQuadItem(const SceneObject& o) {
     Vec2 offset = r.sprite ? Vec2{0, 0} : m.offset;
     float u0 = offset.x, v0 = offset.y, u1 = offset.x + scale.x, v1 = offset.y + scale.y;
     float uv[8] = {u0, v0, u1, v0, u1, v1, u0, v1};
-    bindForBatch(t.id);
+    bindForBatch(kPicture, t.id, !(t.opaque && m.color.a >= 1.0f));
     pushQuad(corners, uv, m.color);
 }
 
@@ -303,7 +360,7 @@ void Gles2Renderer::drawText(const std::string& text, const TextLayoutParams& p,
     text_.layout(text, p, glyphs_);
     if (glyphs_.empty()) return;
     uploadAtlas();
-    bindForBatch(atlasTexture_);
+    bindForBatch(kText, atlasTexture_);
     float atlas = static_cast<float>(text_.atlasSize());
     // Half a screen pixel of blur, measured in the atlas's distance units.
     float atlasPerScreen = linePixels > 0 ? static_cast<float>(text_.glyphPixels()) / linePixels : 1.0f;
@@ -317,7 +374,7 @@ void Gles2Renderer::drawText(const std::string& text, const TextLayoutParams& p,
         float u0 = g.ax / atlas, u1 = (g.ax + g.aw) / atlas;
         float vTop = g.ay / atlas, vBottom = (g.ay + g.ah) / atlas;
         float uv[8] = {u0, vBottom, u1, vBottom, u1, vTop, u0, vTop};
-        if (vertices_.size() + 4 > kMaxQuads * 4) bindForBatch(atlasTexture_);
+        if (vertices_.size() + 4 > kMaxQuads * 4) bindForBatch(kText, atlasTexture_);
         pushQuad(corners, uv, color, o, soft, ring);
     }
 }
@@ -333,10 +390,10 @@ void Gles2Renderer::drawLabelItem(const SceneObject& o, float pixelsPerUnit) {
 
 void Gles2Renderer::draw(const World& world, int w, int h) {
     if (!ok() || w <= 0 || h <= 0) return;
-    glUseProgram(program_);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
+    blending_ = true;
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glActiveTexture(GL_TEXTURE0);
     boundTexture_ = 0;
@@ -399,8 +456,8 @@ void Gles2Renderer::draw(const World& world, int w, int h) {
 
 void Gles2Renderer::drawOverlay(const ScreenOverlay& overlay, int w, int h) {
     if (!ok() || w <= 0 || h <= 0 || overlay.items.empty()) return;
-    glUseProgram(program_);
     glEnable(GL_BLEND);
+    blending_ = true;
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glViewport(0, 0, w, h);
     boundTexture_ = 0;
@@ -413,7 +470,7 @@ void Gles2Renderer::drawOverlay(const ScreenOverlay& overlay, int w, int h) {
             Rect r = it.rect;
             Vec3 c[4] = {{r.x, r.y, 0}, {r.x + r.w, r.y, 0}, {r.x + r.w, r.y + r.h, 0}, {r.x, r.y + r.h, 0}};
             float uv[8] = {0, 0, 1, 0, 1, 1, 0, 1};
-            bindForBatch(t.id);
+            bindForBatch(kPicture, t.id);
             pushQuad(c, uv, it.color);
         } else {
             TextLayoutParams p{it.height, it.align, 1, false, it.bold};
@@ -425,7 +482,7 @@ void Gles2Renderer::drawOverlay(const ScreenOverlay& overlay, int w, int h) {
                 Vec3 c[4] = {{x, it.rect.y - half, 0}, {x + thick, it.rect.y - half, 0},
                              {x + thick, it.rect.y + half, 0}, {x, it.rect.y + half, 0}};
                 float uv[8] = {0, 0, 1, 0, 1, 1, 0, 1};
-                bindForBatch(white_.id);
+                bindForBatch(kPicture, white_.id);
                 pushQuad(c, uv, it.color);
             }
         }

@@ -32,7 +32,7 @@ public:
     Gles2Renderer& operator=(const Gles2Renderer&) = delete;
 
     // False when the shaders did not build; draw calls then do nothing.
-    bool ok() const { return program_ != 0; }
+    bool ok() const { return programs_[kText].id != 0; }
     const std::string& error() const { return error_; }
     void setLogSink(OnceLog::Sink sink) { log_.setSink(std::move(sink)); }
 
@@ -46,9 +46,16 @@ public:
     const AssetManifest& manifest() const { return manifest_; }
 
 private:
+    enum { kPicture = 0, kText = 1 };
+    struct Program {
+        unsigned id = 0;
+        int uProjection = -1;
+        uint64_t projectionVersion = 0;
+    };
     struct Texture {
         unsigned id = 0;
         int width = 1, height = 1;
+        bool opaque = false;  // every pixel fully covered
     };
     struct Vertex {
         float x, y, z;
@@ -69,7 +76,9 @@ private:
     };
 
     const Texture& texture(const std::string& name);
-    void bindForBatch(unsigned textureId);
+    bool build(Program& out, const char* vertexShader, const char* fragmentShader);
+    // Starts a new batch when the program or picture changes or the batch is full.
+    void bindForBatch(int program, unsigned textureId, bool blend = true);
     void flush();
     void pushQuad(const Vec3 corners[4], const float uv[8], Color color, const Color* outline = nullptr,
                   float soft = 0, float outlineEdge = 0);
@@ -85,8 +94,11 @@ private:
     std::string error_;
     AssetManifest manifest_;
     StbText text_;
-    unsigned program_ = 0;
-    int uProjection_ = -1, uTexture_ = -1;
+    Program programs_[2];
+    int currentProgram_ = -1;
+    bool blending_ = true;
+    float projection_[16] = {};
+    uint64_t projectionVersion_ = 1;
     unsigned vbo_ = 0, ibo_ = 0;
     unsigned atlasTexture_ = 0;
     uint64_t atlasVersion_ = 0;
