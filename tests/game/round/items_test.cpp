@@ -1,9 +1,11 @@
 #include <initializer_list>
+#include <map>
 
 #include "common/run_helpers.h"
 #include "engine/core/random.h"
 #include "game/round/item.h"
 #include "game/round/lotusLeafCreat.h"
+#include "round/round_driver.h"
 
 namespace {
 
@@ -130,6 +132,29 @@ TEST(item, checksEveryFifthOfASecondBothWhileWaitingAndWhileWatching) {
         r.run.stepTo(c.collectedOn);
         EXPECT_TRUE(r.gone(it));
     }
+}
+
+TEST(item, everyItemOfALongRoundIsCollectedAndItsPointsAddUp) {
+    roundtest::Round round;
+    std::map<uint64_t, int> kinds;  // item object id -> kind, once live
+    auto note = [&] {
+        for (const auto& o : round.run->world().objects())
+            if (o->clonedFrom() == "itemMain" && !o->destroyPending())
+                if (auto* b = o->behaviour<game::item>(); b && b->started()) kinds[o->id()] = b->rnd;
+    };
+    for (int landing = 1; landing <= 51; ++landing) {
+        ASSERT_TRUE(round.land(1)) << landing;
+        note();
+    }
+    round.step(13);  // the frog is on leaf 51: the item of leaf 50 went with the last landing's check
+    EXPECT_EQ(kinds.size(), 3u);  // leaves 20, 35 and 50
+    int points = 0;
+    for (auto [id, kind] : kinds) {
+        SCOPED_TRACE(id);
+        points += kind == 0 ? 100000 : 0;
+        for (const auto& o : round.run->world().objects()) EXPECT_NE(o->id(), id);
+    }
+    EXPECT_EQ(round.run->settings().getInt("bonusScore"), points);
 }
 
 }  // namespace
