@@ -12,6 +12,7 @@ namespace engine {
 
 struct StbText::Font {
     std::string path;
+    bool loaded = false;
     std::vector<unsigned char> data;
     stbtt_fontinfo info{};
     float scale = 1;   // font units to atlas pixels
@@ -61,27 +62,39 @@ uint32_t nextCodepoint(std::string_view s, size_t& i) {
     return cp;
 }
 
+bool StbText::load(Font& f) {
+    if (f.loaded) return f.data.size() > 0;
+    f.loaded = true;
+    if (!readFile(f.path, f.data) ||
+        !stbtt_InitFont(&f.info, f.data.data(), stbtt_GetFontOffsetForIndex(f.data.data(), 0))) {
+        f.data.clear();
+        error_ = "cannot read font " + f.path;
+        return false;
+    }
+    f.scale = stbtt_ScaleForPixelHeight(&f.info, static_cast<float>(desc_.glyphPixels));
+    int asc = 0, desc = 0, gap = 0;
+    stbtt_GetFontVMetrics(&f.info, &asc, &desc, &gap);
+    f.ascent = asc * f.scale;
+    return true;
+}
+
 StbText::StbText(StbTextDesc desc) : desc_(std::move(desc)) {
-    auto open = [&](const char* file) -> Font* {
+    auto add = [&](const char* file) -> Font* {
         std::string path = findFont(desc_.fontDir, file);
         if (path.empty()) return nullptr;
         auto f = std::make_unique<Font>();
         f->path = path;
-        if (!readFile(path, f->data) ||
-            !stbtt_InitFont(&f->info, f->data.data(), stbtt_GetFontOffsetForIndex(f->data.data(), 0)))
-            return nullptr;
-        f->scale = stbtt_ScaleForPixelHeight(&f->info, static_cast<float>(desc_.glyphPixels));
-        int asc = 0, desc = 0, gap = 0;
-        stbtt_GetFontVMetrics(&f->info, &asc, &desc, &gap);
-        f->ascent = asc * f->scale;
         fonts_.push_back(std::move(f));
         return fonts_.back().get();
     };
-    regular_ = open("DejaVuSans.ttf");
-    bold_ = open("DejaVuSans-Bold.ttf");
-    fallback_ = open("NanumGothic.ttf");
-    fallbackBold_ = open("NanumGothicBold.ttf");
-    if (!regular_) regular_ = bold_ ? bold_ : fallback_;
+    regular_ = add("DejaVuSans.ttf");
+    bold_ = add("DejaVuSans-Bold.ttf");
+    // The Hangul fonts are large (4.6 MB each); they are read on the first character only they have.
+    fallback_ = add("NanumGothic.ttf");
+    fallbackBold_ = add("NanumGothicBold.ttf");
+    if (regular_ && !load(*regular_)) regular_ = nullptr;
+    if (bold_ && !load(*bold_)) bold_ = nullptr;
+    if (!regular_) regular_ = bold_;
     if (!bold_) bold_ = regular_;
     if (!fallbackBold_) fallbackBold_ = fallback_;
     if (!regular_) {
@@ -100,7 +113,8 @@ StbText::~StbText() = default;
 
 std::vector<std::string> StbText::fontFiles() const {
     std::vector<std::string> out;
-    for (const auto& f : fonts_) out.push_back(f->path);
+    for (const auto& f : fonts_)
+        if (f->loaded && !f->data.empty()) out.push_back(f->path);
     return out;
 }
 
@@ -108,7 +122,8 @@ StbText::Resolved StbText::resolve(uint32_t cp, bool bold) {
     Font* main = bold ? bold_ : regular_;
     if (int g = stbtt_FindGlyphIndex(&main->info, static_cast<int>(cp))) return {main, g};
     Font* alt = bold ? fallbackBold_ : fallback_;
-    if (alt)
+    if (alt && !load(*alt) && alt == fallbackBold_ && fallback_ != alt) alt = fallback_;
+    if (alt && load(*alt))
         if (int g = stbtt_FindGlyphIndex(&alt->info, static_cast<int>(cp))) return {alt, g};
     return {main, 0};  // the font's own "missing" box
 }
@@ -178,11 +193,18 @@ const StbText::Glyph& StbText::glyph(const Resolved& r) {
     return glyphs_.emplace(key, g).first->second;
 }
 
+float StbText::kern(const Resolved& a, const Resolved& b) const {
+    if (!a.font || a.font != b.font) return 0;
+    return static_cast<float>(stbtt_GetGlyphKernAdvance(&a.font->info, a.glyph, b.glyph)) * a.font->scale;
+}
+
 float StbText::lineWidth(std::string_view line, bool bold, float k) {
     float w = 0;
+    Resolved prev{nullptr, 0};
     for (size_t i = 0; i < line.size();) {
         Resolved r = resolve(nextCodepoint(line, i), bold);
-        w += glyph(r).advance;
+        w += kern(prev, r) + glyph(r).advance;
+        prev = r;
     }
     return w * k;
 }
@@ -206,9 +228,12 @@ void StbText::layout(std::string_view text, const TextLayoutParams& p, std::vect
         float baseline = top - main->ascent * k - step * static_cast<float>(li);
         float width = lineWidth(line, p.bold, k);
         float pen = p.align == TextAlign::Left ? 0 : p.align == TextAlign::Right ? -width : -width * 0.5f;
+        Resolved prev{nullptr, 0};
         for (size_t i = 0; i < line.size();) {
-            uint32_t cp = nextCodepoint(line, i);
-            const Glyph& g = glyph(resolve(cp, p.bold));
+            Resolved r = resolve(nextCodepoint(line, i), p.bold);
+            pen += kern(prev, r) * k;
+            prev = r;
+            const Glyph& g = glyph(r);
             if (g.aw > 0) {
                 float x0 = pen + g.xoff * k;
                 float y1 = baseline - g.yoff * k;

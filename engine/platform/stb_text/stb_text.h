@@ -44,7 +44,7 @@ public:
     // False when no Latin font could be read; layouts are then empty.
     bool ok() const { return !fonts_.empty(); }
     const std::string& error() const { return error_; }
-    // The font files in use, for the log.
+    // The font files read so far, for the log.
     std::vector<std::string> fontFiles() const;
 
     // Appends the glyphs of text around the origin. Glyphs missing from every font show as a box.
@@ -70,7 +70,9 @@ private:
     };
     struct Resolved { Font* font; int glyph; };
 
+    bool load(Font& font);
     Resolved resolve(uint32_t codepoint, bool bold);
+    float kern(const Resolved& a, const Resolved& b) const;
     const Glyph& glyph(const Resolved& r);
     bool place(int w, int h, int& x, int& y);
     void grow();
