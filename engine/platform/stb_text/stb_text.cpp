@@ -79,19 +79,22 @@ bool StbText::load(Font& f) {
 }
 
 StbText::StbText(StbTextDesc desc) : desc_(std::move(desc)) {
-    auto add = [&](const char* file) -> Font* {
-        std::string path = findFont(desc_.fontDir, file);
+    auto add = [&](std::initializer_list<const char*> files) -> Font* {
+        std::string path;
+        for (const char* file : files)
+            if (path.empty()) path = findFont(desc_.fontDir, file);
         if (path.empty()) return nullptr;
         auto f = std::make_unique<Font>();
         f->path = path;
         fonts_.push_back(std::move(f));
         return fonts_.back().get();
     };
-    regular_ = add("DejaVuSans.ttf");
-    bold_ = add("DejaVuSans-Bold.ttf");
-    // The Hangul fonts are large (4.6 MB each); they are read on the first character only they have.
-    fallback_ = add("NanumGothic.ttf");
-    fallbackBold_ = add("NanumGothicBold.ttf");
+    regular_ = add({"DejaVuSans.ttf"});
+    bold_ = add({"DejaVuSans-Bold.ttf"});
+    // Nanum Square has every Hangul syllable, the jamo and common Hanja in 0.7 MB a weight (Nanum
+    // Gothic, the same letters, is 4.6 MB). Read on the first character only they have.
+    fallback_ = add({"NanumSquareR.ttf", "NanumGothic.ttf"});
+    fallbackBold_ = add({"NanumSquareB.ttf", "NanumGothicBold.ttf"});
     if (regular_ && !load(*regular_)) regular_ = nullptr;
     if (bold_ && !load(*bold_)) bold_ = nullptr;
     if (!regular_) regular_ = bold_;
@@ -102,7 +105,7 @@ StbText::StbText(StbTextDesc desc) : desc_(std::move(desc)) {
         fonts_.clear();
         return;
     }
-    if (!fallback_) error_ = "no Hangul font found (NanumGothic.ttf); Korean shows as boxes";
+    if (!fallback_) error_ = "no Hangul font found (NanumSquareR.ttf or NanumGothic.ttf); Korean shows as boxes";
     padding_ = std::max(2, desc_.glyphPixels / 8);
     distScale_ = onEdge_ / static_cast<float>(padding_);
     atlasSize_ = desc_.atlasSize;

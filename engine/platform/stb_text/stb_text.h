@@ -1,7 +1,7 @@
 #pragma once
 // Lays out UTF-8 labels with stb_truetype into signed-distance glyphs kept in one growing atlas.
-// Latin from DejaVu Sans, Hangul and the rest from Nanum Gothic. Does not touch the GPU: the
-// renderer uploads the atlas when it changes.
+// Latin from DejaVu Sans; Hangul and the rest from Nanum Square, or Nanum Gothic when it is missing.
+// Does not touch the GPU: the renderer uploads the atlas when it changes.
 #include <cstdint>
 #include <memory>
 #include <string>
