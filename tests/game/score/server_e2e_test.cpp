@@ -28,6 +28,9 @@
 #include "game/round/lotusLeafCreat.h"
 #include "game/score/scoreRank.h"
 #include "game/score/scoreUpload.h"
+#ifdef FROG_GAME_TESTS_WITH_CURL
+#include "engine/platform/curl/curl_http.h"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -49,7 +52,10 @@ public:
         }
         queued_.clear();
     }
-    static engine::HttpReply perform(const engine::HttpRequest& r) {
+    // Seconds to wait for a reply before giving up.
+    int timeoutSeconds = 5;
+    engine::HttpReply perform(const engine::HttpRequest& r) const { return perform(r, timeoutSeconds); }
+    static engine::HttpReply perform(const engine::HttpRequest& r, int timeout) {
         engine::HttpReply reply;
         // http://127.0.0.1:PORT/path
         const std::string prefix = "http://127.0.0.1:";
@@ -58,7 +64,7 @@ public:
         int port = std::atoi(r.url.substr(prefix.size(), slash - prefix.size()).c_str());
         std::string path = slash == std::string::npos ? "/" : r.url.substr(slash);
         int fd = socket(AF_INET, SOCK_STREAM, 0);
-        timeval tv{5, 0};
+        timeval tv{timeout, 0};
         setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
@@ -105,6 +111,13 @@ private:
     }
     std::vector<std::shared_ptr<engine::HttpPending>> queued_;
 };
+
+// The game's own client when the test program links it; otherwise the loopback one above.
+#ifdef FROG_GAME_TESTS_WITH_CURL
+using GameHttp = engine::CurlHttp;
+#else
+using GameHttp = LoopbackHttp;
+#endif
 
 // The built server beside this test program, or the one named by FROG_RANK_BINARY.
 std::string serverBinary() {
@@ -156,7 +169,7 @@ struct Server {
 struct Game {
     engine::Registry registry;
     engine::MemorySettings settings;
-    LoopbackHttp http;
+    GameHttp http;
     engine::FakeKeyboard keyboard;
     engine::RecordingAds ads;
     engine::NullAudio audio;
@@ -179,6 +192,15 @@ struct Game {
     void step(int frames) {
         for (int k = 0; k < frames; ++k) engine->step(1.0 / 60);
     }
+    // Frames until the condition holds; a real client needs real time for its reply.
+    template <class F>
+    void stepUntil(F done) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done() && std::chrono::steady_clock::now() < until) {
+            step(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
     engine::SceneObject& object(const std::string& name) { return *engine->world().findAny(name); }
     std::string text(const std::string& name) { return object(name).label()->text; }
 
@@ -194,7 +216,8 @@ struct Game {
         keyboard.type(name);
         step(1);
         keyboard.done();
-        step(3);
+        step(1);
+        stepUntil([&] { return text("text_uploadStatus") != "now writing.."; });
         std::string status = text("text_uploadStatus");
         step(60);  // back to a fresh title scene
         return status;
@@ -218,32 +241,53 @@ TEST(serverEndToEnd, uploadsReachTheRealServerAndTheBoardReadsThemBack) {
     read.url = server.base() + "/app/padrank/R_padrank.php";
     read.headers.push_back({"Content-Type", "application/x-www-form-urlencoded"});
     read.body = engine::formBody({{"dataRead", "read"}});
-    EXPECT_EQ(LoopbackHttp::perform(read).text,
+    EXPECT_EQ(LoopbackHttp::perform(read, 5).text,
               "700000=%ea%b9%80%ec%b2%a0%ec%88%98,053\n70000=a%3db%2cc,053\n58973=Ann+Lee,053\n");
 
     auto* button = g.object("btn_ScoreRank").behaviour<game::scoreRank>();
     button->onPress();
     button->onRelease();
-    g.step(10);
+    g.stepUntil([&] { return g.object("btn_RankClose").activeSelf(); });
     EXPECT_TRUE(g.object("btn_RankClose").activeSelf());
     EXPECT_EQ(g.text("text_rankName"), "\n\xEA\xB9\x80\xEC\xB2\xA0\xEC\x88\x98\na=b,c\nAnn Lee");
     EXPECT_EQ(g.text("text_rankJump"), "\n53\n53\n53");
     EXPECT_EQ(g.text("text_rankScore"), "\n700,000\n70,000\n58,973");
 }
 
-TEST(serverEndToEnd, anUnreachableServerEndsTheUploadWithWriteFail) {
+// A loopback port of our own; with `listening` it takes connections but never answers them.
+struct DeadPort {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    inet_pton(AF_INET, "127.0.0.1", &addr.sin_addr);
-    socklen_t len = sizeof addr;
-    bind(fd, reinterpret_cast<sockaddr*>(&addr), len);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    int port = ntohs(addr.sin_port);
-    close(fd);  // nothing listens there now
-    Game g("http://127.0.0.1:" + std::to_string(port));
-    EXPECT_EQ(g.upload("58973", 57, "Ann"), "write fail..");
-    EXPECT_EQ(g.settings.getString("bonusGame"), "false");
+    int port = 0;
+    explicit DeadPort(bool listening) {
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        inet_pton(AF_INET, "127.0.0.1", &addr.sin_addr);
+        socklen_t len = sizeof addr;
+        bind(fd, reinterpret_cast<sockaddr*>(&addr), len);
+        getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+        port = ntohs(addr.sin_port);
+        if (listening) listen(fd, 4);
+        else close(fd), fd = -1;
+    }
+    ~DeadPort() {
+        if (fd >= 0) close(fd);
+    }
+    std::string base() const { return "http://127.0.0.1:" + std::to_string(port); }
+};
+
+TEST(serverEndToEnd, anUnreachableOrSilentServerEndsTheUploadWithWriteFail) {
+    for (bool listening : {false, true}) {
+        SCOPED_TRACE(listening ? "silent" : "unreachable");
+        DeadPort dead(listening);
+        Game g(dead.base());
+#ifdef FROG_GAME_TESTS_WITH_CURL
+        g.http.setTimeouts(1000, 1000);
+#else
+        g.http.timeoutSeconds = 1;
+#endif
+        EXPECT_EQ(g.upload("58973", 57, "Ann"), "write fail..");
+        EXPECT_EQ(g.settings.getString("bonusGame"), "false");
+    }
 }
 
 }  // namespace
