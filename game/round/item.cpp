@@ -51,8 +51,9 @@ engine::Sequence item::creatItem() {
 }
 
 engine::Sequence item::delItem() {
-    if (!frogObj) missing("frogObj is gone");
-    else if (engine::distance(object().position(), frogObj->position()) < kReach) {
+    if (!frogObj) {
+        missing("frogObj is gone");
+    } else if (engine::distance(object().position(), frogObj->position()) < kReach) {
         collect();
         co_return;
     }

@@ -65,6 +65,7 @@ TEST(item, eachKindShowsItsPictureAndOnCollectionGivesItsRewardAndPopsThePanel) 
         auto* b = it->behaviour<game::item>();
         EXPECT_EQ(b->rnd, kind);
         EXPECT_EQ(it->childByName("itemObj")->renderer()->material().texture, kItemPictures[kind]);
+        EXPECT_TRUE(it->animation()->isPlaying("ro"));
         EXPECT_FLOAT_EQ(it->animation()->speed("ro"), 0.5f);
 
         engine::Vec3 at = r.frog->position() + engine::Vec3{0.3f, 0, 0};
