@@ -107,7 +107,10 @@ void Service::apply(const StoreChange& change) {
     if (reloading_) duringReload_.push_back(change.entry);
     bool banned = lists_.banned.contains(change.entry.name);
     bool inWeek = weekStart(change.entry.at) == lists_.weekStart;
-    bool changed = !banned && ((inWeek && lists_.week.offer(change.entry)) | lists_.allTime.offer(change.entry));
+    // Both lists take the entry; neither offer may be skipped.
+    bool weekChanged = !banned && inWeek && lists_.week.offer(change.entry);
+    bool allTimeChanged = !banned && lists_.allTime.offer(change.entry);
+    bool changed = weekChanged || allTimeChanged;
     if (changed) publishLocked();
 }
 

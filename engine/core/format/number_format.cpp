@@ -33,7 +33,9 @@ std::string formatScore(long long value) {
 }
 
 std::string formatN2(double value) {
-    char buf[64];
+    if (!std::isfinite(value)) return "0.00";
+    // Room for every digit of the largest double, so a huge clock value is never cut.
+    char buf[400];
     std::snprintf(buf, sizeof buf, "%.2f", value);
     std::string text = buf;
     bool negative = !text.empty() && text[0] == '-';

@@ -23,7 +23,8 @@ TEST(numberFormat, scoreHasThousandsSeparatorsAndTwoDigitMinimum) {
 TEST(numberFormat, clockHasTwoDecimalsAndSeparators) {
     struct Case { double value; const char* text; };
     for (auto [value, text] : std::initializer_list<Case>{
-             {7.25, "7.25"}, {0, "0.00"}, {1234.5, "1,234.50"}, {1000, "1,000.00"}, {35.27, "35.27"}}) {
+             {7.25, "7.25"}, {0, "0.00"}, {1234.5, "1,234.50"}, {1000, "1,000.00"}, {35.27, "35.27"},
+             {1e20, "100,000,000,000,000,000,000.00"}}) {
         SCOPED_TRACE(value);
         EXPECT_EQ(engine::formatN2(value), text);
     }
