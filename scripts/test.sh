@@ -20,3 +20,8 @@ if [[ "${FROG_SKIP_SANITIZERS:-0}" != 1 ]]; then
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$san" -j "$jobs" --output-on-failure --timeout 900
 fi
+
+# Bounded fuzzing of every parser that reads outside data, then its seeds and regression cases.
+if [[ "${FROG_SKIP_FUZZ:-0}" != 1 ]]; then
+  FROG_FUZZ_SECONDS=${FROG_FUZZ_SECONDS:-15} bash scripts/fuzz.sh
+fi
