@@ -1,6 +1,7 @@
 #include <cmath>
 #include <functional>
 #include <set>
+#include <string>
 
 #include "common/run_helpers.h"
 #include "engine/core/scene/camera_math.h"
@@ -85,6 +86,7 @@ TEST(insect, flightsCrossBetweenWholeHeightsAndASmallOneRegainsItsSizeButKeepsIt
     int flights = 0, smallArrivals = 0;
     bool flying = false;
     engine::Vec3 target{};
+    std::string restingPicture;
     // About half a minute: the unplayed round has ended and left for the title scene by 40 s.
     for (long long frame = 10; frame < 10 + 60 * 32; ++frame) {
         r.run.stepTo(frame);
@@ -115,6 +117,10 @@ TEST(insect, flightsCrossBetweenWholeHeightsAndASmallOneRegainsItsSizeButKeepsIt
         if (flying && !r.fly->move) {
             if (picture == "insect_small") ++smallArrivals;
             EXPECT_EQ(r.bug->localScale(), r.fly->defScale);
+            restingPicture = picture;
+        }
+        if (!flying && !r.fly->move && !restingPicture.empty()) {
+            EXPECT_EQ(picture, restingPicture);  // kept until the next flight
         }
         flying = r.fly->move;
     }
