@@ -141,17 +141,60 @@ bool PostgresStore::migrate() {
 }
 
 std::optional<Entry> PostgresStore::add(const ScoreWrite& w, int64_t at, std::string_view addr) {
-    static const std::string sql =
-        "WITH ins AS (INSERT INTO entries (at, week, score, name, jump_text, jumps, addr) "
-        "VALUES ($1::bigint, $2::bigint, $3::integer, $4, $5, $6::integer, $7) RETURNING id, at, score, name, jump_text) "
-        "SELECT id, pg_notify('frog_rank', 'a|' || id || '|' || at || '|' || score || '|' || jump_text || '|' || name) "
-        "FROM ins";
+    static const std::string insert =
+        "INSERT INTO entries (at, week, score, name, jump_text, jumps, addr) "
+        "VALUES ($1::bigint, $2::bigint, $3::integer, $4, $5, $6::integer, $7) RETURNING id";
+    std::optional<Entry> entry;
+    {
+        Lease conn(*this);
+        auto r = run(conn.get(), insert,
+                     {std::to_string(at), std::to_string(weekStart(at)), std::to_string(w.score), w.name, w.jumpText,
+                      std::to_string(w.jumps), std::string(addr)});
+        if (!succeeded(conn.get(), r, "add entry") || PQntuples(r.get()) != 1) return std::nullopt;
+        entry = Entry{integer(r, 0, 0), at, w.score, w.name, w.jumpText};
+    }
+    announce("a|" + std::to_string(entry->id) + "|" + std::to_string(at) + "|" + std::to_string(w.score) + "|" +
+             w.jumpText + "|" + w.name);
+    return entry;
+}
+
+void PostgresStore::announce(std::string notice) {
+    // The notice is not sent inside the insert's transaction: PostgreSQL holds
+    // its notify lock through the commit's disk sync, so writes would commit
+    // one at a time. Writers that arrive while a notice goes out share the next.
+    auto pending = std::make_shared<PendingNotice>(PendingNotice{std::move(notice), false});
+    std::unique_lock lock(noticeMutex_);
+    notices_.push_back(pending);
+    while (!pending->done) {
+        if (announcing_) {
+            noticeDone_.wait(lock);
+            continue;
+        }
+        announcing_ = true;
+        auto batch = std::move(notices_);
+        notices_.clear();
+        lock.unlock();
+        sendNotices(batch);
+        lock.lock();
+        announcing_ = false;
+        for (auto& p : batch) p->done = true;
+        noticeDone_.notify_all();
+    }
+}
+
+void PostgresStore::sendNotices(const std::vector<std::shared_ptr<PendingNotice>>& batch) {
+    // Several entries per notice, one per line, under PostgreSQL's 8000-byte payload limit.
+    std::vector<std::string> payloads(1);
+    for (const auto& p : batch) {
+        if (!payloads.back().empty() && payloads.back().size() + p->text.size() + 1 > 7000) payloads.emplace_back();
+        if (!payloads.back().empty()) payloads.back() += '\n';
+        payloads.back() += p->text;
+    }
     Lease conn(*this);
-    auto r = run(conn.get(), sql,
-                 {std::to_string(at), std::to_string(weekStart(at)), std::to_string(w.score), w.name, w.jumpText,
-                  std::to_string(w.jumps), std::string(addr)});
-    if (!succeeded(conn.get(), r, "add entry") || PQntuples(r.get()) != 1) return std::nullopt;
-    return Entry{integer(r, 0, 0), at, w.score, w.name, w.jumpText};
+    for (const auto& payload : payloads) {
+        // A lost notice only delays the others: their next rebuild takes the entry in.
+        succeeded(conn.get(), run(conn.get(), "SELECT pg_notify('frog_rank', $1)", {payload}), "notify entries");
+    }
 }
 
 bool PostgresStore::addMany(const std::vector<ScoreWrite>& writes, int64_t at) {
@@ -295,6 +338,7 @@ void PostgresStore::watch(std::function<void(const StoreChange&)> onChange) {
 
 void PostgresStore::listen(std::function<void(const StoreChange&)> onChange) {
     bool missedSome = false;
+    auto nextRebuild = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!stopping_) {
         pg_conn* conn = PQconnectdb(conninfo_.c_str());
         bool ok = PQstatus(conn) == CONNECTION_OK &&
@@ -314,8 +358,19 @@ void PostgresStore::listen(std::function<void(const StoreChange&)> onChange) {
                 break;
             }
             while (PGnotify* notice = PQnotifies(conn)) {
-                if (auto change = parseNotice(notice->extra)) onChange(*change);
+                std::string_view payload = notice->extra;
+                for (size_t start = 0; start <= payload.size();) {
+                    size_t end = std::min(payload.find('\n', start), payload.size());
+                    if (auto change = parseNotice(payload.substr(start, end - start))) onChange(*change);
+                    start = end + 1;
+                }
                 PQfreemem(notice);
+            }
+            // An instance that died between a commit and its notice leaves an
+            // entry nobody heard of; a rebuild now and then takes it in.
+            if (std::chrono::steady_clock::now() >= nextRebuild) {
+                nextRebuild = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+                onChange(StoreChange{StoreChange::Kind::reload, {}});
             }
         }
         if (!stopping_) {

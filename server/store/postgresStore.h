@@ -1,7 +1,7 @@
 #pragma once
 // The shared store for several server instances: one PostgreSQL database.
-// Every write announces itself on the channel "frog_rank", so each instance
-// updates its lists as soon as another one stores an entry.
+// Every write announces itself on the channel "frog_rank" once committed, so
+// each instance updates its lists as soon as another one stores an entry.
 
 #include "store/store.h"
 
@@ -47,11 +47,23 @@ private:
     std::optional<int64_t> countOf(const char* sql);
     void listen(std::function<void(const StoreChange&)> onChange);
 
+    struct PendingNotice {
+        std::string text;
+        bool done = false;
+    };
+    void announce(std::string notice);
+    void sendNotices(const std::vector<std::shared_ptr<PendingNotice>>& batch);
+
     std::string conninfo_;
     std::mutex poolMutex_;
     std::condition_variable poolFree_;
     std::vector<pg_conn*> idle_;
     std::vector<pg_conn*> all_;
+
+    std::mutex noticeMutex_;
+    std::condition_variable noticeDone_;
+    std::vector<std::shared_ptr<PendingNotice>> notices_;
+    bool announcing_ = false;
 
     std::atomic<bool> stopping_{false};
     std::thread listener_;
