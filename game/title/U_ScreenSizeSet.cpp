@@ -1,6 +1,6 @@
 #include "game/title/U_ScreenSizeSet.h"
 
-#include <charconv>
+#include <cstdio>
 #include <string>
 
 #include "engine/core/engine.h"
@@ -9,11 +9,11 @@
 namespace game {
 
 namespace {
-// Shortest text that reads back as the same float: 1080, 0.5625.
+// Plain short number text: 1080, 0.5625 (the web build has no floating-point to_chars).
 std::string shortText(float v) {
     char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, res.ptr);
+    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+    return buf;
 }
 }  // namespace
 
