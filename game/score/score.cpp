@@ -58,12 +58,12 @@ float score::clockSeconds() {
         missing("timeScoreObj with moveBase and its timeText label");
         return 0;
     }
-    auto seconds = engine::parseDecimal(clock->label()->text);
-    if (!seconds || !std::isfinite(*seconds)) {
+    auto parsed = engine::parseDecimal(clock->label()->text);
+    if (!parsed || !std::isfinite(*parsed)) {
         log().info("round clock text is not a number: \"" + clock->label()->text + "\", reading 0");
         return 0;
     }
-    return static_cast<float>(*seconds);
+    return static_cast<float>(*parsed);
 }
 
 engine::Sequence score::scoreCal() {
@@ -83,7 +83,9 @@ engine::Sequence score::scoreCal() {
     addScore = engine::clampToInt32(distance);
     resScore = engine::clampToInt32(jumpPoints - timePenalty + bonusScore + distance);
 
-    if (resScore > readStoredScore(settings(), log(), "myscore")) settings().setString("myscore", engine::toDecimal(resScore));
+    // An unreadable best reads 0 (and is logged), so any positive round replaces it.
+    if (resScore > readStoredScore(settings(), log(), "myscore"))
+        settings().setString("myscore", engine::toDecimal(resScore));
     settings().setString("nowScore", engine::toDecimal(resScore));
 
     co_await seconds(4);
