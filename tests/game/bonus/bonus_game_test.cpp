@@ -21,7 +21,7 @@ std::string fly(int n) { return "mayflyObj_" + std::to_string(n); }
 struct BonusRun {
     headless::Run run{test::options(0)};
     explicit BonusRun(const std::string& script = "") {
-        run.addScript("@0 set string bonusGame true\n" + script);
+        EXPECT_TRUE(run.addScript("@0 set string bonusGame true\n" + script).empty());
         run.boot();
     }
     game::catchFly& frog() {
@@ -200,7 +200,7 @@ TEST(catchFly, tallyAddsCatchesTimesJumpTimesHundredAndRaisesOnlyABeatenBest) {
     }
 }
 
-TEST(catchFly, badStoredScoresAreLoggedOnce) {
+TEST(catchFly, storedScoresThatAreNotNumbersAreLoggedWhenRead) {
     BonusRun b("@0 set string nowScore 12ab\n@0 set string myscore best\n");
     b.run.stepTo(kTotalShown - 1);
     b.logLines();
