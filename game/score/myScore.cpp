@@ -105,7 +105,7 @@ void myScore::finishEntry() {
     if (str.empty() || str == "(Eng or Kor)") str = "noname";
     for (char& c : str)
         if (c == ' ') c = '_';
-    str = online::cutUtf16(str, 12);
+    str = online::cutUtf16(online::validUtf8(str), 12);
     std::string escaped = online::escapeName(str);
 
     if (btnNum == 2) {

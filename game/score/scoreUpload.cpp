@@ -54,7 +54,7 @@ void scoreUpload::onUpdate() {
 void scoreUpload::finishEntry() {
     state = false;
     if (userID.empty() || userID == "(Eng or Kor)") userID = "noname";
-    userID = online::cutUtf16(userID, 10);
+    userID = online::cutUtf16(online::validUtf8(userID), 10);
     userID = online::escapeName(userID);
     run(scoreUp());
 }

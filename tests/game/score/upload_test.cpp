@@ -45,6 +45,8 @@ TEST(scoreUpload, sendsTheScoreWithTheEscapedNameAndTheJumpField) {
         {"\xEA\xB9\x80\xEC\xB2\xA0", "5", 60, "dataCHK=5&dataWrite=5%3D%25ea%25b9%2580%25ec%25b2%25a0%2C056"},
         // The emoji takes two units and does not fit whole after nine letters: it is left out, not split.
         {"abcdefghi\xF0\x9F\x98\x80", "5", 60, "dataCHK=5&dataWrite=5%3Dabcdefghi%2C056"},
+        // A stray byte that is no character travels as U+FFFD, never as broken UTF-8.
+        {"ab\xFF" "cd", "1", 60, "dataCHK=1&dataWrite=1%3Dab%25ef%25bf%25bdcd%2C056"},
         {"@&;:<>?\"'/", "1", 60, "dataCHK=1&dataWrite=1%3D%2540%2526%253b%253a%253c%253e%253f%2522%2527%252f%2C056"},
         {"\\\\!#%+$,{}|", "1", 60, "dataCHK=1&dataWrite=1%3D%255c%2521%2523%2525%252b%2524%252c%257b%257d%257c%2C056"},
         {"^[]`~ a", "1", 60, "dataCHK=1&dataWrite=1%3D%255e%255b%255d%2560%7E%2Ba%2C056"},
