@@ -28,7 +28,10 @@ bool readWav(const std::string& path, WavSound& out, std::string& error) {
         size_t body = at + 8;
         if (size > f.size() - body) size = static_cast<uint32_t>(f.size() - body);
         if (std::memcmp(&f[at], "fmt ", 4) == 0 && size >= 16) {
-            if (le16(&f[body]) != 1) {
+            uint16_t format = le16(&f[body]);
+            // The extensible header names its real format in the first bytes of a sub-format id.
+            if (format == 0xFFFE && size >= 40) format = le16(&f[body + 24]);
+            if (format != 1) {
                 error = path + " is not PCM";
                 return false;
             }

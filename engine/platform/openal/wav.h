@@ -1,5 +1,5 @@
 #pragma once
-// Reads the PCM WAV files the asset tool writes (8 or 16 bit, mono or stereo).
+// Reads PCM WAV files (8 or 16 bit, mono or stereo, plain or extensible header), as the asset tool writes them.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -43,6 +43,8 @@ void onError(emscripten_fetch_t* f) { onDone(f, false); }
 
 }  // namespace
 
+FetchHttp::FetchHttp(FetchHttpDesc desc) : desc_(desc) {}
+
 FetchHttp::~FetchHttp() {
     for (auto& f : flights_)
         if (f->fetch) emscripten_fetch_close(f->fetch);

@@ -15,7 +15,8 @@ struct FetchHttpDesc {
 
 class FetchHttp : public HttpClient {
 public:
-    explicit FetchHttp(FetchHttpDesc desc = {}) : desc_(desc) {}
+    // Out of line, where Flight is complete.
+    explicit FetchHttp(FetchHttpDesc desc = {});
     ~FetchHttp() override;
     std::shared_ptr<HttpPending> send(HttpRequest request) override;
     // Finished fetches are handed to the game here, once per frame, never inside a callback.
