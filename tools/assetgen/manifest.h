@@ -12,9 +12,14 @@ namespace assets {
 struct Picture {
     std::string name;
     int width, height;
-    bool repeat;  // tiles seamlessly; power-of-two sized
+    bool repeat;  // wraps when sampled past its edge; power-of-two sized
     std::function<void(art::Canvas&)> draw;
 };
+
+// Sprite sheets wrap so the animator can step past the first row, but their frames do not tile.
+inline bool isSpriteSheet(const Picture& p) { return p.name.ends_with("_sheet"); }
+// Pictures laid edge to edge, which must join without a seam.
+inline bool tilesSeamlessly(const Picture& p) { return p.repeat && !isSpriteSheet(p); }
 
 struct SoundClip {
     std::string name;
