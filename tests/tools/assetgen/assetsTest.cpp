@@ -63,7 +63,9 @@ TEST(assetgen, writesEveryListedPictureAndSoundAsLoadableFileOfItsSize) {
         int visible = 0;
         for (int i = 0; i < w * h; ++i) visible += px[i * 4 + 3] > 0;
         EXPECT_GT(visible, w * h / 50) << "picture is (nearly) empty";
-        if (p.repeat) EXPECT_TRUE(isPowerOfTwo(w) && isPowerOfTwo(h));
+        if (p.repeat) {
+            EXPECT_TRUE(isPowerOfTwo(w) && isPowerOfTwo(h));
+        }
         if (assets::tilesSeamlessly(p)) {
             EXPECT_EQ(visible, w * h) << "tiling picture has holes";
             EXPECT_LT(seamRatio(px, w, h), 2.0) << "tiling picture shows a seam";
