@@ -130,6 +130,12 @@ int main(int argc, char** argv) {
             if (left > 0) std::this_thread::sleep_for(std::chrono::duration<double>(left));
         }
     }
+    for (const auto& shot : o.screenshots)
+        if (shot.frame > engine.frame()) {
+            std::fprintf(stderr, "frogpond: the run ended at frame %lld, before screenshot frame %lld (%s)\n",
+                         engine.frame(), shot.frame, shot.file.c_str());
+            exitCode = 1;
+        }
     if (o.stats) {
         engine::ScreenSize fb = window.framebufferSize();
         std::fputs(stats.report(fb.width, fb.height, window.glDescription()).c_str(), stdout);

@@ -216,7 +216,8 @@ void StbText::layout(std::string_view text, const TextLayoutParams& p, std::vect
     if (!ok() || text.empty()) return;
     Font* main = p.bold ? bold_ : regular_;
     float k = p.size / static_cast<float>(desc_.glyphPixels);  // atlas pixels to label units
-    std::vector<std::string_view> lines;
+    std::vector<std::string_view>& lines = lines_;
+    lines.clear();
     for (size_t start = 0;;) {
         size_t nl = text.find('\n', start);
         lines.push_back(text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start));

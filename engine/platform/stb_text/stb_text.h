@@ -87,6 +87,7 @@ private:
     Font* fallbackBold_ = nullptr;
     std::unordered_map<uint64_t, Glyph> glyphs_;
     std::vector<uint8_t> atlas_;
+    std::vector<std::string_view> lines_;  // kept between layouts, so an idle frame allocates nothing
     int atlasSize_ = 0;
     int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
     uint64_t version_ = 1;
