@@ -62,7 +62,7 @@ TEST(scoreUpload, sendsTheScoreWithTheEscapedNameAndTheJumpField) {
     }
 }
 
-TEST(scoreUpload, afterAStartStraightIntoTheBonusGameTheJumpFieldComesFromTheStoredLandings) {
+TEST(scoreUpload, withoutALeafCounterTheJumpFieldComesFromTheStoredLandingsAndIsNeverNegative) {
     struct Case { const char* storedJump; const char* body; };
     for (const Case& c : {Case{"52", "dataCHK=900&dataWrite=900%3DAnn%2C051"},
                           Case{"", "dataCHK=900&dataWrite=900%3DAnn%2C000"}}) {
@@ -73,6 +73,23 @@ TEST(scoreUpload, afterAStartStraightIntoTheBonusGameTheJumpFieldComesFromTheSto
         u.run.stepTo(12);
         EXPECT_EQ(u.sentBody(), c.body);
     }
+}
+
+TEST(scoreUpload, theBonusGameOfAFreshRunUploadsWithTheStoredLandings) {
+    headless::Run run(test::options(0));
+    run.addScript("@0 set string bonusGame true\n@0 set string nowScore 58973\n@0 set int jump 54\n");
+    run.boot();
+    engine::SceneObject* control = test::object(run, "scoreInput");
+    while (!control->activeInHierarchy() && run.engine().frame() < 3000) run.stepFrames(1);
+    ASSERT_TRUE(control->activeInHierarchy()) << "the bonus tally offers the upload";
+    long long f = run.engine().frame();
+    auto bad = run.addScript("@" + std::to_string(f + 2) + " tap scoreInput\n@" + std::to_string(f + 5) +
+                             " type Ann Lee\n@" + std::to_string(f + 6) + " done\n");
+    EXPECT_TRUE(bad.empty());
+    run.stepTo(f + 7);
+    ASSERT_EQ(run.http().sent().size(), 1u);
+    EXPECT_EQ(run.http().sent()[0].pending->request.body, "dataCHK=58973&dataWrite=58973%3DAnn%2BLee%2C053");
+    EXPECT_TRUE(run.problems().empty());
 }
 
 TEST(scoreUpload, reportsStoredOnlyForAGoodReplyAndReturnsToTheTitleOneSecondLater) {
