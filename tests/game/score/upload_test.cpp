@@ -92,6 +92,29 @@ TEST(scoreUpload, theBonusGameOfAFreshRunUploadsWithTheStoredLandings) {
     EXPECT_TRUE(run.problems().empty());
 }
 
+TEST(scoreUpload, theRoundsScorePanelUploadsTheTalliedScoreAndOpensTheTitle) {
+    headless::Run run(test::options(1));
+    run.addScript("@0 set string serverUrl http://ranking.test\n@250 class-value lotusLeafCreat.i 60\n"
+                  "@250 call screen stateReturn 0\n");
+    run.boot();
+    engine::SceneObject* control = test::object(run, "scoreInput");
+    while (!control->activeInHierarchy() && run.engine().frame() < 3000) run.stepFrames(1);
+    ASSERT_TRUE(control->activeInHierarchy()) << "the tally offers the upload after 56 landings";
+    long long f = run.engine().frame();
+    run.addScript("@" + std::to_string(f + 2) + " tap scoreInput\n@" + std::to_string(f + 5) + " type Ann\n@" +
+                  std::to_string(f + 6) + " done\n@" + std::to_string(f + 6) + " reply W_padrank.php 200 2 good\n");
+    run.stepTo(f + 8);
+    const std::string score = run.settings().getString("nowScore");
+    ASSERT_EQ(run.http().sent().size(), 1u);
+    EXPECT_EQ(run.http().sent()[0].pending->request.body,
+              "dataCHK=" + score + "&dataWrite=" + score + "%3DAnn%2C056");
+    EXPECT_EQ(test::text(run, "text_uploadStatus"), "write completed..");
+    run.stepTo(f + 68);
+    EXPECT_EQ(run.engine().sceneIndex(), 0);
+    EXPECT_EQ(run.settings().getString("bonusGame"), "false");
+    EXPECT_TRUE(run.problems().empty());
+}
+
 TEST(scoreUpload, reportsStoredOnlyForAGoodReplyAndReturnsToTheTitleOneSecondLater) {
     struct Case { const char* reply; const char* status; };
     const Case cases[] = {
