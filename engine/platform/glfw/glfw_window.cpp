@@ -83,6 +83,12 @@ ScreenSize GlfwWindow::framebufferSize() const {
 
 double GlfwWindow::time() const { return glfwGetTime(); }
 
+Vec2 GlfwWindow::position() const {
+    int x = 0, y = 0;
+    if (window_) glfwGetWindowPos(window_, &x, &y);
+    return {static_cast<float>(x), static_cast<float>(y)};
+}
+
 std::string GlfwWindow::glDescription() const {
     auto text = [](GLenum e) {
         const GLubyte* s = glGetString(e);

@@ -44,6 +44,8 @@ public:
     // The framebuffer in pixels: what the renderer draws and the engine's screen size.
     ScreenSize framebufferSize() const;
     double time() const;
+    // Top-left corner of the window on the desktop, in window units.
+    Vec2 position() const;
     // The context's "GL_RENDERER" and "GL_VERSION" line.
     std::string glDescription() const;
 

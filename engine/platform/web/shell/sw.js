@@ -1,7 +1,7 @@
 // Keeps the game's files so it starts offline; ranking requests always go to the network.
 const CACHE = "frogpond-v1";
 const FILES = ["./", "index.html", "frog.css", "frog.js", "frog_game.js", "frog_game.wasm", "frog_game.data",
-               "manifest.webmanifest", "icon-512.png"];
+               "manifest.webmanifest", "icon.png"];
 
 self.addEventListener("install", (e) => {
   e.waitUntil(caches.open(CACHE).then((c) => c.addAll(FILES)).then(() => self.skipWaiting()));
