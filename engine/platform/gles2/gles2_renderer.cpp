@@ -30,7 +30,11 @@ void main() {
 // Pictures are premultiplied on load and tints on the way in, so this is one multiply per pixel;
 // on a software renderer at phone resolution that is most of the frame.
 const char* kPictureFragmentShader = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;  // atlas coordinates need more than a phone's mediump holds
+#else
 precision mediump float;
+#endif
 uniform sampler2D uTexture;
 varying vec2 vUv;
 varying vec4 vColor;
@@ -62,7 +66,11 @@ void main() {
 // Text reads a signed distance from the atlas: vText = (edge softness, outline edge). Colours come
 // in straight and leave premultiplied.
 const char* kTextFragmentShader = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;  // atlas coordinates need more than a phone's mediump holds
+#else
 precision mediump float;
+#endif
 uniform sampler2D uTexture;
 uniform float uEdge;
 varying vec2 vUv;
