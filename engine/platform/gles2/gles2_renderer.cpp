@@ -245,6 +245,8 @@ const Gles2Renderer::Texture& Gles2Renderer::texture(const std::string& name) {
     t.width = w;
     t.height = h;
     t.opaque = opaque;
+    // Draw what is queued first: binding the new picture would otherwise change the batch's texture.
+    flush();
     glGenTextures(1, &t.id);
     glBindTexture(GL_TEXTURE_2D, t.id);
     boundTexture_ = 0;
