@@ -368,6 +368,7 @@ void Gles2Renderer::drawText(const std::string& text, const TextLayoutParams& p,
                              Color outline, float linePixels) {
     glyphs_.clear();
     text_.layout(text, p, glyphs_);
+    if (text_.atlasFull()) log_.once("the glyph atlas is full; some letters are left out");
     if (glyphs_.empty()) return;
     uploadAtlas();
     bindForBatch(kText, atlasTexture_);

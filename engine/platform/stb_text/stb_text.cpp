@@ -182,6 +182,7 @@ const StbText::Glyph& StbText::glyph(const Resolved& r) {
             grow();
             placed = place(w, h, x, y);
         }
+        full_ = full_ || !placed;
         if (placed) {
             for (int row = 0; row < h; ++row)
                 std::memcpy(&atlas_[static_cast<size_t>(y + row) * atlasSize_ + x], sdf + row * w,

@@ -61,6 +61,8 @@ public:
     float edgeValue() const { return onEdge_ / 255.0f; }
     float distancePerPixel() const { return distScale_ / 255.0f; }
     int glyphPixels() const { return desc_.glyphPixels; }
+    // True once a glyph found no room even in the largest atlas; such glyphs are left out.
+    bool atlasFull() const { return full_; }
 
 private:
     struct Font;
@@ -91,6 +93,7 @@ private:
     int atlasSize_ = 0;
     int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
     uint64_t version_ = 1;
+    bool full_ = false;
     int padding_ = 6;
     float onEdge_ = 128;
     float distScale_ = 0;
