@@ -65,14 +65,35 @@ Figures playRound(uint64_t seed, int wantedLandings) {
 
 }  // namespace
 
+// usage: round_bench [LANDINGS] [ROUNDS] [--json]   (defaults: 220 landings, 3 rounds)
 int main(int argc, char** argv) {
-    int landings = argc > 1 ? std::atoi(argv[1]) : 220;
-    int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
+    int landings = 220, rounds = 3, positional = 0;
+    bool json = false;
+    for (int k = 1; k < argc; ++k) {
+        std::string a = argv[k];
+        if (a == "--json") json = true;
+        else if (positional++ == 0) landings = std::atoi(argv[k]);
+        else rounds = std::atoi(argv[k]);
+    }
+    long long allFrames = 0;
+    double allSeconds = 0;
     for (int k = 0; k < rounds; ++k) {
         Figures fig = playRound(static_cast<uint64_t>(k + 1), landings);
-        std::printf("round %d: %d landings, %lld frames (%.1f s of play) in %.3f s: %.0f frames/s\n", k + 1,
-                    fig.landings, fig.frames, fig.frames / 60.0, fig.seconds,
-                    fig.seconds > 0 ? fig.frames / fig.seconds : 0.0);
+        allFrames += fig.frames;
+        allSeconds += fig.seconds;
+        if (!json)
+            std::printf("round %d: %d landings, %lld frames (%.1f s of play) in %.3f s: %.0f frames/s\n", k + 1,
+                        fig.landings, fig.frames, fig.frames / 60.0, fig.seconds,
+                        fig.seconds > 0 ? fig.frames / fig.seconds : 0.0);
+        else
+            std::printf("{\"benchmark\":\"round\",\"round\":%d,\"seed\":%d,\"wantedLandings\":%d,\"landings\":%d,"
+                        "\"frames\":%lld,\"seconds\":%.4f,\"framesPerSecond\":%.0f}\n",
+                        k + 1, k + 1, landings, fig.landings, fig.frames, fig.seconds,
+                        fig.seconds > 0 ? fig.frames / fig.seconds : 0.0);
     }
+    if (json)
+        std::printf("{\"benchmark\":\"round_total\",\"rounds\":%d,\"wantedLandings\":%d,\"frames\":%lld,"
+                    "\"seconds\":%.4f,\"framesPerSecond\":%.0f,\"goalFramesPerSecond\":100000}\n",
+                    rounds, landings, allFrames, allSeconds, allSeconds > 0 ? allFrames / allSeconds : 0.0);
     return 0;
 }
