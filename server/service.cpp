@@ -58,6 +58,10 @@ std::optional<RankList> buildList(Store& store, std::optional<int64_t> week) {
 
 bool Service::reload() {
     std::lock_guard rebuild(reloadMutex_);
+    return reloadLocked();
+}
+
+bool Service::reloadLocked() {
     {
         std::lock_guard lock(listsMutex_);
         reloading_ = true;
@@ -134,9 +138,14 @@ Reply Service::readScores(std::string_view body) {
     if (!check.kind) return refuse(check.rejection);
     auto bodies = bodies_.load();
     if (clock_() >= bodies->weekStart + weekMicros) {
-        // Monday 00:00 UTC has passed: the week list starts over.
-        if (!reload()) return Reply{503, "lists unavailable\n"};
+        // Monday 00:00 UTC has passed: the week list starts over. Readers
+        // that arrive together wait for one rebuild.
+        std::lock_guard rebuild(reloadMutex_);
         bodies = bodies_.load();
+        if (clock_() >= bodies->weekStart + weekMicros) {
+            if (!reloadLocked()) return Reply{503, "lists unavailable\n"};
+            bodies = bodies_.load();
+        }
     }
     return Reply{200, *check.kind == ListKind::week ? bodies->week : bodies->allTime};
 }

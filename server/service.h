@@ -84,6 +84,7 @@ private:
         std::unordered_set<std::string> banned;
     };
 
+    bool reloadLocked();
     void offerLocked(const Entry& entry);
     void publishLocked();
 
