@@ -106,6 +106,24 @@ unsigned compile(GLenum kind, const char* src, std::string& error) {
 
 bool powerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
 
+// The next smaller mipmap level of premultiplied RGBA: each pixel the mean of up to 2x2 above it.
+void halve(const std::vector<uint8_t>& src, int w, int h, std::vector<uint8_t>& dst, int& dw, int& dh) {
+    dw = std::max(1, w / 2);
+    dh = std::max(1, h / 2);
+    dst.resize(static_cast<size_t>(dw) * dh * 4);
+    int sx = w > 1 ? 2 : 1, sy = h > 1 ? 2 : 1;
+    for (int y = 0; y < dh; ++y)
+        for (int x = 0; x < dw; ++x)
+            for (int c = 0; c < 4; ++c) {
+                unsigned sum = 0;
+                for (int j = 0; j < sy; ++j)
+                    for (int i = 0; i < sx; ++i)
+                        sum += src[(static_cast<size_t>(y * sy + j) * w + (x * sx + i)) * 4 + c];
+                unsigned n = static_cast<unsigned>(sx * sy);
+                dst[(static_cast<size_t>(y) * dw + x) * 4 + c] = static_cast<uint8_t>((sum + n / 2) / n);
+            }
+}
+
 // Column-major matrix taking a world point through an orthographic camera to clip space.
 void cameraMatrix(const SceneObject& cam, Vec2 half, float m[16]) {
     Vec3 c = cam.position(), r = cam.right(), u = cam.up();
@@ -252,8 +270,20 @@ const Gles2Renderer::Texture& Gles2Renderer::texture(const std::string& name) {
     boundTexture_ = 0;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    if (pot) {
+        // Made here rather than by glGenerateMipmap, which a software renderer runs far slower.
+        std::vector<uint8_t> level(pixels, pixels + static_cast<size_t>(w) * h * 4), next;
+        int lw = w, lh = h;
+        for (int l = 1; lw > 1 || lh > 1; ++l) {
+            int nw = 0, nh = 0;
+            halve(level, lw, lh, next, nw, nh);
+            glTexImage2D(GL_TEXTURE_2D, l, GL_RGBA, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
+            level.swap(next);
+            lw = nw;
+            lh = nh;
+        }
+    }
     stbi_image_free(pixels);
-    if (pot) glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, pot ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
