@@ -172,6 +172,22 @@ TEST(lotusLeafCreat, endsTheRoundOnlyWhenASinkingLeafIsCloserThanOne) {
     }
 }
 
+TEST(lotusLeafCreat, keepsTheCounterAndDifficultyForALandingAfterTheRoundEnded) {
+    Round r;
+    r.step();
+    auto& field = r.field();
+    field.start = false;
+    game::lotusLeafCreat::i = 9;
+    field.delay();
+    field.delay();
+    EXPECT_EQ(game::lotusLeafCreat::i, 9);
+    EXPECT_EQ(field.set_y, 0.0f);
+    EXPECT_EQ(field.destroyDelay, 3.0f);
+    EXPECT_EQ(test::text(*r.run, "text_jump"), "Jump : 6");
+    EXPECT_NE(r.run->world().findActive("lotusLeaf9"), nullptr);
+    EXPECT_EQ(r.run->world().findActive("lotusLeaf10"), nullptr);
+}
+
 TEST(lotusLeafCreat, leapfrogsTheTwoBackgroundTilesInTurn) {
     Round r;
     r.step();
