@@ -394,7 +394,7 @@ void Gles2Renderer::drawQuadItem(const SceneObject& o) {
     pushQuad(corners, uv, m.color);
 }
 
-void Gles2Renderer::drawText(const std::string& text, const TextLayoutParams& p, const Frame& f, Color color,
+void Gles2Renderer::drawText(std::string_view text, const TextLayoutParams& p, const Frame& f, Color color,
                              Color outline, float linePixels) {
     glyphs_.clear();
     text_.layout(text, p, glyphs_);
@@ -516,9 +516,17 @@ void Gles2Renderer::drawOverlay(const ScreenOverlay& overlay, int w, int h) {
         } else {
             TextLayoutParams p{it.height, it.align, 1, false, it.bold};
             Frame f{{it.rect.x, it.rect.y, 0}, {1, 0, 0}, {0, 1, 0}};
-            drawText(it.text, p, f, it.color, {0, 0, 0, 0}, it.height);
+            // Text typed past the field's end scrolls: its first characters go, as in a phone's field.
+            std::string_view shown = it.text;
+            if (it.rect.w > 0 && it.align == TextAlign::Left)
+                for (size_t i = 0; !shown.empty() && text_.measure(shown, it.height, it.bold) > it.rect.w;) {
+                    nextCodepoint(shown, i);
+                    shown = shown.substr(i);
+                    i = 0;
+                }
+            drawText(shown, p, f, it.color, {0, 0, 0, 0}, it.height);
             if (it.caret) {
-                float x = it.rect.x + text_.measure(it.text, it.height, it.bold) + it.height * 0.08f;
+                float x = it.rect.x + text_.measure(shown, it.height, it.bold) + it.height * 0.08f;
                 float half = it.height * 0.45f, thick = std::max(2.0f, it.height * 0.07f);
                 Vec3 c[4] = {{x, it.rect.y - half, 0}, {x + thick, it.rect.y - half, 0},
                              {x + thick, it.rect.y + half, 0}, {x, it.rect.y + half, 0}};

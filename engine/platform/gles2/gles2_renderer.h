@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -84,7 +85,7 @@ private:
                   float soft = 0, float outlineEdge = 0);
     void drawQuadItem(const SceneObject& o);
     void drawLabelItem(const SceneObject& o, float pixelsPerUnit);
-    void drawText(const std::string& text, const TextLayoutParams& p, const Frame& f, Color color, Color outline,
+    void drawText(std::string_view text, const TextLayoutParams& p, const Frame& f, Color color, Color outline,
                   float linePixels);
     void uploadAtlas();
     void setProjection(const float m[16]);

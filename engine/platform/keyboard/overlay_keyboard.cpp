@@ -105,11 +105,13 @@ void OverlayKeyboard::fillOverlay(ScreenOverlay& overlay, int w, int h, double b
     const KeyboardSession& s = *session_;
     std::string shown = s.options.secure ? std::string(utf8Length(s.text), '*') : s.text;
     float tx = l.field.x + l.textHeight * 0.4f;
+    float fieldWidth = l.field.w - l.textHeight * 0.9f;
     if (shown.empty() && !s.options.hint.empty())
         overlay.text(s.options.hint, tx, cy, l.textHeight, {0.55f, 0.55f, 0.5f, 1}, TextAlign::Left);
     else
         overlay.text(shown, tx, cy, l.textHeight, {0.1f, 0.12f, 0.1f, 1}, TextAlign::Left);
     // The caret follows the typed text, blinking.
+    overlay.items.back().rect.w = fieldWidth;
     if (std::fmod(blinkTime, 1.0) < 0.6) {
         if (shown.empty()) overlay.text("", tx, cy, l.textHeight, {0.1f, 0.4f, 0.2f, 1}, TextAlign::Left);
         overlay.items.back().caret = true;

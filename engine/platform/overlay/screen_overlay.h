@@ -11,7 +11,8 @@ namespace engine {
 
 struct OverlayItem {
     enum class Kind { Quad, Text } kind = Kind::Quad;
-    Rect rect;               // quad: pixels, origin bottom-left; text: rect.x, rect.y is the anchor
+    Rect rect;               // quad: pixels, origin bottom-left; text: rect.x, rect.y is the anchor and a
+                             // rect.w above 0 the widest it may be (left-aligned text then shows its end)
     std::string texture;     // quad picture; empty draws plain colour
     Color color{1, 1, 1, 1};
     std::string text;        // UTF-8
