@@ -493,6 +493,10 @@ void Gles2Renderer::draw(const World& world, int w, int h) {
         flush();
     }
     glDisable(GL_SCISSOR_TEST);
+#ifndef NDEBUG
+    // Debug builds only: asking for errors stalls the pipeline, badly so in a browser.
+    if (GLenum e = glGetError(); e != GL_NO_ERROR) log_.once("GL error " + std::to_string(e) + " while drawing");
+#endif
 }
 
 void Gles2Renderer::drawOverlay(const ScreenOverlay& overlay, int w, int h) {
