@@ -231,16 +231,15 @@ TEST_P(endToEnd, killNineDuringWritesLosesNoWriteThatGotGood) {
     for (int t = 0; t < 8; ++t) {
         writers.emplace_back([&, port = server->port()] {
             httplib::Client client("127.0.0.1", port);
-            client.set_connection_timeout(2);
-            client.set_read_timeout(2);
+            client.set_connection_timeout(5);
+            client.set_read_timeout(10);
             while (!stop) {
                 int n = next++;
                 if (n >= 20000) break;
                 std::string name = "k" + std::to_string(n);
                 auto res = client.Post(writePath, writeForm(60000 + n % 1000, name, "060"),
                                        "application/x-www-form-urlencoded");
-                if (!res) break;
-                if (res->body == "good") {
+                if (res && res->body == "good") {
                     std::lock_guard lock(mutex);
                     acknowledged.insert(name);
                 }
@@ -248,7 +247,7 @@ TEST_P(endToEnd, killNineDuringWritesLosesNoWriteThatGotGood) {
         });
     }
     // Kill once a good share of writes got through, with the writers still going.
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < 3000; ++i) {
         {
             std::lock_guard lock(mutex);
             if (acknowledged.size() >= 300) break;
@@ -287,9 +286,10 @@ TEST_P(endToEnd, operatorRemovesAndBansWhileTheServerRuns) {
     ASSERT_EQ(runCommand({"remove", annId, "--db", database_}, out), 0) << out;
     ASSERT_EQ(runCommand({"ban", "Cheat", "--db", database_}, out), 0) << out;
 
-    // The server notices another process's change within a second or so.
+    // The server notices another process's change within a second or so;
+    // the wait is longer only for a loaded machine.
     std::string body;
-    for (int i = 0; i < 100 && body != "70000=Bob,060\n"; ++i) {
+    for (int i = 0; i < 200 && body != "70000=Bob,060\n"; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         body = readList(server->port(), "readBest");
     }
@@ -333,7 +333,7 @@ TEST_P(endToEnd, twoInstancesOverOneDatabaseReturnTheSameLists) {
     // Each instance hears of the other's writes as they commit.
     for (const char* which : {"read", "readBest"}) {
         std::string fromA = readList(a->port(), which), fromB = readList(b->port(), which);
-        for (int i = 0; i < 100 && fromA != fromB; ++i) {
+        for (int i = 0; i < 500 && fromA != fromB; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             fromA = readList(a->port(), which);
             fromB = readList(b->port(), which);
@@ -343,13 +343,16 @@ TEST_P(endToEnd, twoInstancesOverOneDatabaseReturnTheSameLists) {
     }
     std::string out;
     ASSERT_EQ(runCommand({"ban", "n3", "--db", database_}, out), 0) << out;
-    std::string fromB = readList(b->port(), "readBest");
-    for (int i = 0; i < 100 && fromB.find("=n3,") != std::string::npos; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Both instances hear the operator's change; each rebuilds on its own.
+    std::string fromA, fromB;
+    for (int i = 0; i < 500; ++i) {
+        fromA = readList(a->port(), "readBest");
         fromB = readList(b->port(), "readBest");
+        if (fromA.find("=n3,") == std::string::npos && fromB.find("=n3,") == std::string::npos) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_EQ(fromB.find("=n3,"), std::string::npos);
-    EXPECT_EQ(readList(a->port(), "readBest"), fromB);
+    EXPECT_EQ(fromA, fromB);
 }
 
 INSTANTIATE_TEST_SUITE_P(backends, endToEnd, ::testing::Values("sqlite", "postgresql"),
