@@ -1,0 +1,212 @@
+// The ranking server under faults: killed with SIGKILL and started again under writes, and its
+// PostgreSQL stopped dead and started again under reads and writes. No write that got "good" is lost,
+// clients see failures while something is down, and everything recovers.
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include "fault_processes.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const char* kWritePath = "/app/padrank/W_padrank.php";
+const char* kReadPath = "/app/padrank/R_padrank.php";
+
+// What the clients saw in one stretch of the run (before the fault, during it, after recovery).
+struct Seen {
+    std::atomic<int> good{0}, serverErrors{0}, otherReplies{0}, noReply{0}, reads{0};
+};
+
+// Writers (each upload a new name) and one board reader, all on loopback, until stopped or out of names.
+class Load {
+public:
+    static constexpr int kStretches = 3;
+    Load(int port, int writers, bool reader) {
+        for (int t = 0; t < writers; ++t) threads_.emplace_back([this, port] { write(port); });
+        if (reader) threads_.emplace_back([this, port] { read(port); });
+    }
+    ~Load() { stop(); }
+    void stop() {
+        stop_ = true;
+        for (auto& t : threads_)
+            if (t.joinable()) t.join();
+    }
+    void next() { ++stretch_; }
+    Seen& seen(int stretch) { return seen_[stretch]; }
+    // Waits up to `limit` for `enough` goods in the current stretch.
+    bool waitForGoods(int enough, std::chrono::milliseconds limit) {
+        auto until = std::chrono::steady_clock::now() + limit;
+        while (seen_[stretch_].good < enough && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(10ms);
+        return seen_[stretch_].good >= enough;
+    }
+    std::set<std::string> acknowledged() {
+        std::lock_guard lock(mutex_);
+        return acknowledged_;
+    }
+
+private:
+    static httplib::Client client(int port) {
+        httplib::Client c("127.0.0.1", port);
+        c.set_connection_timeout(1, 0);
+        // Longer than any answer the server should take, even with its database gone: past it counts as a hang.
+        c.set_read_timeout(4, 0);
+        c.set_write_timeout(2, 0);
+        return c;
+    }
+    void write(int port) {
+        auto c = client(port);
+        while (!stop_) {
+            int n = names_++;
+            if (n >= 200000) break;
+            std::string name = "r" + std::to_string(n), score = std::to_string(60000 + n % 1000);
+            std::string form = "dataCHK=" + score + "&dataWrite=" + score + "%3D" + name + "%2C060";
+            auto res = c.Post(kWritePath, form, "application/x-www-form-urlencoded");
+            note(res);
+            if (res && res->status == 200 && res->body == "good") {
+                std::lock_guard lock(mutex_);
+                acknowledged_.insert(name);
+            }
+            if (!res) std::this_thread::sleep_for(5ms);  // refused at once while the server is down
+        }
+    }
+    void read(int port) {
+        auto c = client(port);
+        for (int k = 0; k < 100000 && !stop_; ++k) {
+            auto res = c.Post(kReadPath, "dataRead=readBest", "application/x-www-form-urlencoded");
+            ++seen_[stretch_].reads;
+            if (res && res->status == 200) continue;
+            note(res);
+            std::this_thread::sleep_for(5ms);
+        }
+    }
+    // Counted when the answer (or the failure) arrives, in the stretch running then.
+    void note(const httplib::Result& res) {
+        Seen& s = seen_[stretch_];
+        if (!res) ++s.noReply;
+        else if (res->status == 200 && res->body == "good") ++s.good;
+        else if (res->status >= 500) ++s.serverErrors;
+        else if (res->status != 200) ++s.otherReplies;
+    }
+
+    std::atomic<bool> stop_{false};
+    std::atomic<int> stretch_{0}, names_{0};
+    Seen seen_[kStretches];
+    std::mutex mutex_;
+    std::set<std::string> acknowledged_;
+    std::vector<std::thread> threads_;
+};
+
+std::set<std::string> storedNamesSqlite(const std::string& file) {
+    std::set<std::string> names;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* q = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT name FROM entries", -1, &q, nullptr) == SQLITE_OK)
+            while (sqlite3_step(q) == SQLITE_ROW) names.insert(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)));
+        sqlite3_finalize(q);
+    }
+    sqlite3_close(db);
+    return names;
+}
+
+std::set<std::string> storedNamesPostgres(const std::string& url) {
+    std::set<std::string> names;
+    PGconn* conn = PQconnectdb(url.c_str());
+    if (PQstatus(conn) == CONNECTION_OK) {
+        PGresult* r = PQexec(conn, "SELECT name FROM entries");
+        if (PQresultStatus(r) == PGRES_TUPLES_OK)
+            for (int i = 0; i < PQntuples(r); ++i) names.insert(PQgetvalue(r, i, 0));
+        PQclear(r);
+    }
+    PQfinish(conn);
+    return names;
+}
+
+void expectNoneLost(const std::set<std::string>& acknowledged, const std::set<std::string>& stored) {
+    int lost = 0;
+    for (const auto& name : acknowledged)
+        if (!stored.contains(name) && ++lost <= 5) ADD_FAILURE() << name << " got good but is not stored";
+    EXPECT_EQ(lost, 0) << "of " << acknowledged.size() << " acknowledged writes";
+}
+
+int healthStatus(int port) {
+    httplib::Client c("127.0.0.1", port);
+    c.set_connection_timeout(1, 0);
+    c.set_read_timeout(4, 0);
+    auto res = c.Get("/healthz");
+    return res ? res->status : 0;
+}
+
+TEST(serverFaults, killedWithSigkillAndRestartedUnderWritesLosesNoAcknowledgedWrite) {
+    robust::Scratch dir("frog-robust-kill");
+    ASSERT_FALSE(dir.path().empty());
+    std::string file = dir.path() + "/rank.db";
+    robust::RankServer server("sqlite:" + file, robust::freeLoopbackPort(), dir.path() + "/server.log");
+    ASSERT_TRUE(server.start());
+
+    Load load(server.port(), 6, false);
+    ASSERT_TRUE(load.waitForGoods(300, 20s));
+    load.next();
+    server.kill9();
+    std::this_thread::sleep_for(700ms);
+    ASSERT_TRUE(server.start());
+    load.next();
+    EXPECT_TRUE(load.waitForGoods(300, 20s)) << "writes did not recover after the restart";
+    load.stop();
+
+    EXPECT_GT(load.seen(1).noReply, 0) << "clients saw no failure while the server was down";
+    for (int s = 0; s < Load::kStretches; ++s) EXPECT_EQ(load.seen(s).otherReplies, 0) << "stretch " << s;
+    for (int s : {0, 2}) EXPECT_EQ(load.seen(s).noReply, 0) << "stretch " << s;
+    expectNoneLost(load.acknowledged(), storedNamesSqlite(file));
+}
+
+TEST(serverFaults, postgresStoppedDeadAndRestartedUnderLoadGivesServerErrorsThenRecovers) {
+    if (std::string why = robust::PgServer::unavailableReason(); !why.empty()) GTEST_SKIP() << why;
+    robust::Scratch dir("frog-robust-pg");
+    ASSERT_FALSE(dir.path().empty());
+    robust::PgServer pg(dir.path());
+    ASSERT_TRUE(pg.ok());
+    robust::RankServer server(pg.url(), robust::freeLoopbackPort(), dir.path() + "/server.log");
+    ASSERT_TRUE(server.start());
+
+    Load load(server.port(), 6, true);
+    ASSERT_TRUE(load.waitForGoods(300, 20s));
+    load.next();
+    ASSERT_TRUE(pg.stopNow());
+    // While the database is gone every answer is a quick 5xx, never a hang.
+    for (int k = 0; k < 300 && load.seen(1).serverErrors < 20; ++k) std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(healthStatus(server.port()), 503);
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(pg.start());
+    load.next();
+    EXPECT_TRUE(load.waitForGoods(300, 30s)) << "writes did not recover after PostgreSQL came back";
+    EXPECT_EQ(healthStatus(server.port()), 200);
+    load.stop();
+
+    EXPECT_TRUE(server.alive()) << "the server went down with its database";
+    EXPECT_EQ(load.seen(0).serverErrors, 0);
+    EXPECT_GE(load.seen(1).serverErrors, 20);
+    for (int s = 0; s < Load::kStretches; ++s) {
+        SCOPED_TRACE("stretch " + std::to_string(s));
+        EXPECT_EQ(load.seen(s).noReply, 0);
+        EXPECT_EQ(load.seen(s).otherReplies, 0);
+    }
+    EXPECT_GT(load.seen(2).reads, 0);
+    expectNoneLost(load.acknowledged(), storedNamesPostgres(pg.url()));
+}
+
+}  // namespace
