@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <fstream>
 
+#include <sys/resource.h>
+
 namespace app {
 
 namespace {
@@ -22,6 +24,18 @@ long statusField(const char* name) {
 }
 }  // namespace
 
+double processorSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+void FrameStats::steadyFrom(long long frame) {
+    cpuAtSteady_ = processorSeconds();
+    steadyFrame_ = frame;
+}
+
 long residentKiB() { return statusField("VmRSS:"); }
 long peakResidentKiB() { return statusField("VmHWM:"); }
 
@@ -36,11 +50,14 @@ std::string FrameStats::report(int width, int height, const std::string& gl) con
         size_t i = std::min(sorted.size() - 1, static_cast<size_t>(p * static_cast<double>(sorted.size() - 1) + 0.5));
         return sorted[i] * 1000.0;
     };
-    char buf[512];
+    long long steadyFrames = static_cast<long long>(frames_.size()) + 1 - steadyFrame_;
+    double cpu = cpuAtSteady_ >= 0 && steadyFrames > 0 ? (processorSeconds() - cpuAtSteady_) / steadyFrames : 0;
+    char buf[640];
     std::snprintf(buf, sizeof buf,
                   "screen %dx%d\ngl %s\nstartup to first frame: %.1f ms\nframes measured: %zu\n"
-                  "frame time p50: %.2f ms\nframe time p99: %.2f ms\nresident memory: %.1f MiB (peak %.1f MiB)\n",
-                  width, height, gl.c_str(), startup_ * 1000.0, sorted.size(), pct(0.5), pct(0.99),
+                  "frame time p50: %.2f ms\nframe time p99: %.2f ms\nprocessor time per frame: %.2f ms\n"
+                  "resident memory: %.1f MiB (peak %.1f MiB)\n",
+                  width, height, gl.c_str(), startup_ * 1000.0, sorted.size(), pct(0.5), pct(0.99), cpu * 1000.0,
                   static_cast<double>(residentKiB()) / 1024.0, static_cast<double>(peakResidentKiB()) / 1024.0);
     return buf;
 }

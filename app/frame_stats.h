@@ -9,14 +9,20 @@ class FrameStats {
 public:
     void firstFrame(double secondsSinceStart) { startup_ = secondsSinceStart; }
     void frame(double seconds) { frames_.push_back(seconds); }
+    // Marks where steady play starts, for the processor time per frame.
+    void steadyFrom(long long frame);
     // One line per figure.
     std::string report(int width, int height, const std::string& gl) const;
 
 private:
     double startup_ = 0;
     std::vector<double> frames_;
+    double cpuAtSteady_ = -1;
+    long long steadyFrame_ = 0;
 };
 
+// Processor seconds this process used so far, every thread counted (the software renderer's too).
+double processorSeconds();
 // Resident set size of this process in KiB (from /proc), 0 when unknown.
 long residentKiB();
 long peakResidentKiB();

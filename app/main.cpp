@@ -124,6 +124,7 @@ int main(int argc, char** argv) {
         window.swapBuffers();
         if (engine.frame() == 1) stats.firstFrame(since(started));
         else stats.frame(since(frameStart));
+        if (engine.frame() == 31) stats.steadyFrom(31);
         if (o.frames > 0 && engine.frame() >= o.frames) break;
         if (minFrame > 0) {
             double left = minFrame - since(frameStart);

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Startup to first frame, frame time p50/p99 and resident memory of the desktop game at 1080x1920,
+# Startup to first frame, frame time p50/p99, processor time per frame (all threads, the software
+# renderer's included) and resident memory of the desktop game at 1080x1920,
 # under Xvfb with Mesa's software renderer. Figures only, nothing passes or fails.
 # usage: bench/native/frame_bench.sh FROGPOND [FRAMES] [SCENES...]   (scenes default: 2 0 1)
 set -euo pipefail
