@@ -1,0 +1,23 @@
+#pragma once
+// Plays the round well for a number of landings: reads the next leaf and taps the pad that reaches it.
+#include <string>
+
+#include "tools/headless_runner/runner.h"
+
+namespace shots {
+
+class Autoplay {
+public:
+    explicit Autoplay(int landings) : landings_(landings) {}
+    // Before each frame: queues a tap on the right pad when the frog is ready to jump.
+    void beforeFrame(headless::Run& run);
+    int landingsDone() const { return done_; }
+
+private:
+    int landings_;
+    int done_ = 0;
+    long long lastTap_ = -10;
+    int lastNum_ = -1;
+};
+
+}  // namespace shots
