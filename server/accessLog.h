@@ -1,9 +1,14 @@
 #pragma once
 // One JSON line per request: time, address, method, path, status, size, duration.
+// Lines are buffered and written at least every quarter second, so a crash
+// may lose the last quarter second of them.
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <thread>
 
 namespace frogrank {
 
@@ -18,9 +23,17 @@ public:
                size_t bytes, int64_t micros);
 
 private:
+    void flush();
+
     std::FILE* out_ = nullptr;
     bool owned_ = false;
-    std::mutex mutex_;
+    std::mutex bufferMutex_;
+    std::string buffer_;
+    std::mutex outMutex_;
+    std::mutex wakeMutex_;
+    std::condition_variable wake_;
+    bool stopping_ = false;
+    std::thread flusher_;
 };
 
 }  // namespace frogrank
