@@ -55,6 +55,14 @@ std::vector<Entry> entries(const Result& r) {
 
 std::string placeholder(int n) { return "$" + std::to_string(n); }
 
+// Connects with defaults the setting may override: give up connecting after
+// five seconds and any statement after ten, instead of hanging a request.
+pg_conn* connect(const std::string& conninfo) {
+    const char* keys[] = {"connect_timeout", "options", "application_name", "dbname", nullptr};
+    const char* values[] = {"5", "-c statement_timeout=10000", "frog-rank", conninfo.c_str(), nullptr};
+    return PQconnectdbParams(keys, values, 1);
+}
+
 }  // namespace
 
 // Borrows a pooled connection for one call.
@@ -74,7 +82,7 @@ private:
 std::unique_ptr<PostgresStore> PostgresStore::open(const std::string& conninfo, size_t poolSize, std::string& error) {
     std::unique_ptr<PostgresStore> store(new PostgresStore(conninfo));
     for (size_t i = 0; i < std::max<size_t>(poolSize, 1); ++i) {
-        pg_conn* conn = PQconnectdb(conninfo.c_str());
+        pg_conn* conn = connect(conninfo);
         if (PQstatus(conn) != CONNECTION_OK) {
             error = std::string("cannot connect to PostgreSQL: ") + PQerrorMessage(conn);
             PQfinish(conn);
@@ -340,7 +348,7 @@ void PostgresStore::listen(std::function<void(const StoreChange&)> onChange) {
     bool missedSome = false;
     auto nextRebuild = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!stopping_) {
-        pg_conn* conn = PQconnectdb(conninfo_.c_str());
+        pg_conn* conn = connect(conninfo_);
         bool ok = PQstatus(conn) == CONNECTION_OK &&
                   succeeded(conn, Result(PQexec(conn, (std::string("LISTEN ") + channel).c_str()), &PQclear), "listen");
         if (ok && missedSome) {
