@@ -11,6 +11,8 @@
 #include "engine/platform/gles2/gles2_renderer.h"
 #include "engine/platform/gles2/png_writer.h"
 #include "engine/platform/glfw/glfw_window.h"
+#include "engine/platform/house_ads/house_ads.h"
+#include "engine/platform/overlay/screen_overlay.h"
 #include "tools/headless_runner/runner.h"
 #include "tools/screenshot/autoplay.h"
 
@@ -83,6 +85,10 @@ int main(int argc, char** argv) {
     }
 
     headless::Run run(options);
+    engine::HouseAds ads;
+    ads.setLogSink([](const std::string&) {});
+    run.ads().forward = &ads;
+    engine::ScreenOverlay overlay;
     if (!scriptPath.empty()) {
         std::ifstream in(scriptPath);
         std::stringstream ss;
@@ -98,8 +104,12 @@ int main(int argc, char** argv) {
             run.stepFrames(1);
         }
         // Twice, so pictures first used this frame are loaded before the one that is kept.
-        renderer.draw(run.world(), fb.width, fb.height);
-        renderer.draw(run.world(), fb.width, fb.height);
+        for (int pass = 0; pass < 2; ++pass) {
+            renderer.draw(run.world(), fb.width, fb.height);
+            overlay.clear();
+            ads.fillOverlay(overlay, fb.width, fb.height);
+            renderer.drawOverlay(overlay, fb.width, fb.height);
+        }
         if (!engine::writePng(s.file, fb.width, fb.height, renderer.readPixels(fb.width, fb.height))) {
             std::fprintf(stderr, "frog_shots: cannot write %s\n", s.file.c_str());
             status = 1;
