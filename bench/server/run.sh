@@ -51,13 +51,13 @@ measure() {
     | grep '^{"requests"'
 }
 
-start_server() {  # $1 database setting; prints the port
+start_server() {  # $1 database setting; sets port. Not in a subshell, so cleanup knows the pid.
   local port_file="$work/port-$RANDOM"
   "$bin" --db "$1" --port 0 --port-file "$port_file" --write-rate 0 --access-log off \
-    --threads 64 --keep-alive-max 100000 --pg-pool 16 >"$work/server-$RANDOM.log" 2>&1 &
+    --keep-alive-max 100000 --pg-pool 16 >"$work/server-$RANDOM.log" 2>&1 &
   pids+=($!)
   for _ in $(seq 200); do [[ -s "$port_file" ]] && break; sleep 0.05; done
-  cat "$port_file"
+  port="$(cat "$port_file")"
 }
 
 echo "== making $ENTRIES entries" >&2
@@ -103,7 +103,7 @@ bench_backend() {  # $1 name, $2 database setting
   local t0=$SECONDS
   "$bin" import --db "$db" < "$work/entries.txt" >&2
   echo "   import took $((SECONDS - t0)) s" >&2
-  port="$(start_server "$db")"
+  start_server "$db"
   url="http://127.0.0.1:$port"
   curl -s -d dataRead=readBest "$url/app/padrank/R_padrank.php" > "$work/list-$name.txt"
   if [[ -z "${nport:-}" ]]; then
