@@ -12,6 +12,7 @@ PACKAGES=(
   postgresql curl
   clang-14 libclang-rt-14-dev libfuzzer-14-dev
   wrk nginx-light python3 libboost-dev
+  emscripten node-acorn fonttools pngquant brotli python3-pil chromium
 )
 
 missing=()
@@ -25,4 +26,10 @@ if ((${#missing[@]})); then
   echo "installing: ${missing[*]}"
   $SUDO apt-get update
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# The browser test's one npm package (playwright-core drives Debian's chromium; it downloads no browser).
+web_tests="$(dirname "$0")/../tests/web"
+if [[ ! -d "$web_tests/node_modules" ]] && command -v npm >/dev/null; then
+  (cd "$web_tests" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund)
 fi

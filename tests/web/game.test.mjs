@@ -1,0 +1,111 @@
+// The browser game on a phone-sized Chromium, served by the real ranking server.
+import assert from 'node:assert/strict';
+import { mkdirSync } from 'node:fs';
+import { after, before, test } from 'node:test';
+import { launchPhone, openGame, shotDir, startServer, firstFrame } from './page.mjs';
+
+const NAME = '개구리킴';  // typed into the page's own text field, as a phone's Hangul keyboard would
+const LANDINGS = 56;       // the upload control shows after more than 53 landings
+
+let server, browser, context;
+
+before(async () => {
+  mkdirSync(shotDir, { recursive: true });
+  server = await startServer();
+  ({ browser, context } = await launchPhone());
+});
+
+after(async () => {
+  await browser?.close();
+  server?.stop();
+});
+
+// The pad that holds the frog's next leaf, once the frog rests and the round runs.
+function nextJump(o) {
+  const f = o.frog && o.frog.frog, m = o.moveBase && o.moveBase.moveBase;
+  if (!f || !m) return null;
+  if (f.gameOver) return { over: true };
+  if (!m.start || f.state || f.stateFail) return null;
+  const s = Module.frogState(`lotusLeaf${f.num},frog,pad1,pad2,pad3`).objects;
+  const dx = s[`lotusLeaf${f.num}`].world[0] - s.frog.world[0];
+  return { num: f.num, pad: dx > 0.5 ? 'pad1' : dx < -0.5 ? 'pad3' : 'pad2', pads: { pad1: s.pad1, pad2: s.pad2, pad3: s.pad3 } };
+}
+
+test('a round played by taps on the pads uploads a Hangul name that the ranking board shows', async () => {
+  const game = await openGame(context, server.url);
+  await game.shot('1-title.png');
+  await game.tap('btn_Start');
+  await game.until('frog', (o, scene) => scene === 1);
+
+  for (let k = 0; ; k++) {
+    const next = await game.until('frog,moveBase', nextJump, { timeout: 20000 });
+    if (next.over) break;
+    // Enough landings for the upload, then a wrong pad ends the round.
+    const pad = k < LANDINGS ? next.pad : next.pad === 'pad1' ? 'pad3' : 'pad1';
+    await game.page.touchscreen.tap(next.pads[pad].x, next.pads[pad].y);
+    if (k === 10) await game.shot('2-round.png');
+    await game.until('frog', (o, scene, num) => !o.frog || o.frog.frog.num !== num || o.frog.frog.gameOver
+      || o.frog.frog.stateFail, { arg: next.num, timeout: 10000 });
+  }
+
+  await game.tap('scoreInput');
+  const score = (await game.state('text_score')).objects.text_score.text;
+  assert.match(score, /^Total score : [\d,]+$/);
+  await game.page.waitForSelector('#keyboard-field', { state: 'visible' });
+  await game.page.fill('#keyboard-field', NAME);
+  await game.shot('3-score-panel.png');
+  await game.page.tap('#keyboard-ok');
+  await game.until('text_uploadStatus', (o) => o.text_uploadStatus && o.text_uploadStatus.text === 'write completed..');
+
+  // Back on the title: this week's board.
+  await game.until('btn_ScoreRank', (o, scene) => scene === 0 && o.btn_ScoreRank && o.btn_ScoreRank.x !== undefined);
+  await game.tap('btn_ScoreRank');
+  const names = await game.until('text_rankName', (o) => o.text_rankName && o.text_rankName.text.trim() && o.text_rankName.text);
+  await game.page.waitForTimeout(500);
+  await game.shot('4-ranking.png');
+  const rows = (await game.state('text_rankName,text_rankScore')).objects;
+  assert.deepEqual(names.trim().split('\n'), [NAME]);
+  assert.equal(rows.text_rankScore.text.trim(), score.replace('Total score : ', ''));
+  assert.deepEqual(game.errors, []);
+});
+
+test('after a reload the best score and the sound choice are kept', async () => {
+  const game = await openGame(context, server.url);
+  const stored = () => game.page.evaluate(() => ({
+    best: JSON.parse(localStorage.getItem('frogpond:myscore')).value, sound: localStorage.getItem('frogpond:Sound') }));
+  const before = await stored();
+  assert.ok(Number(before.best) > 0, 'the round stored a best score');
+  await game.tap('soundToggle');
+  await game.page.waitForFunction((s) => localStorage.getItem('frogpond:Sound') !== s, before.sound);
+  const sound = await game.page.evaluate(() => localStorage.getItem('frogpond:Sound'));
+
+  await game.page.reload();
+  await firstFrame(game.page);
+  const high = await game.until('text_highScore', (o) => o.text_highScore && o.text_highScore.text);
+  const kept = await stored();
+  assert.deepEqual(kept, { best: before.best, sound });
+  assert.equal(high, 'High Score : ' + Number(before.best).toLocaleString('en-US'));
+  assert.deepEqual(game.errors, []);
+});
+
+test('with the server unreachable the page starts from its offline copy and the board says it failed', async () => {
+  const game = await openGame(context, server.url);
+  await game.page.evaluate(() => navigator.serviceWorker.ready);
+  await game.page.reload();  // the offline copy is filled by the worker's install
+  await firstFrame(game.page);
+  await context.setOffline(true);
+  try {
+    await game.page.reload();
+    await firstFrame(game.page);
+    await game.tap('btn_ScoreRank');
+    const status = await game.until('text_rankStatus', (o) => o.text_rankStatus && o.text_rankStatus.text);
+    await game.shot('5-offline.png');
+    assert.match(status, /^read fail\.\. /);
+    // Still running: the board closes and the title comes back.
+    await game.tap('btn_RankClose');
+    await game.until('btn_Start', (o) => o.btn_Start && o.btn_Start.x !== undefined);
+    assert.deepEqual(game.errors, []);
+  } finally {
+    await context.setOffline(false);
+  }
+});

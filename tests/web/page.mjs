@@ -1,0 +1,72 @@
+// The real ranking server serving the web build, and Debian's Chromium dressed as a phone.
+// FROG_WEB_DIR, FROG_RANK_BIN and FROG_WEB_SHOTS are read from the top of the repo.
+import { spawn } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { execSync } from 'node:child_process';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+export const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+export const webDir = resolve(root, process.env.FROG_WEB_DIR || 'build/release/web');
+export const shotDir = resolve(root, process.env.FROG_WEB_SHOTS || 'build/web-shots');
+
+function rankBin() {
+  if (process.env.FROG_RANK_BIN) return resolve(root, process.env.FROG_RANK_BIN);
+  const found = ['build/test/server/frog-rank', 'build/release/server/frog-rank'].map((p) => join(root, p)).find(existsSync);
+  if (!found) throw new Error('no frog-rank built: set FROG_RANK_BIN');
+  return found;
+}
+
+// frog-rank on a free loopback port with a throwaway SQLite file.
+export async function startServer() {
+  const dir = mkdtempSync(join(tmpdir(), 'frog-web-'));
+  const portFile = join(dir, 'port');
+  const proc = spawn(rankBin(), ['--port', '0', '--port-file', portFile, '--db', join(dir, 'rank.db'), '--static', webDir],
+    { stdio: ['ignore', 'ignore', 'inherit'] });
+  for (let i = 0; i < 100 && !existsSync(portFile); i++) await new Promise((r) => setTimeout(r, 100));
+  const port = readFileSync(portFile, 'utf8').trim();
+  return {
+    url: `http://127.0.0.1:${port}/`,
+    stop() { proc.kill(); rmSync(dir, { recursive: true, force: true }); },
+  };
+}
+
+export async function launchPhone() {
+  const args = ['--use-gl=swiftshader', '--enable-unsafe-swiftshader'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await chromium.launch({ executablePath: execSync('command -v chromium', { shell: '/bin/sh' }).toString().trim(), args });
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+  return { browser, context };
+}
+
+// A page of the game with helpers over its state hook (Module.frogState).
+export async function openGame(context, url) {
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  page.on('console', (m) => { if (process.env.FROG_WEB_VERBOSE && !/GL Driver/.test(m.text())) console.log('page:', m.text()); });
+  await page.goto(url);
+  await firstFrame(page);
+  const game = {
+    page, errors,
+    state: (names) => page.evaluate((n) => Module.frogState(n), names),
+    // Waits until fn(objects, scene, arg), run in the page once per animation frame, gives a value.
+    until: async (names, fn, { timeout = 30000, arg = null } = {}) => (await page.waitForFunction(([n, f, a]) => {
+      const s = Module.frogState(n);
+      return (0, eval)(`(${f})`)(s.objects, s.scene, a);
+    }, [names, fn.toString(), arg], { polling: 'raf', timeout })).jsonValue(),
+    // A finger on the named object, where the headless runner's "tap NAME" would press.
+    async tap(name) {
+      const o = await game.until(name, (o) => { const v = Object.values(o)[0]; return v && v.x !== undefined && v; });
+      await page.touchscreen.tap(o.x, o.y);
+    },
+    shot: (file) => page.screenshot({ path: join(shotDir, file) }),
+  };
+  return game;
+}
+
+export async function firstFrame(page) {
+  await page.waitForFunction(() => window.frogPage && window.frogPage.firstFrame, null, { timeout: 60000 });
+}
