@@ -19,13 +19,14 @@ struct FetchHttp::Flight {
 
 namespace {
 
-void onDone(emscripten_fetch_t* f, bool transportOk) {
+void onDone(emscripten_fetch_t* f) {
     auto* flight = static_cast<FetchHttp::Flight*>(f->userData);
     HttpReply& r = flight->reply;
     r.status = f->status;
-    if (!transportOk && f->status == 0) {
+    if (f->status == 0) {
+        // No reply at all (offline, refused, timed out); the status text then says nothing true.
         r.ok = false;
-        r.error = f->statusText[0] ? f->statusText : "no connection";
+        r.error = "no connection";
     } else if (f->numBytes > flight->maxBytes) {
         r.ok = false;
         r.error = "reply too large";
@@ -35,11 +36,10 @@ void onDone(emscripten_fetch_t* f, bool transportOk) {
         if (!r.ok) r.error = "HTTP " + std::to_string(f->status);
     }
     flight->finished = true;
-    flight->fetch = f;
 }
 
-void onSuccess(emscripten_fetch_t* f) { onDone(f, true); }
-void onError(emscripten_fetch_t* f) { onDone(f, false); }
+void onSuccess(emscripten_fetch_t* f) { onDone(f); }
+void onError(emscripten_fetch_t* f) { onDone(f); }
 
 }  // namespace
 
@@ -77,6 +77,8 @@ std::shared_ptr<HttpPending> FetchHttp::send(HttpRequest request) {
     Flight* raw = flight.get();
     flights_.push_back(std::move(flight));
     emscripten_fetch_t* f = emscripten_fetch(&attr, pending->request.url.c_str());
+    // Kept from the start, so a client destroyed mid-flight closes it and no callback finds a freed flight.
+    raw->fetch = f;
     if (!f) {
         raw->reply.error = "request not started";
         raw->finished = true;

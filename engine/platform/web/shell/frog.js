@@ -47,6 +47,8 @@
     if (e.key === "Escape") { state = 2; form.hidden = true; field.blur(); }
     e.stopPropagation();
   });
+  // The Escape that closes the field is not also the game's back key.
+  field.addEventListener("keyup", function (e) { e.stopPropagation(); });
 
   // Browsers start sound only after a touch: resume the audio context on the first one.
   function unlockAudio() {
