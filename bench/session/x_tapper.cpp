@@ -1,5 +1,6 @@
-// Taps the X screen like a restless player: a fixed-seed stream of taps, mostly on the lower third where the
-// jump pads are, for a given number of seconds. Used to keep the desktop game busy during a memory session.
+// Taps the X screen like a restless player for a given number of seconds: a fixed-seed stream of taps on the
+// game's controls (jump pads, start, retry, ranking boards) and now and then anywhere. Keeps the desktop game
+// busy during a memory session.
 // usage: x_tapper SECONDS [SEED] [TAPS_PER_SECOND]
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -29,11 +30,27 @@ int main(int argc, char** argv) {
     std::uniform_real_distribution<double> unit(0, 1);
     auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     long taps = 0;
+    // Where the controls sit on a portrait screen, as fractions of its size from the top left, and how often
+    // each is tapped.
+    struct Target { double x, y, weight; };
+    const Target targets[] = {
+        {0.234, 0.913, 0.2}, {0.5, 0.913, 0.2}, {0.766, 0.913, 0.2},  // jump pads
+        {0.5, 0.42, 0.12},                                            // start
+        {0.25, 0.805, 0.1},                                           // retry on the round's end panel
+        {0.41, 0.84, 0.04}, {0.81, 0.84, 0.02},                       // weekly board (and its close), best board
+    };
     while (std::chrono::steady_clock::now() < end) {
-        // Three taps in four on the pad row, the rest anywhere (buttons, boards, panels).
-        bool pads = unit(random) < 0.75;
-        int x = static_cast<int>(unit(random) * width);
-        int y = static_cast<int>(pads ? height * (0.75 + 0.25 * unit(random)) : unit(random) * height);
+        double pick = unit(random), x01 = unit(random), y01 = unit(random);  // anywhere, when no control is picked
+        for (const Target& t : targets) {
+            if (pick < t.weight) {
+                x01 = t.x + (unit(random) - 0.5) * 0.03;
+                y01 = t.y + (unit(random) - 0.5) * 0.02;
+                break;
+            }
+            pick -= t.weight;
+        }
+        int x = static_cast<int>(x01 * width);
+        int y = static_cast<int>(y01 * height);
         XTestFakeMotionEvent(display, -1, x, y, 0);
         XTestFakeButtonEvent(display, 1, True, 0);
         XFlush(display);
