@@ -122,6 +122,9 @@ TEST(moveBase, placesCameraPadsAndFliesForATallScreen) {
     for (const char* pad : {"pad1", "pad2", "pad3"}) EXPECT_NEAR(r.obj(pad)->position().y, -3.4f, 1e-5) << pad;
     r.to(31);
     EXPECT_EQ(r.obj("mayfly3D")->parent()->position(), (engine::Vec3{0, 0, 2.7f}));
+    r.to(kStartFrame);
+    r.tap(r.padForNextLeaf());
+    EXPECT_TRUE(r.frog().state) << "the moved pads still take presses";
 }
 
 TEST(moveBase, sendsTheEscortFlyBackToTheFrogWhenTheRoundEnds) {
