@@ -41,7 +41,7 @@ for f in files:
     if f[:-4] in half:
         img = img.resize((img.width // 2, img.height // 2), Image.LANCZOS)
     img.save(path, optimize=True)
-subprocess.run(["pngquant", "--quality=60-90", "--speed", "1", "--strip", "--force", "--ext", ".png"]
+subprocess.run(["pngquant", "--quality=40-75", "--speed", "1", "--strip", "--force", "--ext", ".png"]
                + [os.path.join(dst, f) for f in files], check=False)
 EOF
 fonts=$stage/fonts

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/content/field_json.h"
 #include "engine/core/content/scene_loader.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene/camera_math.h"
@@ -48,7 +49,8 @@ EM_JS(void, frogFirstFrame, (), {
     if (window.frogPage) window.frogPage.firstFrame = performance.now();
 });
 EM_JS(void, frogInstallStateHook, (), {
-    // For the browser test: named objects' screen points in CSS pixels, top-left origin, and their texts.
+    // For the browser test: named objects' screen points in CSS pixels (top-left origin), texts and,
+    // for objects asked by name, their behaviours' public fields.
     Module.frogState = function(names) {
         var n = lengthBytesUTF8(names || "") + 1, p = _malloc(n);
         stringToUTF8(names || "", p, n);
@@ -165,12 +167,22 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* frog_state(const char* names) {
             j["x"] = p.x / ratio;
             j["y"] = (e.screen().height - p.y) / ratio;
         }
+        engine::Vec3 world = o.position();
+        j["world"] = {world.x, world.y, world.z};
         if (o.label()) j["text"] = o.label()->text;
+        if (!wanted.empty() && wanted[0] != "*")
+            for (const auto& b : o.behaviours()) {
+                nlohmann::json fields = nlohmann::json::object();
+                engine::FieldsToJson to(fields);
+                b->describe(to);
+                j[b->className()] = std::move(fields);
+            }
         objects[o.name()] = j;
     };
     for (const auto& o : e.world().objects()) {
         if (o->isTemplate() || !o->activeInHierarchy() || objects.contains(o->name())) continue;
-        bool asked = wanted.empty() ? (o->collider() || o->label())
+        bool all = wanted.size() == 1 && wanted[0] == "*";
+        bool asked = all || wanted.empty() ? (all || o->collider() || o->label())
                                     : std::find(wanted.begin(), wanted.end(), o->name()) != wanted.end();
         if (asked) describe(*o);
     }
@@ -180,7 +192,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* frog_state(const char* names) {
 }
 
 int main() {
+    double started = emscripten_get_now();
     makeSounds();
+    std::fprintf(stderr, "assets: sounds made in %.0f ms\n", emscripten_get_now() - started);
 
     if (!glfwInit()) {
         say("frogpond: no canvas to draw on");
