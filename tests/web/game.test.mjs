@@ -88,6 +88,30 @@ test('after a reload the best score and the sound choice are kept', async () => 
   assert.deepEqual(game.errors, []);
 });
 
+test('while the tab is hidden the round clock stands still and sound is suspended', async () => {
+  const game = await openGame(context, server.url);
+  await game.tap('btn_Start');
+  await game.until('text_time', (o, scene) => scene === 1 && o.text_time && Number(o.text_time.text) > 0 && o.text_time.text);
+  const hide = (hidden) => game.page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  const audioState = () => game.page.evaluate(() => AL.currentCtx && AL.currentCtx.audioCtx.state);
+  assert.equal(await audioState(), 'running', 'the first touch unlocked sound');
+  await hide(true);
+  await game.page.waitForTimeout(200);
+  const hidden = await game.state('text_time');
+  await game.page.waitForTimeout(1000);
+  const later = await game.state('text_time');
+  assert.equal(later.frame, hidden.frame);
+  assert.equal(later.objects.text_time.text, hidden.objects.text_time.text);
+  assert.equal(await audioState(), 'suspended');
+  await hide(false);
+  await game.until('text_time', (o, scene, t) => o.text_time && o.text_time.text !== t, { arg: later.objects.text_time.text });
+  assert.deepEqual(game.errors, []);
+});
+
 test('with the server unreachable the page starts from its offline copy and the board says it failed', async () => {
   const game = await openGame(context, server.url);
   await game.page.evaluate(() => navigator.serviceWorker.ready);
