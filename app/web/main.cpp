@@ -45,6 +45,9 @@ EM_JS(int, frogStartScene, (), {
     var m = /[?&]scene=([0-9]+)/.exec(location.search);
     return m ? parseInt(m[1], 10) : 0;
 });
+EM_JS(void, frogLeave, (), {
+    if (window.frogPage) window.frogPage.leave();
+});
 EM_JS(void, frogFirstFrame, (), {
     if (window.frogPage) window.frogPage.firstFrame = performance.now();
 });
@@ -70,7 +73,7 @@ struct App {
     engine::ScreenOverlay overlay;
     double last = 0;
     bool paused = false;
-    bool quitSaid = false;
+    bool quitSaid = false;  // the page was asked to leave
     std::string state;
 };
 
@@ -128,9 +131,9 @@ void frame(void*) {
     e.setScreen({w, h});
     e.step(dt);
     if (e.quitRequested() && !a.quitSaid) {
-        // A page cannot close itself; the player leaves with the browser's own controls.
-        say("the game asked to quit; the page stays open");
+        // A page cannot close itself: the browser goes back to where the player came from.
         a.quitSaid = true;
+        frogLeave();
     }
     a.renderer->draw(e.world(), w, h);
     a.overlay.clear();

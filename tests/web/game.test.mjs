@@ -112,6 +112,23 @@ test('while the tab is hidden the round clock stands still and sound is suspende
   assert.deepEqual(game.errors, []);
 });
 
+test('the browser back navigation and Escape leave a round for the title, and back on the title leaves the page', async () => {
+  const game = await openGame(context, server.url + '?from=pond');
+  for (const back of [() => game.page.goBack(), () => game.page.keyboard.press('Escape')]) {
+    await game.tap('btn_Start');
+    await game.until('frog', (o, scene) => scene === 1);
+    await back();
+    await game.until('btn_Start', (o, scene) => scene === 0 && o.btn_Start && o.btn_Start.x !== undefined);
+  }
+  assert.match(game.page.url(), /from=pond/);
+  await game.page.goto('about:blank');
+  await game.page.goto(server.url);
+  await firstFrame(game.page);
+  await game.page.goBack();  // back on the title: the game quits, so the page goes back to about:blank
+  await game.page.waitForURL('about:blank');
+  assert.deepEqual(game.errors, []);
+});
+
 test('with the server unreachable the page starts from its offline copy and the board says it failed', async () => {
   const game = await openGame(context, server.url);
   await game.page.evaluate(() => navigator.serviceWorker.ready);

@@ -6,7 +6,9 @@
 
   window.frogPage = {
     backPressed: false,
-    ready: function () { document.getElementById("loading").classList.add("done"); }
+    ready: function () { document.getElementById("loading").classList.add("done"); },
+    // The game quits from its title: leave the page the way the player came (past the state pushed below).
+    leave: function () { history.go(-2); }
   };
 
   // The back key: Escape, or the browser's back navigation (kept on this page by a pushed state).
