@@ -77,5 +77,5 @@ done
 
 echo "web build in $out"
 port=${FROG_PORT:-8080}
-echo "serve it: build/release/server/frog-rank --port $port --db ranking.db --static $out"
+echo "serve it: $host/server/frog-rank --port $port --db ranking.db --static $out"
 echo "then open http://127.0.0.1:$port/ (scripts/run.sh does both)"
