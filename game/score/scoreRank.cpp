@@ -9,6 +9,7 @@
 #include "game/score/onlineText.h"
 #include "game/score/touchScroll.h"
 #include "game/title/startSet.h"
+#include "game/common/press_feedback.h"
 
 namespace game {
 
@@ -76,8 +77,7 @@ void scoreRank::onPress() {
     if (engine::SceneObject* list = tryFind("rankBGScroll"))
         if (auto* scroll = list->behaviour<touchScroll>()) scroll->rankLoad = false;
     object().playSound();
-    engine::Vec3 s = object().localScale();
-    object().setLocalScale({s.x - s.x * 0.125f, s.y - s.y * 0.125f, s.z});
+    shrinkOnPress(object(), 0.125f);  // the upload and ranking buttons lose an eighth
 }
 
 bool scoreRank::anotherBoardOpening() const {

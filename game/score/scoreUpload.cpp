@@ -9,6 +9,7 @@
 #include "game/common/stored_score.h"
 #include "game/round/lotusLeafCreat.h"
 #include "game/score/onlineText.h"
+#include "game/common/press_feedback.h"
 
 namespace game {
 
@@ -32,8 +33,7 @@ void scoreUpload::onStart() {
 void scoreUpload::onPress() {
     object().playSound();
     if (!state) return;
-    engine::Vec3 s = object().localScale();
-    object().setLocalScale({s.x - s.x * 0.125f, s.y - s.y * 0.125f, s.z});
+    shrinkOnPress(object(), 0.125f);  // the upload and ranking buttons lose an eighth
 }
 
 void scoreUpload::onRelease() {
