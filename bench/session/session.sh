@@ -1,24 +1,27 @@
 #!/usr/bin/env bash
 # Plays the desktop game at 1080x1920 under Xvfb for a number of minutes with a fixed-seed stream of taps,
 # sampling its resident memory every few seconds. Figures only: prints one JSON line.
-# usage: bench/session/session.sh FROGPOND X_TAPPER [--minutes N] [--sample SECONDS]
+# usage: bench/session/session.sh FROGPOND X_TAPPER [--minutes N] [--sample SECONDS] [--points CONTROL_POINTS]
+# With --points, the taps aim where control_points finds the game's controls in the current scenes.
 # "exit" in the line is -1 when the game was still playing at the end (it is then stopped), else its exit code.
 # FROG_SESSION_LOG=FILE keeps the game's log.
 set -euo pipefail
 game=${1:?usage: $0 FROGPOND X_TAPPER [--minutes N]}
 tapper=${2:?usage: $0 FROGPOND X_TAPPER [--minutes N]}
 shift 2
-minutes=2 sample=5
+minutes=2 sample=5 points=""
 while (($#)); do
   case $1 in
     --minutes) minutes=$2; shift 2 ;;
     --sample) sample=$2; shift 2 ;;
+    --points) points=$2; shift 2 ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
 done
 if [[ -z "${FROG_SESSION_INSIDE:-}" ]]; then
   here=$(cd "$(dirname "$0")" && pwd)
-  FROG_SESSION_INSIDE=1 exec "$here/../../tools/run_xvfb.sh" "$0" "$game" "$tapper" --minutes "$minutes" --sample "$sample"
+  FROG_SESSION_INSIDE=1 exec "$here/../../tools/run_xvfb.sh" "$0" "$game" "$tapper" --minutes "$minutes" --sample "$sample" \
+    ${points:+--points "$points"}
 fi
 
 data=$(mktemp -d)
@@ -39,7 +42,11 @@ frames=$(((seconds + 60) * 60))
 "$game" --size 1080x1920 --scene 0 --seed 1 --fps-cap 60 --frames "$frames" --data "$data" \
   --server http://127.0.0.1:9 >/dev/null 2>"$data/game.log" &
 game_pid=$!
-"$tapper" "$((seconds + 5))" 7 4 >/dev/null 2>&1 &
+targets=()
+if [[ -n "$points" ]]; then
+  while read -r x y w; do targets+=("$x,$y,$w"); done < <("$points" 1080x1920 2>/dev/null)
+fi
+"$tapper" "$((seconds + 5))" 7 4 "${targets[@]}" >/dev/null 2>&1 &
 tap_pid=$!
 
 samples=()
@@ -60,5 +67,5 @@ else
 fi
 game_pid=""
 [[ -n "${FROG_SESSION_LOG:-}" ]] && cp "$data/game.log" "$FROG_SESSION_LOG"
-(IFS=,; printf '{"benchmark":"native_session","minutes":%s,"elapsedSeconds":%d,"exit":%d,"samplesKiB":[%s]}\n' \
-  "$minutes" "$elapsed" "$status" "${samples[*]}")
+(IFS=,; printf '{"benchmark":"native_session","minutes":%s,"elapsedSeconds":%d,"exit":%d,"tapTargets":%d,"samplesKiB":[%s]}\n' \
+  "$minutes" "$elapsed" "$status" "${#targets[@]}" "${samples[*]}")
