@@ -43,6 +43,8 @@ export async function launchPhone() {
 
 // A page of the game with helpers over its state hook (Module.frogState).
 export async function openGame(context, url) {
+  // One game at a time: an earlier test's page would keep drawing in the same software renderer.
+  for (const p of context.pages()) await p.close();
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
