@@ -46,14 +46,16 @@ subprocess.run(["pngquant", "--quality=40-75", "--speed", "1", "--strip", "--for
 EOF
 fonts=$stage/fonts
 latin=U+0020-007E,U+00A0-00FF,U+2026,U+25A1
-if [[ ! -f $fonts/.stamp ]]; then
+hangul=U+0020-007E,U+1100-11FF,U+3130-318F,U+AC00-D7A3
+# Cut again only when the letter ranges change.
+if [[ "$(cat "$fonts/.stamp" 2>/dev/null)" != "$latin $hangul" ]]; then
   for f in DejaVuSans DejaVuSans-Bold; do
     pyftsubset /usr/share/fonts/truetype/dejavu/$f.ttf --unicodes=$latin --no-hinting --output-file="$fonts/$f.ttf"
   done
   # Every Hangul syllable and jamo, so any Korean name shows.
-  pyftsubset /usr/share/fonts/truetype/nanum/NanumGothic.ttf --unicodes=U+0020-007E,U+1100-11FF,U+3130-318F,U+AC00-D7A3 \
+  pyftsubset /usr/share/fonts/truetype/nanum/NanumGothic.ttf --unicodes=$hangul \
     --no-hinting --desubroutinize --output-file="$fonts/NanumGothic.ttf"
-  touch "$fonts/.stamp"
+  echo "$latin $hangul" >"$fonts/.stamp"
 fi
 date +%s%N >"$stage/stamp"
 
