@@ -80,4 +80,4 @@ done
 echo "web build in $out"
 port=${FROG_PORT:-8080}
 echo "serve it: $host/server/frog-rank --port $port --db ranking.db --static $out"
-echo "then open http://127.0.0.1:$port/ (scripts/run.sh does both)"
+echo "then open http://127.0.0.1:$port/ (scripts/run.sh serves build/release/web this way)"
