@@ -1,6 +1,6 @@
 #include "game/score/myScore.h"
 
-#include <charconv>
+#include "engine/core/format/number_format.h"
 
 #include "engine/core/behaviour/fields.h"
 #include "engine/core/engine.h"
@@ -119,9 +119,7 @@ void myScore::finishEntry() {
                                               : "";
         LvUrl = script;
         if (!LvUrl.empty()) {
-            char buf[32];
-            auto res = std::to_chars(buf, buf + sizeof buf, settings().getFloat("timeTotal"));
-            std::string seconds(buf, res.ptr);
+            std::string seconds = engine::formatShortest(settings().getFloat("timeTotal"));
             // Sent and forgotten: the board never reads the reply.
             http().get(online::serverBase(settings()) + LvUrl + escaped + "=" + seconds);
         }

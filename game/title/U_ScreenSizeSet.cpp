@@ -1,21 +1,12 @@
 #include "game/title/U_ScreenSizeSet.h"
 
-#include <cstdio>
 #include <string>
 
 #include "engine/core/engine.h"
+#include "engine/core/format/number_format.h"
 #include "engine/core/log.h"
 
 namespace game {
-
-namespace {
-// Plain short number text: 1080, 0.5625 (the web build has no floating-point to_chars).
-std::string shortText(float v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
-    return buf;
-}
-}  // namespace
 
 void U_ScreenSizeSet::describe(engine::Fields& f) {
     f.field("mainCamera", mainCamera);
@@ -32,7 +23,7 @@ void U_ScreenSizeSet::onStart() {
         if (mainCamera && mainCamera->camera()) mainCamera->camera()->size = 7.6f;
         else missing("mainCamera with a camera");
     }
-    log().info("Display Size : " + shortText(width) + ", " + shortText(height) + " : " + shortText(ratio));
+    log().info("Display Size : " + engine::formatShortest(width) + ", " + engine::formatShortest(height) + " : " + engine::formatShortest(ratio));
 }
 
 }  // namespace game

@@ -1,10 +1,12 @@
 #include "engine/core/format/number_format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 namespace engine {
@@ -22,6 +24,23 @@ std::string groupThousands(std::string digits) {
 }  // namespace
 
 std::string toDecimal(long long value) { return std::to_string(value); }
+
+std::string formatShortest(float value) {
+    // Hand-rolled because the web build's C++ library has no floating-point std::to_chars.
+    // Fewest significant digits that read back, then plain or exponent form, whichever is shorter.
+    if (!std::isfinite(value)) return std::isnan(value) ? "nan" : (value < 0 ? "-inf" : "inf");
+    char sci[32];
+    int digits = 1;
+    for (; digits < 9; ++digits) {
+        std::snprintf(sci, sizeof sci, "%.*e", digits - 1, static_cast<double>(value));
+        if (std::strtof(sci, nullptr) == value) break;
+    }
+    std::snprintf(sci, sizeof sci, "%.*e", digits - 1, static_cast<double>(value));
+    int exponent = std::atoi(std::strchr(sci, 'e') + 1);
+    char plain[64];
+    std::snprintf(plain, sizeof plain, "%.*f", std::max(0, digits - 1 - exponent), static_cast<double>(value));
+    return std::strlen(plain) <= std::strlen(sci) ? plain : sci;
+}
 
 std::string formatScore(long long value) {
     bool negative = value < 0;

@@ -30,6 +30,18 @@ TEST(numberFormat, clockHasTwoDecimalsAndSeparators) {
     }
 }
 
+TEST(numberFormat, shortestFloatTextReadsBackExactly) {
+    struct Case { float value; const char* text; };
+    for (auto [value, text] : std::initializer_list<Case>{
+             {1080.0f, "1080"}, {0.5625f, "0.5625"}, {35.27f, "35.27"}, {0.1f, "0.1"}, {-2.5f, "-2.5"},
+             {1e20f, "1e+20"}, {0.0f, "0"}}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(engine::formatShortest(value), text);
+    }
+    float odd = 16.666668f;
+    EXPECT_EQ(std::strtof(engine::formatShortest(odd).c_str(), nullptr), odd);
+}
+
 TEST(numberFormat, parsingAcceptsSeparatorsAndRejectsJunk) {
     EXPECT_DOUBLE_EQ(*engine::parseDecimal("1,000.00"), 1000.0);
     EXPECT_DOUBLE_EQ(*engine::parseDecimal("35.27"), 35.27);
