@@ -63,8 +63,9 @@ json settingsJson(const engine::SettingsStore& s) {
 
 json classValuesJson(const engine::Registry& r) {
     json j = json::object();
-    for (const auto& [name, value] : r.classValues())
-        std::visit([&](auto* p) { j[name] = *p; }, value.ptr);
+    // Not a structured binding: the web compiler cannot capture one in a lambda.
+    for (const auto& entry : r.classValues())
+        std::visit([&](auto* p) { j[entry.first] = *p; }, entry.second.ptr);
     return j;
 }
 
