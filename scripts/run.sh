@@ -7,6 +7,10 @@ bash scripts/install-deps.sh
 build=${FROG_RUN_BUILD:-build/release}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j "$(nproc)"
+# The phone build too, into the folder the server serves; FROG_RUN_WEB=0 skips it.
+if [[ "${FROG_RUN_WEB:-1}" == 1 ]]; then
+  FROG_SKIP_DEPS=1 FROG_HOST_BUILD="$build" bash scripts/build-web.sh "$build/web"
+fi
 
 data=${XDG_DATA_HOME:-$HOME/.local/share}/frogpond
 mkdir -p "$data"
@@ -20,7 +24,7 @@ echo "ranking server on http://127.0.0.1:$port (log: $data/server.log)"
 [[ -d "$build/web" ]] && echo "web build: open http://127.0.0.1:$port/ on a phone or in a browser"
 
 game=$(find "$build/app" -maxdepth 1 -type f -executable -name 'frog*' | head -n 1)
-if [[ -z "$DISPLAY" && -z "${WAYLAND_DISPLAY:-}" ]]; then
+if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
   echo "no display: running under Xvfb"
   exec_prefix=(bash tools/run_xvfb.sh)
 else
