@@ -15,18 +15,12 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/content/scene_loader.h"
-#include "engine/core/engine.h"
-#include "engine/core/fakes/fake_keyboard.h"
-#include "engine/core/fakes/memory_settings.h"
-#include "engine/core/fakes/recording_ads.h"
-#include "engine/core/services/null_services.h"
 #include "engine/platform/curl/curl_http.h"
-#include "game/register.h"
 #include "game/round/lotusLeafCreat.h"
 #include "game/score/onlineText.h"
 #include "game/score/scoreRank.h"
 #include "game/score/scoreUpload.h"
+#include "common/live_title.h"
 
 namespace {
 
@@ -143,48 +137,10 @@ private:
 };
 
 // The real title scene with the game's libcurl client, a one-second limit on every request.
-struct Game {
-    engine::Registry registry;
-    engine::MemorySettings settings;
-    engine::CurlHttp http{engine::CurlHttpDesc{1000, 1000, 1 << 20}};
-    engine::FakeKeyboard keyboard;
-    engine::RecordingAds ads;
-    engine::NullAudio audio;
-    std::unique_ptr<engine::SceneLoader> loader;
-    std::unique_ptr<engine::Engine> engine;
+struct Game : test::LiveTitle<engine::CurlHttp> {
+    explicit Game(const std::string& base) : LiveTitle(base, 2, engine::CurlHttpDesc{1000, 1000, 1 << 20}) {}
 
-    explicit Game(const std::string& base) {
-        game::registerAll(registry);
-        loader = std::make_unique<engine::SceneLoader>(FROG_CONTENT_DIR, registry);
-        engine = std::make_unique<engine::Engine>(
-            registry, [this](engine::World& w, int index) { return loader->build(w, index); },
-            engine::Services{&settings, &http, &keyboard, &ads, &audio}, 1);
-        settings.setString("serverUrl", base);
-        engine->boot(0);
-        step(2);
-    }
-    ~Game() {
-        engine.reset();
-        registry.resetClassValues();
-    }
-    void step(int frames) {
-        for (int k = 0; k < frames; ++k) engine->step(1.0 / 60);
-    }
-    // Frames, with real time passing for the network, until `done` or ten seconds.
-    template <class F>
-    bool stepUntil(F done) {
-        auto until = std::chrono::steady_clock::now() + 10s;
-        while (!done() && std::chrono::steady_clock::now() < until) {
-            step(1);
-            std::this_thread::sleep_for(1ms);
-        }
-        return done();
-    }
-    engine::SceneObject* object(const std::string& name) { return engine->world().findAny(name); }
-    std::string text(const std::string& name) {
-        auto* o = object(name);
-        return o && o->label() ? o->label()->text : "<missing " + name + ">";
-    }
+    engine::SceneObject* object(const std::string& name) { return find(name); }
     bool active(const std::string& name) {
         auto* o = object(name);
         return o && o->activeSelf();

@@ -18,16 +18,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/content/scene_loader.h"
-#include "engine/core/engine.h"
-#include "engine/core/fakes/fake_keyboard.h"
-#include "engine/core/fakes/memory_settings.h"
-#include "engine/core/fakes/recording_ads.h"
-#include "engine/core/services/null_services.h"
-#include "game/register.h"
 #include "game/round/lotusLeafCreat.h"
 #include "game/score/scoreRank.h"
 #include "game/score/scoreUpload.h"
+#include "common/live_title.h"
 #ifdef FROG_GAME_TESTS_WITH_CURL
 #include "engine/platform/curl/curl_http.h"
 #endif
@@ -166,43 +160,9 @@ struct Server {
 };
 
 // The real title scene in an engine whose requests really go out.
-struct Game {
-    engine::Registry registry;
-    engine::MemorySettings settings;
-    GameHttp http;
-    engine::FakeKeyboard keyboard;
-    engine::RecordingAds ads;
-    engine::NullAudio audio;
-    std::unique_ptr<engine::SceneLoader> loader;
-    std::unique_ptr<engine::Engine> engine;
-    explicit Game(const std::string& base) {
-        game::registerAll(registry);
-        loader = std::make_unique<engine::SceneLoader>(FROG_CONTENT_DIR, registry);
-        engine = std::make_unique<engine::Engine>(
-            registry, [this](engine::World& w, int index) { return loader->build(w, index); },
-            engine::Services{&settings, &http, &keyboard, &ads, &audio}, 1);
-        settings.setString("serverUrl", base);
-        engine->boot(0);
-        step(1);
-    }
-    ~Game() {
-        engine.reset();
-        registry.resetClassValues();
-    }
-    void step(int frames) {
-        for (int k = 0; k < frames; ++k) engine->step(1.0 / 60);
-    }
-    // Frames until the condition holds; a real client needs real time for its reply.
-    template <class F>
-    void stepUntil(F done) {
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done() && std::chrono::steady_clock::now() < until) {
-            step(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
-    engine::SceneObject& object(const std::string& name) { return *engine->world().findAny(name); }
-    std::string text(const std::string& name) { return object(name).label()->text; }
+struct Game : test::LiveTitle<GameHttp> {
+    explicit Game(const std::string& base) : LiveTitle(base, 1) {}
+    engine::SceneObject& object(const std::string& name) { return *find(name); }
 
     // The bonus game's upload control, shown and used as a player would; returns the status line it ends with.
     std::string upload(const std::string& nowScore, int counter, const std::string& name) {

@@ -1,0 +1,65 @@
+#pragma once
+// The real title scene in an engine whose web requests really go out and take real time.
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "engine/core/content/scene_loader.h"
+#include "engine/core/engine.h"
+#include "engine/core/fakes/fake_keyboard.h"
+#include "engine/core/fakes/memory_settings.h"
+#include "engine/core/fakes/recording_ads.h"
+#include "engine/core/services/null_services.h"
+#include "game/register.h"
+
+namespace test {
+
+template <class Http>
+struct LiveTitle {
+    engine::Registry registry;
+    engine::MemorySettings settings;
+    Http http;
+    engine::FakeKeyboard keyboard;
+    engine::RecordingAds ads;
+    engine::NullAudio audio;
+    std::unique_ptr<engine::SceneLoader> loader;
+    std::unique_ptr<engine::Engine> engine;
+
+    template <class... HttpArgs>
+    LiveTitle(const std::string& serverBase, int bootFrames, HttpArgs&&... httpArgs)
+        : http(std::forward<HttpArgs>(httpArgs)...) {
+        game::registerAll(registry);
+        loader = std::make_unique<engine::SceneLoader>(FROG_CONTENT_DIR, registry);
+        engine = std::make_unique<engine::Engine>(
+            registry, [this](engine::World& w, int index) { return loader->build(w, index); },
+            engine::Services{&settings, &http, &keyboard, &ads, &audio}, 1);
+        settings.setString("serverUrl", serverBase);
+        engine->boot(0);
+        step(bootFrames);
+    }
+    ~LiveTitle() {
+        engine.reset();
+        registry.resetClassValues();
+    }
+    void step(int frames) {
+        for (int k = 0; k < frames; ++k) engine->step(1.0 / 60);
+    }
+    // Frames, with real time passing for the network, until `done` or ten seconds; whether it held.
+    template <class F>
+    bool stepUntil(F done) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done() && std::chrono::steady_clock::now() < until) {
+            step(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    }
+    engine::SceneObject* find(const std::string& name) { return engine->world().findAny(name); }
+    std::string text(const std::string& name) {
+        auto* o = find(name);
+        return o && o->label() ? o->label()->text : "<missing " + name + ">";
+    }
+};
+
+}  // namespace test
