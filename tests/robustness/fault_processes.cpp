@@ -1,14 +1,10 @@
 #include "fault_processes.h"
 
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -17,68 +13,8 @@
 namespace robust {
 namespace fs = std::filesystem;
 
-namespace {
-
-pid_t spawn(const std::vector<std::string>& argv, const std::string& logPath) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (FILE* log = std::fopen(logPath.c_str(), "a")) {
-            dup2(fileno(log), 1);
-            dup2(fileno(log), 2);
-        }
-        std::vector<char*> args;
-        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-std::string postgresBin() {
-    std::string best;
-    int bestVersion = -1;
-    std::error_code ec;
-    for (const auto& d : fs::directory_iterator("/usr/lib/postgresql", ec)) {
-        int version = std::atoi(d.path().filename().c_str());
-        if (version > bestVersion && fs::exists(d.path() / "bin" / "initdb")) {
-            bestVersion = version;
-            best = (d.path() / "bin").string();
-        }
-    }
-    return best;
-}
-
-}  // namespace
-
-Scratch::Scratch(const std::string& prefix) {
-    std::string pattern = "/tmp/" + prefix + "-XXXXXX";
-    if (mkdtemp(pattern.data())) path_ = pattern;
-}
-
-Scratch::~Scratch() {
-    std::error_code ec;
-    if (!path_.empty()) fs::remove_all(path_, ec);
-}
-
-int freeLoopbackPort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    close(fd);
-    return ntohs(addr.sin_port);
-}
-
-int run(const std::vector<std::string>& argv, const std::string& logPath) {
-    pid_t pid = spawn(argv, logPath);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using frogtest::newestPostgresBin;
+using frogtest::spawn;
 
 RankServer::RankServer(std::string db, int port, std::string logPath)
     : db_(std::move(db)), port_(port), log_(std::move(logPath)) {}
@@ -123,15 +59,15 @@ bool RankServer::alive() {
 
 std::string PgServer::unavailableReason() {
     if (geteuid() != 0) return "PostgreSQL runs as the postgres user: needs root";
-    if (postgresBin().empty()) return "PostgreSQL is not installed";
+    if (newestPostgresBin().empty()) return "PostgreSQL is not installed";
     return "";
 }
 
-PgServer::PgServer(const std::string& dir) : bin_(postgresBin()), dir_(dir + "/pg"), port_(freeLoopbackPort()) {
+PgServer::PgServer(const std::string& dir) : bin_(newestPostgresBin()), dir_(dir + "/pg"), port_(freeLoopbackPort()) {
     fs::create_directories(dir_);
-    if (run({"/bin/chown", "postgres:", dir, dir_}) != 0) return;
+    if (runAndWait({"/bin/chown", "postgres:", dir, dir_}) != 0) return;
     std::string log = dir_ + "/setup.log";
-    if (run({"/usr/sbin/runuser", "-u", "postgres", "--", bin_ + "/initdb", "-D", dir_ + "/data", "-A", "trust", "-U",
+    if (runAndWait({"/usr/sbin/runuser", "-u", "postgres", "--", bin_ + "/initdb", "-D", dir_ + "/data", "-A", "trust", "-U",
              "postgres"},
             log) != 0)
         return;
@@ -140,14 +76,14 @@ PgServer::PgServer(const std::string& dir) : bin_(postgresBin()), dir_(dir + "/p
 
 PgServer::~PgServer() {
     if (running_)
-        run({"/usr/sbin/runuser", "-u", "postgres", "--", bin_ + "/pg_ctl", "-D", dir_ + "/data", "-m", "immediate",
+        runAndWait({"/usr/sbin/runuser", "-u", "postgres", "--", bin_ + "/pg_ctl", "-D", dir_ + "/data", "-m", "immediate",
              "-w", "stop"});
 }
 
 std::string PgServer::url() const { return "postgresql://postgres@127.0.0.1:" + std::to_string(port_) + "/postgres"; }
 
 bool PgServer::stopNow() {
-    bool done = run({"/usr/sbin/runuser", "-u", "postgres", "--", bin_ + "/pg_ctl", "-D", dir_ + "/data", "-m",
+    bool done = runAndWait({"/usr/sbin/runuser", "-u", "postgres", "--", bin_ + "/pg_ctl", "-D", dir_ + "/data", "-m",
                      "immediate", "-w", "stop"},
                     dir_ + "/ctl.log") == 0;
     if (done) running_ = false;
@@ -155,7 +91,7 @@ bool PgServer::stopNow() {
 }
 
 bool PgServer::start() {
-    running_ = run({"/usr/sbin/runuser", "-u", "postgres", "--", bin_ + "/pg_ctl", "-D", dir_ + "/data", "-l",
+    running_ = runAndWait({"/usr/sbin/runuser", "-u", "postgres", "--", bin_ + "/pg_ctl", "-D", dir_ + "/data", "-l",
                     dir_ + "/server.log", "-w", "-o",
                     "-p " + std::to_string(port_) + " -k " + dir_ + " -c listen_addresses=127.0.0.1", "start"},
                    dir_ + "/ctl.log") == 0;

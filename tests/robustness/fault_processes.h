@@ -6,22 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "processes.h"
+
 namespace robust {
 
-// A fresh folder under /tmp, removed with everything in it when the object goes.
-class Scratch {
-public:
-    explicit Scratch(const std::string& prefix);
-    ~Scratch();
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-int freeLoopbackPort();
+using Scratch = frogtest::TempDir;
+using frogtest::runAndWait;
+inline int freeLoopbackPort() { return frogtest::freePort(); }
 
 // frog-rank listening on 127.0.0.1:port; start() again after kill9() comes back on the same port.
 class RankServer {
@@ -63,8 +54,5 @@ private:
     int port_ = 0;
     bool ok_ = false, running_ = false;
 };
-
-// Runs argv to completion, output to logPath; the exit code (-1 when it did not exit normally).
-int run(const std::vector<std::string>& argv, const std::string& logPath = "/dev/null");
 
 }  // namespace robust

@@ -1,10 +1,8 @@
 #include "harness.h"
 
 #include <libpq-fe.h>
-#include <netinet/in.h>
 #include <pwd.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,79 +12,10 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <thread>
 
 namespace frogtest {
 namespace fs = std::filesystem;
-
-namespace {
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Runs argv to completion; output to `logPath` when given.
-int runAndWait(const std::vector<std::string>& argv, const std::string& logPath = "/dev/null") {
-    pid_t pid = fork();
-    if (pid == 0) {
-        FILE* log = std::fopen(logPath.c_str(), "a");
-        if (log) {
-            dup2(fileno(log), 1);
-            dup2(fileno(log), 2);
-        }
-        std::vector<char*> args;
-        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string newestPostgresBin() {
-    std::string best;
-    if (!fs::exists("/usr/lib/postgresql")) return best;
-    int bestVersion = -1;
-    for (const auto& d : fs::directory_iterator("/usr/lib/postgresql")) {
-        int version = std::atoi(d.path().filename().c_str());
-        if (version > bestVersion && fs::exists(d.path() / "bin" / "initdb")) {
-            bestVersion = version;
-            best = (d.path() / "bin").string();
-        }
-    }
-    return best;
-}
-
-}  // namespace
-
-TempDir::TempDir(const std::string& prefix) {
-    std::string pattern = "/tmp/" + prefix + "-XXXXXX";
-    path_ = mkdtemp(pattern.data()) ? pattern : std::string();
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    if (!path_.empty()) fs::remove_all(path_, ec);
-}
-
-int freePort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
-    socklen_t len = sizeof addr;
-    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    close(fd);
-    return ntohs(addr.sin_port);
-}
 
 PgCluster* PgCluster::shared(std::string& why) {
     // Destroyed, and so stopped, when the test program exits.
@@ -166,19 +95,7 @@ ServerProcess::ServerProcess(std::vector<std::string> args, const std::string& w
     logPath_ = workDir + "/server-" + tag + ".log";
     args.insert(args.begin(), FROG_RANK_BINARY);
     args.insert(args.end(), {"--listen", "127.0.0.1", "--port", "0", "--port-file", portFile});
-    pid_ = fork();
-    if (pid_ == 0) {
-        FILE* log = std::fopen(logPath_.c_str(), "a");
-        if (log) {
-            dup2(fileno(log), 1);
-            dup2(fileno(log), 2);
-        }
-        std::vector<char*> argv;
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
+    pid_ = spawn(args, logPath_);
     // Up to ten seconds for the server to bind and say where.
     for (int i = 0; i < 1000 && port_ <= 0; ++i) {
         if (waitpid(pid_, nullptr, WNOHANG) == pid_) {

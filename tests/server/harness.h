@@ -7,22 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "processes.h"
+
 namespace frogtest {
-
-// A fresh folder under /tmp, removed when the object goes.
-class TempDir {
-public:
-    explicit TempDir(const std::string& prefix);
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-int freePort();
 
 // A PostgreSQL cluster of its own, run as the postgres user on 127.0.0.1 and
 // stopped when the test program ends.
