@@ -27,14 +27,18 @@ void main() {
 }
 )";
 
-// Pictures are premultiplied on load and tints on the way in, so this is one multiply per pixel;
-// on a software renderer at phone resolution that is most of the frame.
-const char* kPictureFragmentShader = R"(
+// Put before every fragment shader.
+const char* kFragmentPrecision = R"(
 #ifdef GL_FRAGMENT_PRECISION_HIGH
 precision highp float;  // atlas coordinates need more than a phone's mediump holds
 #else
 precision mediump float;
 #endif
+)";
+
+// Pictures are premultiplied on load and tints on the way in, so this is one multiply per pixel;
+// on a software renderer at phone resolution that is most of the frame.
+const char* kPictureFragmentShader = R"(
 uniform sampler2D uTexture;
 varying vec2 vUv;
 varying vec4 vColor;
@@ -66,11 +70,6 @@ void main() {
 // Text reads a signed distance from the atlas: vText = (edge softness, outline edge). Colours come
 // in straight and leave premultiplied.
 const char* kTextFragmentShader = R"(
-#ifdef GL_FRAGMENT_PRECISION_HIGH
-precision highp float;  // atlas coordinates need more than a phone's mediump holds
-#else
-precision mediump float;
-#endif
 uniform sampler2D uTexture;
 uniform float uEdge;
 varying vec2 vUv;
@@ -90,7 +89,9 @@ void main() {
 
 unsigned compile(GLenum kind, const char* src, std::string& error) {
     GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &src, nullptr);
+    const char* parts[] = {kFragmentPrecision, src};
+    if (kind == GL_FRAGMENT_SHADER) glShaderSource(s, 2, parts, nullptr);
+    else glShaderSource(s, 1, &src, nullptr);
     glCompileShader(s);
     GLint okFlag = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &okFlag);
