@@ -122,6 +122,17 @@ Color Canvas::premultipliedAt(float x, float y) const {
     return out;
 }
 
+void Canvas::blendSamples(int x, int y, Color sum, float samples, float opacity) {
+    float a = sum.a / samples * opacity;
+    if (a <= 0) return;
+    float* d = &px_[(size_t(y) * width_ + x) * 4];
+    float keep = 1 - a;
+    d[0] = sum.r / samples * opacity + d[0] * keep;
+    d[1] = sum.g / samples * opacity + d[1] * keep;
+    d[2] = sum.b / samples * opacity + d[2] * keep;
+    d[3] = a + d[3] * keep;
+}
+
 void Canvas::drawTransformed(const Canvas& src, Vec2 centre, float scale, float angle, float opacity) {
     float half = 0.5f * std::sqrt(float(src.width_ * src.width_ + src.height_ * src.height_)) * scale;
     int x0 = std::max(0, int(centre.x - half) - 1), x1 = std::min(width_ - 1, int(centre.x + half) + 1);
@@ -143,15 +154,7 @@ void Canvas::drawTransformed(const Canvas& src, Vec2 centre, float scale, float 
                     acc.a += c.a;
                 }
             }
-            float n = float(taps * taps);
-            float a = acc.a / n * opacity;
-            if (a <= 0) continue;
-            float* d = &px_[(size_t(y) * width_ + x) * 4];
-            float keep = 1 - a;
-            d[0] = acc.r / n * opacity + d[0] * keep;
-            d[1] = acc.g / n * opacity + d[1] * keep;
-            d[2] = acc.b / n * opacity + d[2] * keep;
-            d[3] = a + d[3] * keep;
+            blendSamples(x, y, acc, float(taps * taps), opacity);
         }
     }
 }
@@ -174,14 +177,7 @@ void Canvas::drawStretched(const Canvas& src, Box dst, float opacity) {
                     acc.a += c.a;
                 }
             }
-            float n = float(tapsX * tapsY), a = acc.a / n * opacity;
-            if (a <= 0) continue;
-            float* d = &px_[(size_t(y) * width_ + x) * 4];
-            float keep = 1 - a;
-            d[0] = acc.r / n * opacity + d[0] * keep;
-            d[1] = acc.g / n * opacity + d[1] * keep;
-            d[2] = acc.b / n * opacity + d[2] * keep;
-            d[3] = a + d[3] * keep;
+            blendSamples(x, y, acc, float(tapsX * tapsY), opacity);
         }
     }
 }

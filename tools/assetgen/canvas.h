@@ -42,6 +42,8 @@ public:
 private:
     void blend(int index, Color c, float coverage);
     Color premultipliedAt(float x, float y) const;
+    // Puts the mean of `samples` premultiplied samples over the pixel.
+    void blendSamples(int x, int y, Color sum, float samples, float opacity);
 
     int width_, height_;
     std::vector<float> px_;  // premultiplied RGBA
