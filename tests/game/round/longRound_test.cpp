@@ -33,12 +33,7 @@ TEST(round, aPlayedLongRoundOffersTheBonusGameOnTheBubbleAndOpensIt) {
     EXPECT_EQ(r.run->world().findActive("restart"), nullptr);
 
     r.to(T + 90 + 62);
-    engine::Vec2 p;
-    ASSERT_TRUE(r.run->pointOn("frogEmo", p));
-    r.run->engine().input().pointerDown(p);
-    r.step();
-    r.run->engine().input().pointerUp(p);
-    r.step();
+    r.tap("frogEmo");
     EXPECT_EQ(r.run->settings().getString("bonusGame"), "true");
     r.step(89);
     EXPECT_EQ(r.run->engine().sceneIndex(), 1);

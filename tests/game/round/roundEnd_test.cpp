@@ -35,12 +35,7 @@ bool croaked(Round& r) {
 // Presses the bubble so that the release is handled in `frame`.
 void releaseBubbleIn(Round& r, long long frame) {
     r.to(frame - 2);
-    engine::Vec2 p;
-    ASSERT_TRUE(r.run->pointOn("frogEmo", p));
-    r.run->engine().input().pointerDown(p);
-    r.step();
-    r.run->engine().input().pointerUp(p);
-    r.step();
+    r.tap("frogEmo");
 }
 
 // Ends a round whose counter stands at `counter` with the frog still on its opening leaf, in frame 212.

@@ -40,7 +40,7 @@ struct Round {
     void to(long long f) { run->stepTo(f); }
     void step(long long n = 1) { run->stepFrames(n); }
 
-    // Presses a pad (the press reaches it in the next frame's input) and lifts it one frame later.
+    // Presses an object (the press reaches it in the next frame's input) and lifts it one frame later.
     void tap(const std::string& name) {
         engine::Vec2 p;
         ASSERT_TRUE(run->pointOn(name, p)) << name;
