@@ -15,13 +15,22 @@ fi
 data=${XDG_DATA_HOME:-$HOME/.local/share}/frogpond
 mkdir -p "$data"
 port=${FROG_PORT:-8080}
-server_args=(--port "$port" --db "$data/ranking.db")
+# Loopback by default; FROG_LISTEN=0.0.0.0 lets a phone on the same network reach the page.
+listen=${FROG_LISTEN:-127.0.0.1}
+server_args=(--listen "$listen" --port "$port" --db "$data/ranking.db")
 [[ -d "$build/web" ]] && server_args+=(--static "$build/web")
 "$build/server/frog-rank" "${server_args[@]}" >"$data/server.log" 2>&1 &
 server=$!
 trap 'kill $server 2>/dev/null || true' EXIT
 echo "ranking server on http://127.0.0.1:$port (log: $data/server.log)"
-[[ -d "$build/web" ]] && echo "web build: open http://127.0.0.1:$port/ on a phone or in a browser"
+if [[ -d "$build/web" ]]; then
+  echo "web build: open http://127.0.0.1:$port/ in a browser"
+  if [[ "$listen" == 127.0.0.1 ]]; then
+    echo "  (for a phone: FROG_LISTEN=0.0.0.0 scripts/run.sh)"
+  else
+    for ip in $(hostname -I 2>/dev/null); do [[ "$ip" == *:* ]] || echo "  on a phone: http://$ip:$port/"; done
+  fi
+fi
 
 game=$(find "$build/app" -maxdepth 1 -type f -executable -name 'frog*' | head -n 1)
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
