@@ -10,10 +10,6 @@
 
 namespace robust {
 
-using Scratch = frogtest::TempDir;
-using frogtest::runAndWait;
-inline int freeLoopbackPort() { return frogtest::freePort(); }
-
 // frog-rank listening on 127.0.0.1:port; start() again after kill9() comes back on the same port.
 class RankServer {
 public:
@@ -50,6 +46,9 @@ public:
     bool start();
 
 private:
+    // Runs pg_ctl on this cluster as the postgres user; true when it succeeds.
+    bool pgCtl(std::vector<std::string> args, const std::string& log = "/dev/null");
+
     std::string bin_, dir_;
     int port_ = 0;
     bool ok_ = false, running_ = false;

@@ -116,7 +116,8 @@ std::set<std::string> storedNamesSqlite(const std::string& file) {
     if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* q = nullptr;
         if (sqlite3_prepare_v2(db, "SELECT name FROM entries", -1, &q, nullptr) == SQLITE_OK)
-            while (sqlite3_step(q) == SQLITE_ROW) names.insert(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)));
+            while (sqlite3_step(q) == SQLITE_ROW)
+                names.insert(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)));
         sqlite3_finalize(q);
     }
     sqlite3_close(db);
@@ -152,10 +153,10 @@ int healthStatus(int port) {
 }
 
 TEST(serverFaults, killedWithSigkillAndRestartedUnderWritesLosesNoAcknowledgedWrite) {
-    robust::Scratch dir("frog-robust-kill");
+    frogtest::TempDir dir("frog-robust-kill");
     ASSERT_FALSE(dir.path().empty());
     std::string file = dir.path() + "/rank.db";
-    robust::RankServer server("sqlite:" + file, robust::freeLoopbackPort(), dir.path() + "/server.log");
+    robust::RankServer server("sqlite:" + file, frogtest::freePort(), dir.path() + "/server.log");
     ASSERT_TRUE(server.start());
 
     Load load(server.port(), 6, false);
@@ -176,11 +177,11 @@ TEST(serverFaults, killedWithSigkillAndRestartedUnderWritesLosesNoAcknowledgedWr
 
 TEST(serverFaults, postgresStoppedDeadAndRestartedUnderLoadGivesServerErrorsThenRecovers) {
     if (std::string why = robust::PgServer::unavailableReason(); !why.empty()) GTEST_SKIP() << why;
-    robust::Scratch dir("frog-robust-pg");
+    frogtest::TempDir dir("frog-robust-pg");
     ASSERT_FALSE(dir.path().empty());
     robust::PgServer pg(dir.path());
     ASSERT_TRUE(pg.ok());
-    robust::RankServer server(pg.url(), robust::freeLoopbackPort(), dir.path() + "/server.log");
+    robust::RankServer server(pg.url(), frogtest::freePort(), dir.path() + "/server.log");
     ASSERT_TRUE(server.start());
 
     Load load(server.port(), 6, true);
