@@ -31,11 +31,10 @@ std::string formatShortest(float value) {
     if (!std::isfinite(value)) return std::isnan(value) ? "nan" : (value < 0 ? "-inf" : "inf");
     char sci[32];
     int digits = 1;
-    for (; digits < 9; ++digits) {
+    for (;; ++digits) {
         std::snprintf(sci, sizeof sci, "%.*e", digits - 1, static_cast<double>(value));
-        if (std::strtof(sci, nullptr) == value) break;
+        if (digits == 9 || std::strtof(sci, nullptr) == value) break;
     }
-    std::snprintf(sci, sizeof sci, "%.*e", digits - 1, static_cast<double>(value));
     int exponent = std::atoi(std::strchr(sci, 'e') + 1);
     char plain[64];
     std::snprintf(plain, sizeof plain, "%.*f", std::max(0, digits - 1 - exponent), static_cast<double>(value));

@@ -13,7 +13,7 @@ std::string formatScore(long long value);
 std::string formatN2(double value);
 // Plain decimal text of an integer, as the settings store keeps numbers.
 std::string toDecimal(long long value);
-// The shortest plain text that reads back as the same float: 12.5 -> "12.5", 1080 -> "1080".
+// The shortest text that reads back as the same float: 12.5 -> "12.5", 1080 -> "1080", 1e+20 -> "1e+20".
 std::string formatShortest(float value);
 
 // Whole text must be an integer (optional sign, digits). No separators, no spaces.
