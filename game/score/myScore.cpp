@@ -1,9 +1,8 @@
 #include "game/score/myScore.h"
 
-#include "engine/core/format/number_format.h"
-
 #include "engine/core/behaviour/fields.h"
 #include "engine/core/engine.h"
+#include "engine/core/format/number_format.h"
 #include "engine/core/services/http_client.h"
 #include "engine/core/services/settings_store.h"
 #include "game/score/buttonScore.h"

@@ -23,7 +23,8 @@ void U_ScreenSizeSet::onStart() {
         if (mainCamera && mainCamera->camera()) mainCamera->camera()->size = 7.6f;
         else missing("mainCamera with a camera");
     }
-    log().info("Display Size : " + engine::formatShortest(width) + ", " + engine::formatShortest(height) + " : " + engine::formatShortest(ratio));
+    log().info("Display Size : " + engine::formatShortest(width) + ", " + engine::formatShortest(height) + " : " +
+               engine::formatShortest(ratio));
 }
 
 }  // namespace game
