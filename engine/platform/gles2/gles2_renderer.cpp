@@ -89,9 +89,8 @@ void main() {
 
 unsigned compile(GLenum kind, const char* src, std::string& error) {
     GLuint s = glCreateShader(kind);
-    const char* parts[] = {kFragmentPrecision, src};
-    if (kind == GL_FRAGMENT_SHADER) glShaderSource(s, 2, parts, nullptr);
-    else glShaderSource(s, 1, &src, nullptr);
+    const char* parts[] = {kind == GL_FRAGMENT_SHADER ? kFragmentPrecision : "", src};
+    glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
     GLint okFlag = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &okFlag);
