@@ -88,16 +88,16 @@ bool SceneLoader::buildFrom(World& world, const json& scene) {
     return true;
 }
 
-SceneObject& SceneLoader::buildObject(World& world, const json& spec, SceneObject* parent, bool isTemplate) {
-    std::string name = spec.value("name", std::string("object"));
+SceneObject& SceneLoader::buildObject(World& world, const json& desc, SceneObject* parent, bool isTemplate) {
+    std::string name = desc.value("name", std::string("object"));
     SceneObject& o = isTemplate ? world.createTemplate(name, parent) : world.create(name, parent);
-    o.setLocalPosition(vec3From(spec.value("position", json()), {}));
-    o.setLocalEuler(vec3From(spec.value("euler", json()), {}));
-    o.setLocalScale(vec3From(spec.value("scale", json()), {1, 1, 1}));
-    o.layer = spec.value("layer", 0);
-    applyParts(o, spec);
-    if (spec.contains("behaviours") && spec["behaviours"].is_array()) {
-        for (const auto& b : spec["behaviours"]) {
+    o.setLocalPosition(vec3From(desc.value("position", json()), {}));
+    o.setLocalEuler(vec3From(desc.value("euler", json()), {}));
+    o.setLocalScale(vec3From(desc.value("scale", json()), {1, 1, 1}));
+    o.layer = desc.value("layer", 0);
+    applyParts(o, desc);
+    if (desc.contains("behaviours") && desc["behaviours"].is_array()) {
+        for (const auto& b : desc["behaviours"]) {
             std::string cls = b.value("class", std::string{});
             auto behaviour = registry_.make(cls);
             if (!behaviour) {
@@ -108,16 +108,16 @@ SceneObject& SceneLoader::buildObject(World& world, const json& spec, SceneObjec
             pending_.push_back({&added, b.value("fields", json::object()), cls + " on " + name});
         }
     }
-    if (spec.contains("children") && spec["children"].is_array())
-        for (const auto& c : spec["children"]) buildObject(world, c, &o, isTemplate);
+    if (desc.contains("children") && desc["children"].is_array())
+        for (const auto& c : desc["children"]) buildObject(world, c, &o, isTemplate);
     // Activity last, so that children are attached before the object may turn inactive.
-    if (spec.contains("active") && spec["active"].is_boolean() && !spec["active"].get<bool>()) o.setActive(false);
-    if (spec.value("persistent", false)) world.keepAcrossLoads(o);
+    if (desc.contains("active") && desc["active"].is_boolean() && !desc["active"].get<bool>()) o.setActive(false);
+    if (desc.value("persistent", false)) world.keepAcrossLoads(o);
     return o;
 }
 
-void SceneLoader::applyParts(SceneObject& o, const json& spec) {
-    if (auto it = spec.find("renderer"); it != spec.end() && it->is_object()) {
+void SceneLoader::applyParts(SceneObject& o, const json& desc) {
+    if (auto it = desc.find("renderer"); it != desc.end() && it->is_object()) {
         MeshRenderer& r = o.addRenderer();
         r.size = vec2From(it->value("size", json()), r.size);
         r.order = it->value("order", 0);
@@ -135,7 +135,7 @@ void SceneLoader::applyParts(SceneObject& o, const json& spec) {
             r.setSharedMaterial(m);
         }
     }
-    if (auto it = spec.find("label"); it != spec.end() && it->is_object()) {
+    if (auto it = desc.find("label"); it != desc.end() && it->is_object()) {
         TextLabel& l = o.addLabel();
         l.text = it->value("text", std::string{});
         l.size = it->value("size", l.size);
@@ -148,7 +148,7 @@ void SceneLoader::applyParts(SceneObject& o, const json& spec) {
         l.bold = it->value("bold", false);
         l.outline = colorFrom(it->value("outline", json()), l.outline);
     }
-    if (auto it = spec.find("camera"); it != spec.end() && it->is_object()) {
+    if (auto it = desc.find("camera"); it != desc.end() && it->is_object()) {
         Camera& c = o.addCamera();
         c.size = it->value("size", c.size);
         if (auto v = it->value("viewport", json()); v.is_array() && v.size() == 4)
@@ -158,20 +158,20 @@ void SceneLoader::applyParts(SceneObject& o, const json& spec) {
         c.background = colorFrom(it->value("background", json()), c.background);
         c.cullingMask = it->value("cullingMask", c.cullingMask);
     }
-    if (auto it = spec.find("collider"); it != spec.end() && it->is_object()) {
+    if (auto it = desc.find("collider"); it != desc.end() && it->is_object()) {
         Collider& c = o.addCollider();
         c.center = vec3From(it->value("center", json()), c.center);
         c.size = vec3From(it->value("size", json()), c.size);
         c.trigger = it->value("trigger", false);
     }
-    if (auto it = spec.find("audio"); it != spec.end() && it->is_object()) {
+    if (auto it = desc.find("audio"); it != desc.end() && it->is_object()) {
         AudioSource& a = o.addAudio();
         a.clip = it->value("clip", std::string{});
         a.volume = it->value("volume", 1.0f);
         a.loop = it->value("loop", false);
         a.playOnStart = it->value("playOnStart", false);
     }
-    if (auto it = spec.find("animation"); it != spec.end() && it->is_object()) {
+    if (auto it = desc.find("animation"); it != desc.end() && it->is_object()) {
         Animation& a = o.addAnimation();
         a.defaultClip = it->value("default", std::string{});
         a.playOnStart = it->value("playOnStart", false);

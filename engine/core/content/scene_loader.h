@@ -24,8 +24,8 @@ private:
     nlohmann::json readJson(const std::string& path);
     bool loadDocument(const std::string& file, nlohmann::json& objects, nlohmann::json& templates,
                       nlohmann::json& materials, int depth);
-    SceneObject& buildObject(World& world, const nlohmann::json& spec, SceneObject* parent, bool isTemplate);
-    void applyParts(SceneObject& o, const nlohmann::json& spec);
+    SceneObject& buildObject(World& world, const nlohmann::json& desc, SceneObject* parent, bool isTemplate);
+    void applyParts(SceneObject& o, const nlohmann::json& desc);
     void applyBehaviours(World& world);
     SceneObject* resolve(World& world, const std::string& ref) const;
     void warn(World& world, const std::string& line);
