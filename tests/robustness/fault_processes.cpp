@@ -5,17 +5,12 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
 #include <thread>
 
 #include <httplib.h>
 
 namespace robust {
-namespace fs = std::filesystem;
 
-using frogtest::freePort;
-using frogtest::newestPostgresBin;
-using frogtest::runAndWait;
 using frogtest::spawn;
 
 RankServer::RankServer(std::string db, int port, std::string logPath)
@@ -57,47 +52,6 @@ bool RankServer::alive() {
         return false;
     }
     return true;
-}
-
-std::string PgServer::unavailableReason() {
-    if (geteuid() != 0) return "PostgreSQL runs as the postgres user: needs root";
-    if (newestPostgresBin().empty()) return "PostgreSQL is not installed";
-    return "";
-}
-
-PgServer::PgServer(const std::string& dir) : bin_(newestPostgresBin()), dir_(dir + "/pg"), port_(freePort()) {
-    fs::create_directories(dir_);
-    if (runAndWait({"/bin/chown", "postgres:", dir, dir_}) != 0) return;
-    std::string log = dir_ + "/setup.log";
-    std::vector<std::string> initdb{"/usr/sbin/runuser", "-u", "postgres", "--", bin_ + "/initdb",
-                                    "-D", dir_ + "/data", "-A", "trust", "-U", "postgres"};
-    if (runAndWait(initdb, log) != 0) return;
-    ok_ = start();
-}
-
-PgServer::~PgServer() {
-    if (running_) pgCtl({"-m", "immediate", "-w", "stop"});
-}
-
-std::string PgServer::url() const { return "postgresql://postgres@127.0.0.1:" + std::to_string(port_) + "/postgres"; }
-
-bool PgServer::pgCtl(std::vector<std::string> args, const std::string& log) {
-    std::vector<std::string> command{"/usr/sbin/runuser", "-u", "postgres", "--",
-                                     bin_ + "/pg_ctl",   "-D", dir_ + "/data"};
-    command.insert(command.end(), args.begin(), args.end());
-    return runAndWait(command, log) == 0;
-}
-
-bool PgServer::stopNow() {
-    if (!pgCtl({"-m", "immediate", "-w", "stop"}, dir_ + "/ctl.log")) return false;
-    running_ = false;
-    return true;
-}
-
-bool PgServer::start() {
-    std::string options = "-p " + std::to_string(port_) + " -k " + dir_ + " -c listen_addresses=127.0.0.1";
-    running_ = pgCtl({"-l", dir_ + "/server.log", "-w", "-o", options, "start"}, dir_ + "/ctl.log");
-    return running_;
 }
 
 }  // namespace robust

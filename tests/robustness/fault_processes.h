@@ -1,10 +1,9 @@
 #pragma once
-// Processes the fault tests start, kill and restart: frog-rank on a fixed loopback port, and a
-// PostgreSQL cluster of its own that can be stopped and started again under load.
+// frog-rank on a fixed loopback port, for the fault tests to kill and restart (the PostgreSQL
+// cluster they stop and start again under load is frogtest::PgServer).
 #include <sys/types.h>
 
 #include <string>
-#include <vector>
 
 #include "processes.h"
 
@@ -30,28 +29,6 @@ private:
     int port_;
     std::string log_;
     pid_t pid_ = -1;
-};
-
-// A throwaway PostgreSQL cluster run as the postgres user on 127.0.0.1.
-class PgServer {
-public:
-    // Empty when this machine cannot run one (not root, no PostgreSQL); otherwise the reason it failed.
-    static std::string unavailableReason();
-    explicit PgServer(const std::string& dir);
-    ~PgServer();
-    bool ok() const { return ok_; }
-    std::string url() const;
-    // pg_ctl stop -m immediate: connections drop at once, as in a crash.
-    bool stopNow();
-    bool start();
-
-private:
-    // Runs pg_ctl on this cluster as the postgres user; true when it succeeds.
-    bool pgCtl(std::vector<std::string> args, const std::string& log = "/dev/null");
-
-    std::string bin_, dir_;
-    int port_ = 0;
-    bool ok_ = false, running_ = false;
 };
 
 }  // namespace robust

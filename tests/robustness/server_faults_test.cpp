@@ -176,11 +176,11 @@ TEST(serverFaults, killedWithSigkillAndRestartedUnderWritesLosesNoAcknowledgedWr
 }
 
 TEST(serverFaults, postgresStoppedDeadAndRestartedUnderLoadGivesServerErrorsThenRecovers) {
-    if (std::string why = robust::PgServer::unavailableReason(); !why.empty()) GTEST_SKIP() << why;
+    if (std::string why = frogtest::PgServer::unavailableReason(); !why.empty()) GTEST_SKIP() << why;
     frogtest::TempDir dir("frog-robust-pg");
     ASSERT_FALSE(dir.path().empty());
-    robust::PgServer pg(dir.path());
-    ASSERT_TRUE(pg.ok());
+    frogtest::PgServer pg(dir.path());
+    ASSERT_TRUE(pg.ok()) << pg.logs();
     robust::RankServer server(pg.url(), frogtest::freePort(), dir.path() + "/server.log");
     ASSERT_TRUE(server.start());
 

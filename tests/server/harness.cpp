@@ -1,92 +1,48 @@
 #include "harness.h"
 
 #include <libpq-fe.h>
-#include <pwd.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <thread>
 
 namespace frogtest {
-namespace fs = std::filesystem;
 
 PgCluster* PgCluster::shared(std::string& why) {
     // Destroyed, and so stopped, when the test program exits.
     static std::unique_ptr<PgCluster> cluster;
     static std::string failure;
     static bool tried = false;
-    if (tried) {
-        why = failure;
-        return cluster.get();
+    if (!tried) {
+        tried = true;
+        failure = PgServer::unavailableReason();
+        if (failure.empty()) {
+            auto c = std::unique_ptr<PgCluster>(new PgCluster());
+            if (c->dir_.path().empty()) {
+                failure = "cannot make a folder for PostgreSQL";
+            } else {
+                c->server_ = std::make_unique<PgServer>(c->dir_.path());
+                if (c->server_->ok()) cluster = std::move(c);
+                else failure = "PostgreSQL did not start:\n" + c->server_->logs();
+            }
+        }
     }
-    tried = true;
-    auto c = std::unique_ptr<PgCluster>(new PgCluster());
-    c->bin_ = newestPostgresBin();
-    passwd* pg = getpwnam("postgres");
-    if (c->bin_.empty() || !pg) {
-        why = failure = "PostgreSQL is not installed (no initdb or no postgres user)";
-        return nullptr;
-    }
-    if (geteuid() != 0) {
-        why = failure = "starting a PostgreSQL cluster needs root (to run as postgres)";
-        return nullptr;
-    }
-    char pattern[] = "/tmp/frog-rank-pg-XXXXXX";
-    if (!mkdtemp(pattern)) {
-        why = failure = "cannot make a folder for PostgreSQL";
-        return nullptr;
-    }
-    c->dir_ = pattern;
-    chown(c->dir_.c_str(), pg->pw_uid, pg->pw_gid);
-    c->port_ = freePort();
-    std::string data = c->dir_ + "/data";
-    std::string log = c->dir_ + "/setup.log";
-    int init = runAndWait({"/usr/sbin/runuser", "-u", "postgres", "--", c->bin_ + "/initdb", "-D", data, "-A", "trust",
-                           "-U", "postgres", "--no-sync"},
-                          log);
-    int start = init == 0 ? runAndWait({"/usr/sbin/runuser", "-u", "postgres", "--", c->bin_ + "/pg_ctl", "-D", data,
-                                        "-l", c->dir_ + "/server.log", "-w", "-o",
-                                        "-p " + std::to_string(c->port_) + " -k " + c->dir_ +
-                                            " -c listen_addresses=127.0.0.1 -c fsync=on",
-                                        "start"},
-                                       log)
-                          : -1;
-    if (start != 0) {
-        why = failure = "PostgreSQL did not start:\n" + readAll(log) + readAll(c->dir_ + "/server.log");
-        fs::remove_all(c->dir_);
-        return nullptr;
-    }
-    c->running_ = true;
-    cluster = std::move(c);
+    why = failure;
     return cluster.get();
 }
 
 std::string PgCluster::createDatabase() {
     std::string name = "frog_rank_" + std::to_string(++databases_);
-    std::string base = "postgresql://postgres@127.0.0.1:" + std::to_string(port_);
-    PGconn* conn = PQconnectdb((base + "/postgres").c_str());
+    PGconn* conn = PQconnectdb(server_->url().c_str());
     PQclear(PQexec(conn, ("CREATE DATABASE " + name).c_str()));
     PQfinish(conn);
-    return base + "/" + name;
+    return server_->url(name);
 }
-
-void PgCluster::stop() {
-    if (!running_) return;
-    running_ = false;
-    runAndWait({"/usr/sbin/runuser", "-u", "postgres", "--", bin_ + "/pg_ctl", "-D", dir_ + "/data", "-m", "fast", "-w",
-                "stop"});
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-}
-
-PgCluster::~PgCluster() { stop(); }
 
 ServerProcess::ServerProcess(std::vector<std::string> args, const std::string& workDir) {
     static int serial = 0;

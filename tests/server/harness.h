@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,16 +20,13 @@ public:
     static PgCluster* shared(std::string& why);
     // A new empty database; returns its connection URL.
     std::string createDatabase();
-    void stop();
-    ~PgCluster();
 
 private:
     PgCluster() = default;
-    std::string bin_;
-    std::string dir_;
-    int port_ = 0;
+    // The folder outlives the server in it: members go in reverse order.
+    TempDir dir_{"frog-rank-pg"};
+    std::unique_ptr<PgServer> server_;
     int databases_ = 0;
-    bool running_ = false;
 };
 
 // frog-rank started on a free loopback port, logs kept in `logPath`.

@@ -1,6 +1,7 @@
 #include "processes.h"
 
 #include <netinet/in.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -79,6 +80,54 @@ std::string readAll(const std::string& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+std::string PgServer::unavailableReason() {
+    if (newestPostgresBin().empty() || !getpwnam("postgres"))
+        return "PostgreSQL is not installed (no initdb or no postgres user)";
+    if (geteuid() != 0) return "starting a PostgreSQL cluster needs root (to run as postgres)";
+    return "";
+}
+
+PgServer::PgServer(const std::string& dir) : bin_(newestPostgresBin()), dir_(dir + "/pg"), port_(freePort()) {
+    fs::create_directories(dir_);
+    if (runAndWait({"/bin/chown", "postgres:", dir, dir_}) != 0) return;
+    std::string log = dir_ + "/setup.log";
+    std::vector<std::string> initdb{"/usr/sbin/runuser", "-u", "postgres", "--", bin_ + "/initdb",
+                                    "-D", dir_ + "/data", "-A", "trust", "-U", "postgres", "--no-sync"};
+    if (runAndWait(initdb, log) != 0) return;
+    ok_ = start();
+}
+
+PgServer::~PgServer() {
+    if (running_) pgCtl({"-m", "immediate", "-w", "stop"});
+}
+
+std::string PgServer::url(const std::string& database) const {
+    return "postgresql://postgres@127.0.0.1:" + std::to_string(port_) + "/" + database;
+}
+
+std::string PgServer::logs() const {
+    return readAll(dir_ + "/setup.log") + readAll(dir_ + "/ctl.log") + readAll(dir_ + "/server.log");
+}
+
+bool PgServer::pgCtl(std::vector<std::string> args, const std::string& log) {
+    std::vector<std::string> command{"/usr/sbin/runuser", "-u", "postgres", "--",
+                                     bin_ + "/pg_ctl",   "-D", dir_ + "/data"};
+    command.insert(command.end(), args.begin(), args.end());
+    return runAndWait(command, log) == 0;
+}
+
+bool PgServer::stopNow() {
+    if (!pgCtl({"-m", "immediate", "-w", "stop"}, dir_ + "/ctl.log")) return false;
+    running_ = false;
+    return true;
+}
+
+bool PgServer::start() {
+    std::string options = "-p " + std::to_string(port_) + " -k " + dir_ + " -c listen_addresses=127.0.0.1 -c fsync=on";
+    running_ = pgCtl({"-l", dir_ + "/server.log", "-w", "-o", options, "start"}, dir_ + "/ctl.log");
+    return running_;
 }
 
 }  // namespace frogtest

@@ -1,5 +1,5 @@
 #pragma once
-// Process and folder helpers shared by the server's end-to-end tests and the fault tests.
+// Process, folder and PostgreSQL helpers shared by the server's end-to-end tests and the fault tests.
 #include <sys/types.h>
 
 #include <string>
@@ -32,5 +32,34 @@ int runAndWait(const std::vector<std::string>& argv, const std::string& logPath 
 std::string newestPostgresBin();
 
 std::string readAll(const std::string& path);
+
+// A throwaway PostgreSQL cluster in a folder of its own, run as the postgres user on 127.0.0.1;
+// stopped at once when the object goes.
+class PgServer {
+public:
+    // Empty when this machine can run one; otherwise why not ("... needs root" when only root is missing).
+    static std::string unavailableReason();
+    // Makes a cluster in dir/pg (dir is handed to the postgres user) and starts it.
+    explicit PgServer(const std::string& dir);
+    ~PgServer();
+    PgServer(const PgServer&) = delete;
+    PgServer& operator=(const PgServer&) = delete;
+
+    bool ok() const { return ok_; }
+    // What its set-up and server logs say, for a failure message.
+    std::string logs() const;
+    std::string url(const std::string& database = "postgres") const;
+    // pg_ctl stop -m immediate: connections drop at once, as in a crash.
+    bool stopNow();
+    bool start();
+
+private:
+    // Runs pg_ctl on this cluster as the postgres user; true when it succeeds.
+    bool pgCtl(std::vector<std::string> args, const std::string& log = "/dev/null");
+
+    std::string bin_, dir_;
+    int port_ = 0;
+    bool ok_ = false, running_ = false;
+};
 
 }  // namespace frogtest
