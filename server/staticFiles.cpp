@@ -1,15 +1,18 @@
 #include "staticFiles.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
 #include <cctype>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
 
 namespace frogrank {
 namespace {
-
-namespace fs = std::filesystem;
 
 // True when the client lists `coding` without "q=0".
 bool accepts(std::string_view header, std::string_view coding) {
@@ -35,18 +38,88 @@ bool accepts(std::string_view header, std::string_view coding) {
     return false;
 }
 
-bool readFile(const fs::path& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    out = std::move(buffer).str();
-    return true;
+// The folder's real path, with no trailing slash.
+std::optional<std::string> resolveRoot(const std::string& root) {
+    char* real = ::realpath(root.c_str(), nullptr);
+    if (!real) return std::nullopt;
+    std::string path(real);
+    std::free(real);
+    if (path == "/") return std::nullopt;   // the whole disk is never a web folder
+    return path;
 }
 
-bool isFile(const fs::path& path) {
-    std::error_code ec;
-    return fs::is_regular_file(path, ec);
+// The folder-relative path a URL names, or nullopt for anything that is not
+// plain segments: empty segments (an absolute path once joined), "." and
+// "..", control bytes, backslashes, and "%" left over from a second encoding.
+std::optional<std::string> relativePath(std::string_view urlPath) {
+    if (urlPath.empty() || urlPath.front() != '/') return std::nullopt;
+    std::string_view rest = urlPath.substr(1);
+    if (rest.empty()) return "index.html";
+    bool folder = rest.back() == '/';
+    if (folder) rest.remove_suffix(1);
+    std::string out;
+    for (size_t start = 0;;) {
+        size_t end = std::min(rest.find('/', start), rest.size());
+        std::string_view segment = rest.substr(start, end - start);
+        if (segment.empty() || segment == "." || segment == "..") return std::nullopt;
+        for (unsigned char c : segment)
+            if (c < 0x20 || c == 0x7f || c == '\\' || c == '%') return std::nullopt;
+        if (!out.empty()) out += '/';
+        out += segment;
+        if (end == rest.size()) break;
+        start = end + 1;
+    }
+    if (folder) out += "/index.html";
+    return out;
+}
+
+// The real path of root/relative when it exists and lies inside the root's
+// real path; links are followed, so one that leads outside is refused.
+std::optional<std::string> resolveInside(const std::string& realRoot, const std::string& relative) {
+    std::string joined = realRoot + "/" + relative;
+    char* real = ::realpath(joined.c_str(), nullptr);
+    if (!real) return std::nullopt;
+    std::string path(real);
+    std::free(real);
+    if (path.size() <= realRoot.size() || !path.starts_with(realRoot) || path[realRoot.size()] != '/')
+        return std::nullopt;
+    return path;
+}
+
+bool isFolder(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Reads a regular file whole. Opened without blocking, so a pipe or device
+// planted in the folder is refused rather than waited on.
+bool readRegularFile(const std::string& path, std::string& out) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (ok) {
+        out.resize(static_cast<size_t>(st.st_size));
+        size_t done = 0;
+        while (done < out.size()) {
+            ssize_t n = ::read(fd, out.data() + done, out.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+        out.resize(done);
+    }
+    ::close(fd);
+    return ok;
+}
+
+// The file a URL names inside the folder, a folder giving its index.html.
+std::optional<std::string> findFile(const std::string& realRoot, std::string_view urlPath) {
+    auto relative = relativePath(urlPath);
+    if (!relative) return std::nullopt;
+    auto path = resolveInside(realRoot, *relative);
+    if (path && isFolder(*path)) path = resolveInside(realRoot, *relative + "/index.html");
+    return path;
 }
 
 }  // namespace
@@ -76,36 +149,30 @@ std::string contentTypeFor(std::string_view path) {
 StaticFile loadStatic(const std::string& root, std::string_view urlPath, std::string_view acceptEncoding) {
     StaticFile file;
     file.body = "not found\n";
-    if (root.empty() || urlPath.empty() || urlPath.front() != '/' || urlPath.find('\0') != std::string_view::npos)
-        return file;
-    // No ".." segment may climb out of the root.
-    for (size_t start = 1; start <= urlPath.size();) {
-        size_t end = urlPath.find('/', start);
-        if (end == std::string_view::npos) end = urlPath.size();
-        if (urlPath.substr(start, end - start) == "..") return file;
-        start = end + 1;
-    }
-    fs::path path = fs::path(root) / fs::path(std::string(urlPath.substr(1)));
-    std::error_code ec;
-    if (urlPath.back() == '/' || fs::is_directory(path, ec)) path /= "index.html";
-    if (!isFile(path)) return file;
+    if (root.empty() || urlPath.find('\0') != std::string_view::npos) return file;
+    auto realRoot = resolveRoot(root);
+    if (!realRoot) return file;
+    auto path = findFile(*realRoot, urlPath);
+    if (!path) return file;
 
     struct Variant { const char* suffix; const char* coding; };
     for (auto v : {Variant{".br", "br"}, Variant{".gz", "gzip"}}) {
-        fs::path packed = path;
-        packed += v.suffix;
-        if (!isFile(packed)) continue;
+        auto packed = resolveInside(*realRoot, path->substr(realRoot->size() + 1) + v.suffix);
+        if (!packed) continue;
         file.varies = true;
-        if (accepts(acceptEncoding, v.coding) && readFile(packed, file.body)) {
+        if (accepts(acceptEncoding, v.coding) && readRegularFile(*packed, file.body)) {
             file.status = 200;
             file.contentEncoding = v.coding;
-            file.contentType = contentTypeFor(path.string());
+            file.contentType = contentTypeFor(*path);
             return file;
         }
     }
-    if (!readFile(path, file.body)) return file;
+    if (!readRegularFile(*path, file.body)) {
+        file.body = "not found\n";
+        return file;
+    }
     file.status = 200;
-    file.contentType = contentTypeFor(path.string());
+    file.contentType = contentTypeFor(*path);
     return file;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Serves the web build from a folder: content types the browser needs
 // (application/wasm included) and .br or .gz copies when the client takes them.
-// Does not list folders or follow paths out of the root.
+// Does not list folders, and serves only regular files whose real path lies
+// inside the folder's real path.
 
 #include <string>
 #include <string_view>

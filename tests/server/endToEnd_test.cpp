@@ -6,6 +6,11 @@
 #include "store/store.h"
 #include "validate.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -66,6 +71,26 @@ Http get(int port, const std::string& target, const httplib::Headers& headers = 
     client.set_read_timeout(10);
     auto res = client.Get(target.c_str(), headers);
     return res ? Http{res->status, res->body} : Http{};
+}
+
+// One request sent byte for byte as given (no client tidies the path), the
+// whole reply back.
+std::string rawRequest(int port, const std::string& request) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    timeval limit{5, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    std::string reply;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+        ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+        char chunk[4096];
+        for (ssize_t n; (n = ::recv(fd, chunk, sizeof chunk, 0)) > 0;) reply.append(chunk, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return reply;
 }
 
 std::string readList(int port, const char* which) { return post(port, readPath, std::string("dataRead=") + which).body; }
@@ -318,6 +343,33 @@ TEST_P(endToEnd, staticFilesComeWithTheirTypesAndPrecompressedCopies) {
     // The game's own routes still win over the folder.
     EXPECT_EQ(readList(server->port(), "readBest"), "");
     EXPECT_EQ(get(server->port(), "/../etc/passwd").status, 404);
+}
+
+TEST_P(endToEnd, traversalPathsServeNothingOutsideTheWebFolder) {
+    if (GetParam() != "sqlite") GTEST_SKIP() << "the web folder does not depend on the database";
+    namespace fs = std::filesystem;
+    fs::create_directories(dir_.path() + "/web");
+    std::ofstream(dir_.path() + "/web/index.html") << "<html>frog</html>";
+    std::ofstream(dir_.path() + "/secret.txt") << "secret";
+    fs::create_symlink("../secret.txt", dir_.path() + "/web/leak.txt");
+    fs::create_directory_symlink("..", dir_.path() + "/web/up");
+    auto server = startServer({"--static", dir_.path() + "/web"});
+    ASSERT_TRUE(server->ready());
+    // Request targets as an attacker sends them (curl --path-as-is and worse).
+    for (const char* target :
+         {"//etc/passwd", "/%2fetc%2fpasswd", "/%2Fetc%2Fpasswd", "//proc/self/environ", "/../secret.txt",
+          "/%2e%2e/secret.txt", "/%2E%2E%2Fsecret.txt", "/.%2e/secret.txt", "/%252e%252e/secret.txt",
+          "/..%5csecret.txt", "/leak.txt", "/up/secret.txt", "/up/../secret.txt", "/index.html%00.txt",
+          "/./../secret.txt", "/%c0%ae%c0%ae/secret.txt", "/web/../../secret.txt"}) {
+        SCOPED_TRACE(target);
+        std::string reply = rawRequest(server->port(), std::string("GET ") + target +
+                                                           " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+        EXPECT_TRUE(reply.starts_with("HTTP/1.1 404") || reply.starts_with("HTTP/1.1 400")) << reply;
+        EXPECT_EQ(reply.find("secret"), std::string::npos);
+        EXPECT_EQ(reply.find("root:"), std::string::npos);
+    }
+    EXPECT_TRUE(rawRequest(server->port(), "GET / HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n")
+                    .starts_with("HTTP/1.1 200"));
 }
 
 TEST_P(endToEnd, twoInstancesOverOneDatabaseReturnTheSameLists) {

@@ -5,13 +5,27 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace frogrank;
 
 namespace {
 
+// A web folder with a secret file beside it, links that lead out of it and
+// one that stays inside.
 struct WebFolder {
     WebFolder() {
-        std::filesystem::create_directories(root + "/sub");
+        namespace fs = std::filesystem;
+        fs::create_directories(root + "/sub");
+        std::ofstream(base + "/secret.txt") << "secret";
+        fs::create_symlink("../secret.txt", root + "/leak.txt");
+        fs::create_symlink(base + "/secret.txt", root + "/leak-absolute.txt");
+        fs::create_directory_symlink("..", root + "/up");
+        fs::create_symlink("game.js", root + "/alias.js");
+        write("page.html", "page html");
+        fs::create_symlink("../secret.txt", root + "/page.html.gz");
+        ::mkfifo((root + "/pipe").c_str(), 0600);
         write("index.html", "page");
         write("game.wasm", "wasm");
         write("game.wasm.gz", "wasm-gz");
@@ -20,9 +34,10 @@ struct WebFolder {
         write("game.js.gz", "js-gz");
         write("sub/index.html", "sub page");
     }
-    ~WebFolder() { std::filesystem::remove_all(root); }
+    ~WebFolder() { std::filesystem::remove_all(base); }
     void write(const std::string& name, const std::string& text) { std::ofstream(root + "/" + name) << text; }
-    std::string root = std::filesystem::temp_directory_path() / ("frog-static-" + std::to_string(::getpid()));
+    std::string base = std::filesystem::temp_directory_path() / ("frog-static-" + std::to_string(::getpid()));
+    std::string root = base + "/web";
 };
 
 }  // namespace
@@ -49,10 +64,27 @@ TEST(loadStatic, picksThePrecompressedCopyTheClientAccepts) {
     EXPECT_FALSE(loadStatic(web.root, "/index.html", "").varies);
 }
 
-TEST(loadStatic, refusesMissingFilesAndPathsLeavingTheFolder) {
+TEST(loadStatic, servesNothingOutsideTheFolder) {
     WebFolder web;
-    for (const char* path : {"/missing.js", "/../etc/passwd", "/sub/../../etc/passwd", "/..", "game.js"}) {
+    // Paths as they stand after the one percent-decoding of the request line.
+    for (const char* path : {"/missing.js", "/../secret.txt", "/sub/../../secret.txt", "/..", "/.", "/./index.html",
+                             "game.js", "", "//etc/passwd", "//proc/self/environ", "/sub//index.html", "/%2e%2e/secret.txt",
+                             "/..%2fsecret.txt", "/sub\\..\\..\\secret.txt", "/leak.txt", "/leak-absolute.txt",
+                             "/up/secret.txt", "/pipe", "/game.js/", "//", "/sub//"}) {
         SCOPED_TRACE(path);
-        EXPECT_EQ(loadStatic(web.root, path, "").status, 404);
+        auto file = loadStatic(web.root, path, "gzip, br");
+        EXPECT_EQ(file.status, 404);
+        EXPECT_EQ(file.body.find("secret"), std::string::npos);
     }
+    EXPECT_EQ(loadStatic(web.root, std::string_view("/game.js\0.txt", 13), "").status, 404);
+    EXPECT_EQ(loadStatic("/", "/etc/passwd", "").status, 404);
+}
+
+TEST(loadStatic, followsLinksThatStayInsideAndSkipsCopiesThatLeadOut) {
+    WebFolder web;
+    EXPECT_EQ(loadStatic(web.root, "/alias.js", "").body, "js");
+    auto page = loadStatic(web.root, "/page.html", "gzip");
+    EXPECT_EQ(page.status, 200);
+    EXPECT_EQ(page.body, "page html");
+    EXPECT_EQ(page.contentEncoding, "");
 }
