@@ -100,6 +100,8 @@ private:
         req.contentType = std::string(msg[http::field::content_type]);
         req.acceptEncoding = std::string(msg[http::field::accept_encoding]);
         req.forwardedFor = std::string(msg["X-Forwarded-For"]);
+        req.ifNoneMatch = std::string(msg[http::field::if_none_match]);
+        req.ifModifiedSince = std::string(msg[http::field::if_modified_since]);
         bool keepAlive = msg.keep_alive() && served_ + 1 < server_.config.keepAliveMax;
         if (!decoded) return send(req, HttpResponse{400, "bad request\n", "text/plain", {}}, false);
         req.path = std::move(*decoded);
@@ -136,7 +138,8 @@ private:
         size_t bytes = res.body.size();
         res_.body() = head ? std::string() : std::move(res.body);
         res_.prepare_payload();
-        if (head) res_.content_length(bytes);
+        if (res.status == 304) res_.erase(http::field::content_length);   // a 304 has no body to measure
+        else if (head) res_.content_length(bytes);
         if (server_.log.enabled()) {
             auto micros =
                 std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started_).count();

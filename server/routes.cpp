@@ -59,10 +59,16 @@ HttpResponse Router::handle(const HttpRequest& req) const {
     if (req.path == "/healthz") return from(service_.health());
     if (config_.staticDir.empty()) return plain(404, "not found\n");
     if (!isGet(req)) return plain(405, "get expected\n", {{"Allow", "GET, HEAD"}});
-    auto file = loadStatic(config_.staticDir, req.path, req.acceptEncoding);
+    auto file = loadStatic(config_.staticDir, req.path, {req.acceptEncoding, req.ifNoneMatch, req.ifModifiedSince});
     HttpResponse res{file.status, std::move(file.body), file.contentType, {}};
     if (file.varies) res.headers.emplace_back("Vary", "Accept-Encoding");
-    if (!file.contentEncoding.empty()) res.headers.emplace_back("Content-Encoding", file.contentEncoding);
+    if (!file.contentEncoding.empty() && file.status == 200)
+        res.headers.emplace_back("Content-Encoding", file.contentEncoding);
+    if (!file.etag.empty()) {
+        res.headers.emplace_back("ETag", file.etag);
+        res.headers.emplace_back("Last-Modified", file.lastModified);
+        res.headers.emplace_back("Cache-Control", file.cacheControl);
+    }
     return res;
 }
 

@@ -22,6 +22,8 @@ struct HttpRequest {
     std::string contentType;
     std::string acceptEncoding;
     std::string forwardedFor;
+    std::string ifNoneMatch = {};
+    std::string ifModifiedSince = {};
 };
 
 struct HttpResponse {

@@ -8,7 +8,9 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <optional>
 
 namespace frogrank {
@@ -91,26 +93,93 @@ bool isFolder(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Reads a regular file whole. Opened without blocking, so a pipe or device
+// A regular file held open. Opened without blocking, so a pipe or device
 // planted in the folder is refused rather than waited on.
-bool readRegularFile(const std::string& path, std::string& out) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) return false;
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (ok) {
-        out.resize(static_cast<size_t>(st.st_size));
+class OpenFile {
+public:
+    explicit OpenFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK)) {
+        if (fd_ >= 0 && (::fstat(fd_, &st_) != 0 || !S_ISREG(st_.st_mode))) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~OpenFile() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+
+    bool ok() const { return fd_ >= 0; }
+    const struct stat& info() const { return st_; }
+
+    bool readAll(std::string& out) const {
+        out.resize(static_cast<size_t>(st_.st_size));
         size_t done = 0;
         while (done < out.size()) {
-            ssize_t n = ::read(fd, out.data() + done, out.size() - done);
+            ssize_t n = ::read(fd_, out.data() + done, out.size() - done);
             if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
+            if (n <= 0) return false;
             done += static_cast<size_t>(n);
         }
-        out.resize(done);
+        return true;
     }
-    ::close(fd);
-    return ok;
+
+private:
+    int fd_;
+    struct stat st_ {};
+};
+
+// Size and modification time: a new build of the file gets a new tag.
+std::string entityTag(const struct stat& st) {
+    char text[64];
+    auto ns = static_cast<unsigned long long>(st.st_mtim.tv_sec) * 1000000000ull +
+              static_cast<unsigned long long>(st.st_mtim.tv_nsec);
+    std::snprintf(text, sizeof text, "\"%llx-%llx\"", static_cast<unsigned long long>(st.st_size), ns);
+    return text;
+}
+
+std::string httpDate(time_t t) {
+    std::tm tm{};
+    ::gmtime_r(&t, &tm);
+    static constexpr const char* days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static constexpr const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    char text[40];
+    std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d GMT", days[tm.tm_wday % 7], tm.tm_mday,
+                  months[tm.tm_mon % 12], tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec);
+    return text;
+}
+
+// An IMF-fixdate ("Sun, 06 Nov 1994 08:49:37 GMT"); nullopt for anything else.
+std::optional<time_t> parseHttpDate(std::string_view text) {
+    std::string copy(text);
+    std::tm tm{};
+    const char* end = ::strptime(copy.c_str(), "%a, %d %b %Y %H:%M:%S GMT", &tm);
+    if (!end || *end != '\0') return std::nullopt;
+    return ::timegm(&tm);
+}
+
+// If-None-Match: "*" or a list of tags, compared weakly (a W/ prefix is ignored).
+bool matchesTag(std::string_view header, std::string_view tag) {
+    size_t start = 0;
+    while (start < header.size()) {
+        size_t end = std::min(header.find(',', start), header.size());
+        std::string_view item = header.substr(start, end - start);
+        while (!item.empty() && item.front() == ' ') item.remove_prefix(1);
+        while (!item.empty() && item.back() == ' ') item.remove_suffix(1);
+        if (item.starts_with("W/")) item.remove_prefix(2);
+        if (item == "*" || item == tag) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+bool clientCopyIsCurrent(const StaticQuery& query, const std::string& tag, time_t modified) {
+    // A tag, when sent, decides alone.
+    if (!query.ifNoneMatch.empty()) return matchesTag(query.ifNoneMatch, tag);
+    if (query.ifModifiedSince.empty()) return false;
+    auto since = parseHttpDate(query.ifModifiedSince);
+    return since && modified <= *since;
 }
 
 // The file a URL names inside the folder, a folder giving its index.html.
@@ -146,7 +215,18 @@ std::string contentTypeFor(std::string_view path) {
     return "application/octet-stream";
 }
 
-StaticFile loadStatic(const std::string& root, std::string_view urlPath, std::string_view acceptEncoding) {
+bool hasContentHash(std::string_view name) {
+    name = name.substr(name.rfind('/') == std::string_view::npos ? 0 : name.rfind('/') + 1);
+    size_t ext = name.rfind('.');
+    if (ext == std::string_view::npos || ext == 0) return false;
+    size_t dot = name.rfind('.', ext - 1);
+    if (dot == std::string_view::npos || ext - dot - 1 < 8) return false;
+    for (char c : name.substr(dot + 1, ext - dot - 1))
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
+StaticFile loadStatic(const std::string& root, std::string_view urlPath, const StaticQuery& query) {
     StaticFile file;
     file.body = "not found\n";
     if (root.empty() || urlPath.find('\0') != std::string_view::npos) return file;
@@ -155,24 +235,38 @@ StaticFile loadStatic(const std::string& root, std::string_view urlPath, std::st
     auto path = findFile(*realRoot, urlPath);
     if (!path) return file;
 
+    // The copy to send: the first packed one the client takes, else the file itself.
+    std::string chosen = *path, coding;
     struct Variant { const char* suffix; const char* coding; };
     for (auto v : {Variant{".br", "br"}, Variant{".gz", "gzip"}}) {
         auto packed = resolveInside(*realRoot, path->substr(realRoot->size() + 1) + v.suffix);
         if (!packed) continue;
         file.varies = true;
-        if (accepts(acceptEncoding, v.coding) && readRegularFile(*packed, file.body)) {
-            file.status = 200;
-            file.contentEncoding = v.coding;
-            file.contentType = contentTypeFor(*path);
-            return file;
+        if (coding.empty() && accepts(query.acceptEncoding, v.coding) && OpenFile(*packed).ok()) {
+            chosen = *packed;
+            coding = v.coding;
         }
     }
-    if (!readRegularFile(*path, file.body)) {
+    OpenFile open(chosen);
+    if (!open.ok()) return file;
+    file.etag = entityTag(open.info());
+    file.lastModified = httpDate(open.info().st_mtim.tv_sec);
+    // Hashed names never change; everything else (the page, the service worker,
+    // the manifest) is checked with the server on every use.
+    file.cacheControl = hasContentHash(urlPath) ? "public, max-age=31536000, immutable" : "no-cache";
+    file.contentType = contentTypeFor(*path);
+    file.contentEncoding = coding;
+    if (clientCopyIsCurrent(query, file.etag, open.info().st_mtim.tv_sec)) {
+        file.status = 304;
+        file.body.clear();
+        return file;
+    }
+    if (!open.readAll(file.body)) {
+        file = StaticFile{};
         file.body = "not found\n";
         return file;
     }
     file.status = 200;
-    file.contentType = contentTypeFor(*path);
     return file;
 }
 

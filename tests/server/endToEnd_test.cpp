@@ -340,6 +340,18 @@ TEST_P(endToEnd, staticFilesComeWithTheirTypesAndPrecompressedCopies) {
     EXPECT_EQ(packed->get_header_value("Content-Type"), "application/wasm");
     EXPECT_EQ(packed->get_header_value("Content-Encoding"), "gzip");
     EXPECT_EQ(packed->body, "gzipped");
+    EXPECT_EQ(packed->get_header_value("Vary"), "Accept-Encoding");
+    EXPECT_EQ(packed->get_header_value("Cache-Control"), "no-cache");
+    // The browser's copy is still current: headers only.
+    auto again = client.Get("/game.wasm", {{"Accept-Encoding", "gzip"}, {"If-None-Match", packed->get_header_value("ETag")}});
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->status, 304);
+    EXPECT_EQ(again->body, "");
+    EXPECT_EQ(again->get_header_value("ETag"), packed->get_header_value("ETag"));
+    EXPECT_EQ(again->get_header_value("Vary"), "Accept-Encoding");
+    auto since = client.Get("/", {{"If-Modified-Since", page->get_header_value("Last-Modified")}});
+    ASSERT_TRUE(since);
+    EXPECT_EQ(since->status, 304);
     // The game's own routes still win over the folder.
     EXPECT_EQ(readList(server->port(), "readBest"), "");
     EXPECT_EQ(get(server->port(), "/../etc/passwd").status, 404);
