@@ -73,6 +73,10 @@ const std::vector<Option>& options() {
          [](Config& c, const std::string& v) { return number(v, c.keepAliveMax, size_t{1}); }},
         {"--max-body", "FROG_RANK_MAX_BODY", "BYTES", "largest request body accepted (default 4096)",
          [](Config& c, const std::string& v) { return number(v, c.maxBody, size_t{64}); }},
+        {"--max-connections", "FROG_RANK_MAX_CONNECTIONS", "N",
+         "open connections at most; a connection beyond it gets 503 busy and is closed "
+         "(default: the open-file limit less 128)",
+         [](Config& c, const std::string& v) { return number(v, c.maxConnections, size_t{1}); }},
     };
     return table;
 }

@@ -29,6 +29,7 @@ struct Config {
     int keepAliveTimeout = 5;
     size_t keepAliveMax = 1000;
     size_t maxBody = 4096;
+    size_t maxConnections = 0;   // 0: the descriptor limit less a reserve
     bool help = false;
 };
 

@@ -8,10 +8,15 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <sys/resource.h>
+
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <optional>
 #include <thread>
@@ -24,9 +29,50 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = asio::ip::tcp;
 
+namespace {
+
+// Counts a recurring event and logs it at most once a second with the count,
+// so a fault that repeats thousands of times a second costs one line.
+class ThrottledEvent {
+public:
+    ThrottledEvent(const char* level, const char* event) : level_(level), event_(event) {}
+    void note(const std::string& message) {
+        ++count_;
+        auto now = std::chrono::steady_clock::now();
+        if (now - last_ < std::chrono::seconds(1)) return;
+        logEvent(level_, event_, {{"count", count_}, {"message", message}});
+        count_ = 0;
+        last_ = now;
+    }
+
+private:
+    const char* level_;
+    const char* event_;
+    size_t count_ = 0;
+    std::chrono::steady_clock::time_point last_{};
+};
+
+// Out of descriptors (or kernel memory): accepting again at once only fails again.
+bool outOfDescriptors(const beast::error_code& ec) {
+    if (ec.category() != boost::system::system_category()) return false;
+    return ec.value() == EMFILE || ec.value() == ENFILE || ec.value() == ENOBUFS || ec.value() == ENOMEM;
+}
+
+// The descriptors left for connections: the open-file limit less what the
+// store, logs and event loops need.
+size_t connectionLimit(size_t configured) {
+    if (configured > 0) return configured;
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 1'000'000;
+    return limit.rlim_cur > 256 ? static_cast<size_t>(limit.rlim_cur) - 128 : static_cast<size_t>(limit.rlim_cur) / 2;
+}
+
+}  // namespace
+
 struct HttpServer::State {
     State(const Router& r, const Config& c, AccessLog& l)
-        : router(r), config(c), log(l), loops(makeLoops(c.threads)), acceptor(*loops[0]), workers(c.workers) {}
+        : router(r), config(c), log(l), maxConnections(connectionLimit(c.maxConnections)), loops(makeLoops(c.threads)),
+          acceptor(*loops[0]), acceptPause(*loops[0]), workers(c.workers) {}
 
     // One loop per thread: a connection lives on one loop and never needs a lock.
     static std::vector<std::unique_ptr<asio::io_context>> makeLoops(size_t n) {
@@ -38,12 +84,20 @@ struct HttpServer::State {
     const Router& router;
     const Config& config;
     AccessLog& log;
+    const size_t maxConnections;
+    // Before the loops: sessions destroyed with the loops still count down.
+    std::atomic<size_t> connections{0};
     std::vector<std::unique_ptr<asio::io_context>> loops;
     size_t nextLoop = 0;
     tcp::acceptor acceptor;
+    asio::steady_timer acceptPause;
+    // Touched only by the accepting loop.
+    ThrottledEvent acceptFailures{"warn", "accept_failed"};
+    ThrottledEvent busyRefusals{"warn", "connections_refused"};
     asio::thread_pool workers;
 
     void accept();
+    void refuseBusy(tcp::socket& socket);
 };
 
 namespace {
@@ -52,11 +106,16 @@ namespace {
 class Session : public std::enable_shared_from_this<Session> {
 public:
     Session(tcp::socket socket, HttpServer::State& server) : stream_(std::move(socket)), server_(server) {
+        ++server_.connections;
         beast::error_code ec;
         auto remote = stream_.socket().remote_endpoint(ec);
         peer_ = ec ? std::string("unknown") : remote.address().to_string();
         stream_.socket().set_option(tcp::no_delay(true), ec);
     }
+
+    ~Session() { --server_.connections; }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
 
     void start() {
         asio::dispatch(stream_.get_executor(), beast::bind_front_handler(&Session::read, shared_from_this()));
@@ -178,10 +237,36 @@ void HttpServer::State::accept() {
     auto& loop = *loops[nextLoop++ % loops.size()];
     acceptor.async_accept(loop, [this](beast::error_code ec, tcp::socket socket) {
         if (ec == asio::error::operation_aborted || !acceptor.is_open()) return;
-        if (!ec) std::make_shared<Session>(std::move(socket), *this)->start();
-        else logEvent("warn", "accept_failed", {{"message", ec.message()}});
+        if (ec) {
+            acceptFailures.note(ec.message());
+            if (outOfDescriptors(ec)) {
+                // The waiting connections stay queued in the kernel; try again once some close.
+                acceptPause.expires_after(std::chrono::milliseconds(100));
+                acceptPause.async_wait([this](beast::error_code waitEc) {
+                    if (!waitEc && acceptor.is_open()) accept();
+                });
+                return;
+            }
+        } else if (connections.load(std::memory_order_relaxed) >= maxConnections) {
+            refuseBusy(socket);
+        } else {
+            std::make_shared<Session>(std::move(socket), *this)->start();
+        }
         accept();
     });
+}
+
+void HttpServer::State::refuseBusy(tcp::socket& socket) {
+    // A fresh socket's send buffer is empty: this short reply goes out without waiting.
+    static constexpr std::string_view busy =
+        "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: 5\r\n"
+        "Retry-After: 1\r\nConnection: close\r\n\r\nbusy\n";
+    beast::error_code ec;
+    socket.non_blocking(true, ec);
+    socket.write_some(asio::buffer(busy.data(), busy.size()), ec);
+    socket.shutdown(tcp::socket::shutdown_send, ec);
+    socket.close(ec);
+    busyRefusals.note("over --max-connections " + std::to_string(maxConnections));
 }
 
 HttpServer::HttpServer(const Router& router, const Config& config, AccessLog& log)
@@ -223,6 +308,7 @@ void HttpServer::stop() {
     asio::post(state_->acceptor.get_executor(), [this] {
         beast::error_code ec;
         state_->acceptor.close(ec);
+        state_->acceptPause.cancel();
     });
     // Writes already at the database finish and reach their reply before the loops end.
     state_->workers.join();

@@ -13,8 +13,9 @@ namespace robust {
 
 using frogtest::spawn;
 
-RankServer::RankServer(std::string db, int port, std::string logPath)
-    : db_(std::move(db)), port_(port), log_(std::move(logPath)) {}
+RankServer::RankServer(std::string db, int port, std::string logPath, std::vector<std::string> extra,
+                       std::vector<std::string> launcher)
+    : db_(std::move(db)), port_(port), log_(std::move(logPath)), extra_(std::move(extra)), launcher_(std::move(launcher)) {}
 
 RankServer::~RankServer() {
     if (pid_ > 0) {
@@ -24,9 +25,11 @@ RankServer::~RankServer() {
 }
 
 bool RankServer::start() {
-    pid_ = spawn({FROG_RANK_BINARY, "--db", db_, "--listen", "127.0.0.1", "--port", std::to_string(port_),
-                  "--write-rate", "0", "--access-log", "off", "--pg-pool", "4"},
-                 log_);
+    std::vector<std::string> argv = launcher_;
+    argv.insert(argv.end(), {FROG_RANK_BINARY, "--db", db_, "--listen", "127.0.0.1", "--port", std::to_string(port_),
+                             "--write-rate", "0", "--access-log", "off", "--pg-pool", "4"});
+    argv.insert(argv.end(), extra_.begin(), extra_.end());
+    pid_ = spawn(argv, log_);
     httplib::Client probe("127.0.0.1", port_);
     probe.set_connection_timeout(0, 200000);
     probe.set_read_timeout(1, 0);

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 #include "processes.h"
 
@@ -12,7 +13,9 @@ namespace robust {
 // frog-rank listening on 127.0.0.1:port; start() again after kill9() comes back on the same port.
 class RankServer {
 public:
-    RankServer(std::string db, int port, std::string logPath);
+    // `extra` flags go after the usual ones; `launcher` runs in front of the program (prlimit ... --).
+    RankServer(std::string db, int port, std::string logPath, std::vector<std::string> extra = {},
+               std::vector<std::string> launcher = {});
     ~RankServer();
     RankServer(const RankServer&) = delete;
     RankServer& operator=(const RankServer&) = delete;
@@ -28,6 +31,7 @@ private:
     std::string db_;
     int port_;
     std::string log_;
+    std::vector<std::string> extra_, launcher_;
     pid_t pid_ = -1;
 };
 

@@ -8,7 +8,9 @@
 #include <chrono>
 #include <functional>
 #include <mutex>
+#include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -208,6 +210,80 @@ TEST(serverFaults, postgresStoppedDeadAndRestartedUnderLoadGivesServerErrorsThen
     }
     EXPECT_GT(load.seen(2).reads, 0);
     expectNoneLost(load.acknowledged(), storedNamesPostgres(pg.url()));
+}
+
+// The numbers a server log gives for one throttled event, line by line.
+std::vector<long> eventCounts(const std::string& log, const std::string& event) {
+    std::vector<long> counts;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("\"event\":\"" + event + "\"") == std::string::npos) continue;
+        size_t at = line.find("\"count\":");
+        counts.push_back(at == std::string::npos ? -1 : std::atol(line.c_str() + at + 8));
+    }
+    return counts;
+}
+
+const std::string kCloseRequest = "GET /healthz HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+
+// Asks on fresh connections until one is answered 200 (up to about two seconds).
+bool answersAgain(int port) {
+    for (int k = 0; k < 40; ++k) {
+        if (frogtest::rawExchange(port, kCloseRequest).starts_with("HTTP/1.1 200")) return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
+}
+
+TEST(serverFaults, outOfDescriptorsPausesAcceptingInsteadOfSpinningAndRecovers) {
+    frogtest::TempDir dir("frog-robust-fds");
+    ASSERT_FALSE(dir.path().empty());
+    // 48 descriptors, and a connection limit above them, so accept itself fails.
+    robust::RankServer server("sqlite:" + dir.path() + "/rank.db", frogtest::freePort(), dir.path() + "/server.log",
+                              {"--threads", "2", "--workers", "2", "--max-connections", "1000", "--read-timeout", "30"},
+                              {"/usr/bin/prlimit", "--nofile=48:48", "--"});
+    ASSERT_TRUE(server.start()) << frogtest::readAll(dir.path() + "/server.log");
+    {
+        std::vector<std::unique_ptr<frogtest::Connection>> crowd;
+        for (int k = 0; k < 80; ++k) crowd.push_back(std::make_unique<frogtest::Connection>(server.port()));
+        std::this_thread::sleep_for(1500ms);
+        EXPECT_TRUE(server.alive());
+        // One that got in is still served while the rest wait in the queue.
+        EXPECT_TRUE(crowd.front()->send(kCloseRequest));
+        EXPECT_TRUE(crowd.front()->receiveAll().starts_with("HTTP/1.1 200"));
+    }
+    EXPECT_TRUE(answersAgain(server.port())) << "not serving again once the connections closed";
+    auto counts = eventCounts(frogtest::readAll(dir.path() + "/server.log"), "accept_failed");
+    ASSERT_FALSE(counts.empty()) << "the server never ran out of descriptors";
+    long failures = 0;
+    for (long c : counts) failures += c;
+    // Retrying at once fails hundreds of thousands of times a second; a pause of 100 ms, about ten.
+    EXPECT_LT(failures, 200);
+    EXPECT_LE(counts.size(), 4u);
+}
+
+TEST(serverFaults, connectionsBeyondTheLimitAreRefusedWhileTheOthersAreServed) {
+    frogtest::TempDir dir("frog-robust-conns");
+    ASSERT_FALSE(dir.path().empty());
+    robust::RankServer server("sqlite:" + dir.path() + "/rank.db", frogtest::freePort(), dir.path() + "/server.log",
+                              {"--max-connections", "4", "--read-timeout", "30"});
+    ASSERT_TRUE(server.start());
+    // The start-up probe's connection may take a moment to close.
+    ASSERT_TRUE(answersAgain(server.port()));
+    std::vector<std::unique_ptr<frogtest::Connection>> held;
+    for (int k = 0; k < 4; ++k) held.push_back(std::make_unique<frogtest::Connection>(server.port()));
+    std::this_thread::sleep_for(200ms);
+    frogtest::Connection extra(server.port());
+    std::string refused = extra.receiveAll();
+    EXPECT_TRUE(refused.starts_with("HTTP/1.1 503")) << refused;
+    EXPECT_NE(refused.find("busy"), std::string::npos);
+    for (auto& c : held) {
+        EXPECT_TRUE(c->send(kCloseRequest));
+        EXPECT_TRUE(c->receiveAll().starts_with("HTTP/1.1 200"));
+    }
+    held.clear();
+    EXPECT_TRUE(answersAgain(server.port()));
+    EXPECT_FALSE(eventCounts(frogtest::readAll(dir.path() + "/server.log"), "connections_refused").empty());
 }
 
 }  // namespace

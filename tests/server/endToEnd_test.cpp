@@ -6,11 +6,6 @@
 #include "store/store.h"
 #include "validate.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -71,26 +66,6 @@ Http get(int port, const std::string& target, const httplib::Headers& headers = 
     client.set_read_timeout(10);
     auto res = client.Get(target.c_str(), headers);
     return res ? Http{res->status, res->body} : Http{};
-}
-
-// One request sent byte for byte as given (no client tidies the path), the
-// whole reply back.
-std::string rawRequest(int port, const std::string& request) {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    timeval limit{5, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-    std::string reply;
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-        ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
-        char chunk[4096];
-        for (ssize_t n; (n = ::recv(fd, chunk, sizeof chunk, 0)) > 0;) reply.append(chunk, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return reply;
 }
 
 std::string readList(int port, const char* which) { return post(port, readPath, std::string("dataRead=") + which).body; }
@@ -374,13 +349,13 @@ TEST_P(endToEnd, traversalPathsServeNothingOutsideTheWebFolder) {
           "/..%5csecret.txt", "/leak.txt", "/up/secret.txt", "/up/../secret.txt", "/index.html%00.txt",
           "/./../secret.txt", "/%c0%ae%c0%ae/secret.txt", "/web/../../secret.txt"}) {
         SCOPED_TRACE(target);
-        std::string reply = rawRequest(server->port(), std::string("GET ") + target +
+        std::string reply = rawExchange(server->port(), std::string("GET ") + target +
                                                            " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
         EXPECT_TRUE(reply.starts_with("HTTP/1.1 404") || reply.starts_with("HTTP/1.1 400")) << reply;
         EXPECT_EQ(reply.find("secret"), std::string::npos);
         EXPECT_EQ(reply.find("root:"), std::string::npos);
     }
-    EXPECT_TRUE(rawRequest(server->port(), "GET / HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n")
+    EXPECT_TRUE(rawExchange(server->port(), "GET / HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n")
                     .starts_with("HTTP/1.1 200"));
 }
 

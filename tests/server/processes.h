@@ -33,6 +33,27 @@ std::string newestPostgresBin();
 
 std::string readAll(const std::string& path);
 
+// A TCP connection to 127.0.0.1:port that sends bytes exactly as given (no
+// client tidies the request); closed when the object goes.
+class Connection {
+public:
+    explicit Connection(int port);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    bool ok() const { return fd_ >= 0; }
+    bool send(const std::string& bytes);
+    // Everything until the server closes, or what came within `seconds`.
+    std::string receiveAll(int seconds = 5);
+
+private:
+    int fd_ = -1;
+};
+
+// Sends one request on a fresh connection and returns the whole reply.
+std::string rawExchange(int port, const std::string& request);
+
 // A throwaway PostgreSQL cluster in a folder of its own, run as the postgres user on 127.0.0.1;
 // stopped at once when the object goes.
 class PgServer {
