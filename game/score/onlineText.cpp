@@ -194,4 +194,20 @@ std::string formatTotalTime(double seconds) {
     return buf;
 }
 
+std::string oneLine(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (size_t at = 0; at < utf8.size();) {
+        char32_t c = 0;
+        size_t n = decodeAt(utf8, at, c);
+        if (n == 0) n = 1, c = 0xFFFD;
+        // C0 and C1 controls, DEL, and the Unicode line and paragraph separators.
+        bool breaks = c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x2028 || c == 0x2029;
+        if (breaks) out += ' ';
+        else out.append(utf8.substr(at, n));
+        at += n;
+    }
+    return out;
+}
+
 }  // namespace game::online

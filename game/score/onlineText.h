@@ -24,6 +24,9 @@ std::string unescapeName(std::string_view escaped);
 // Bad bytes of a UTF-8 text become U+FFFD.
 std::string validUtf8(std::string_view text);
 
+// A name as one line of a board column: control characters and line breaks become spaces.
+std::string oneLine(std::string_view utf8);
+
 // Length in UTF-16 units (a character beyond U+FFFF counts two).
 size_t utf16Length(std::string_view utf8);
 // The longest whole-character prefix of at most `units` UTF-16 units.

@@ -18,6 +18,7 @@ int scoreRank::nowScore = 0;
 namespace {
 constexpr float kRowPitch = 0.5174f;
 constexpr size_t kMaxRows = 300;
+constexpr float kFirstRowY = 2.2f;
 }  // namespace
 
 void scoreRank::describe(engine::Fields& f) {
@@ -84,8 +85,33 @@ bool scoreRank::anotherBoardOpening() const {
     for (const auto& o : world().objects())
         for (const auto& b : o->behaviours())
             if (auto* other = dynamic_cast<scoreRank*>(b.get()))
-                if (other != this && (other->btnID == 1 || other->btnID == 3) && !other->state) return true;
+                if (other != this && (other->btnID == 1 || other->btnID == 3) && !other->state &&
+                    o->activeInHierarchy())
+                    return true;
     return false;
+}
+
+void scoreRank::clearShownBoard() {
+    // A finished board hides its own button: bring it back, ready to read its list again.
+    for (const auto& o : world().objects())
+        for (const auto& b : o->behaviours())
+            if (auto* other = dynamic_cast<scoreRank*>(b.get()))
+                if (other != this && (other->btnID == 1 || other->btnID == 3) && !other->state) {
+                    other->state = true;
+                    other->rankView.clear();
+                    other->rankName.clear();
+                    other->rankJump.clear();
+                    other->rankScore.clear();
+                    other->scoreBGbarSetY = kFirstRowY;
+                    o->setActive(true);
+                }
+    if (rankViewObject)
+        for (engine::SceneObject* c : rankViewObject->children())
+            if (!c->clonedFrom().empty()) world().destroy(*c);
+    for (engine::ObjRef* column : {&rankViewObj, &rankNameObj, &rankJumpObj, &rankScoreObj})
+        if (*column && (*column)->label()) (*column)->label()->text.clear();
+    if (engine::SceneObject* list = tryFind("rankBGScroll"))
+        if (auto* scroll = list->behaviour<touchScroll>()) scroll->showFromTop();
 }
 
 void scoreRank::onRelease() {
@@ -94,6 +120,7 @@ void scoreRank::onRelease() {
     if (btnID == 1 || btnID == 3) {
         // Both boards share the columns and the list: a second read would interleave its rows.
         if (anotherBoardOpening()) return;
+        clearShownBoard();
         state = false;
         show(rankTitleObj, true, "rankTitleObj");
         show(mainTitleObj, false, "mainTitleObj");
@@ -133,7 +160,7 @@ engine::Sequence scoreRank::scoreRead() {
             const online::RankEntry& e = rows[r];
             rankView += "\n   " + std::to_string(r + 1);
             if (online::utf16Length(e.namePart) > 4) playerNameStr = e.namePart;
-            rankName += "\n" + e.name;
+            rankName += "\n" + online::oneLine(e.name);  // row r stays line r of every column
             rankJump += "\n" + (e.jump ? std::to_string(*e.jump) : std::string("?"));
             int score = engine::clampToInt32(e.score);
             rankScore += "\n" + engine::formatScore(score);
@@ -163,7 +190,10 @@ engine::Sequence scoreRank::scoreRead() {
             setText(rankScoreObj, rankScore, "rankScoreObj");
         }
         if (engine::SceneObject* list = find("rankBGScroll"))
-            if (auto* scroll = list->behaviour<touchScroll>()) scroll->rankLoad = true;
+            if (auto* scroll = list->behaviour<touchScroll>()) {
+                scroll->rankLoad = true;
+                scroll->rows = static_cast<int>(rows.size());
+            }
         show(loadingBar, false, "loadingBar");
     }
 

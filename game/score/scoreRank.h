@@ -53,6 +53,7 @@ private:
     void show(engine::ObjRef& o, bool on, const char* what);
     void setText(engine::ObjRef& o, const std::string& text, const char* what);
     bool anotherBoardOpening() const;
+    void clearShownBoard();
 };
 
 }  // namespace game

@@ -44,12 +44,18 @@ engine::Sequence touchScroll::drag() {
     }
 }
 
+float touchScroll::highest() const {
+    // 148.5 shows the last of 300 rows at the bottom of the view; fewer rows stop sooner.
+    constexpr float kFullList = 148.5f, kRowPitch = 0.5174f, kRowsInView = 300 - kFullList / kRowPitch;
+    return std::clamp((static_cast<float>(rows) - kRowsInView) * kRowPitch, 0.0f, kFullList);
+}
+
 void touchScroll::onRelease() {
     engine::Vec3 p = object().position();
     if (p.y < -0.1f) {
         object().setPosition(defPos);
-    } else if (p.y > 148.5f) {
-        p.y = 148.5f;
+    } else if (p.y > highest()) {
+        p.y = highest();
         object().setPosition(p);
     }
 }

@@ -12,6 +12,8 @@ public:
     engine::Vec3 defPos{};
     bool state = false;
     bool rankLoad = false;
+    int rows = 300;  // rows of the loaded board; a short list cannot be pushed out of view
+
 
     void describe(engine::Fields& f) override;
 
@@ -21,9 +23,12 @@ public:
     void onUpdate() override;
 
     engine::Sequence drag();
+    // Back at the first row, as a freshly opened board starts.
+    void showFromTop() { object().setPosition(defPos); }
 
 private:
     void syncTouchArea();
+    float highest() const;
 };
 
 }  // namespace game

@@ -85,122 +85,180 @@ bool Run::pointOn(const std::string& name, engine::Vec2& point) {
     return any;
 }
 
+namespace {
+
+float arg(const ScriptLine& line, size_t i) {
+    return static_cast<float>(engine::parseDecimal(line.args[i]).value_or(0));
+}
+int intArg(const ScriptLine& line, size_t i) {
+    return static_cast<int>(engine::parseInteger(line.args[i]).value_or(0));
+}
+engine::Vec2 pointArg(const ScriptLine& line) { return {arg(line, 0), arg(line, 1)}; }
+
+// The pointer release one frame after a tap, at the same point.
+ScriptLine upAfter(const ScriptLine& line, engine::Vec2 p) {
+    ScriptLine up = line;
+    up.frame = line.frame + 1;
+    up.command = "up";
+    up.args = {engine::formatN2(p.x), engine::formatN2(p.y)};
+    for (auto& s : up.args) s.erase(std::remove(s.begin(), s.end(), ','), s.end());
+    return up;
+}
+
+}  // namespace
+
 void Run::apply(const ScriptLine& line) {
-    const std::string& c = line.command;
-    const auto& a = line.args;
-    engine::Input& input = engine_->input();
-    auto num = [&](size_t i) { return i < a.size() ? engine::parseDecimal(a[i]).value_or(0) : 0.0; };
-    auto objectPoint = [&](engine::Vec2& p) {
-        if (a.empty() || !pointOn(a[0], p)) {
-            problem(line, "no active object \"" + (a.empty() ? std::string() : a[0]) + "\" on screen");
-            return false;
-        }
-        return true;
+    using Handler = void (Run::*)(const ScriptLine&);
+    // Arguments were checked against the command table when the line was read.
+    static const std::map<std::string, Handler> handlers = {
+        {"press", &Run::pressOn},         {"release", &Run::releaseOn},
+        {"tap", &Run::tapOn},             {"hover", &Run::hoverOn},
+        {"press-at", &Run::pointerDown},  {"down", &Run::pointerDown},
+        {"release-at", &Run::pointerUp},  {"up", &Run::pointerUp},
+        {"tap-at", &Run::tapAt},          {"move", &Run::pointerMove},
+        {"back", &Run::back},             {"type", &Run::type},
+        {"done", &Run::done},             {"set", &Run::set},
+        {"delete", &Run::erase},          {"reply", &Run::reply},
+        {"reply-error", &Run::replyError}, {"dump", &Run::dumpNow},
+        {"dump-every", &Run::dumpEvery},  {"dump-on-change", &Run::dumpOnChange},
+        {"class-value", &Run::classValue}, {"text", &Run::text},
+        {"position", &Run::position},     {"call", &Run::call},
     };
+    const CommandSpec* spec = findCommand(line.command);
+    auto it = handlers.find(line.command);
+    if (!spec || it == handlers.end()) return problem(line, "unknown command");
+    size_t wanted = 0;
+    for (ArgKind k : spec->args)
+        if (k != ArgKind::Words) ++wanted;
+    if (line.args.size() < wanted) return problem(line, "missing arguments");
+    (this->*(it->second))(line);
+}
+
+bool Run::objectPoint(const ScriptLine& line, engine::Vec2& p) {
+    if (pointOn(line.args[0], p)) return true;
+    problem(line, "no active object \"" + line.args[0] + "\" on screen");
+    return false;
+}
+
+void Run::pressOn(const ScriptLine& line) {
     engine::Vec2 p;
-    if (c == "press" || c == "release" || c == "tap") {
-        if (!objectPoint(p)) return;
-        if (c == "release") input.pointerUp(p);
-        else input.pointerDown(p);
-        if (c == "tap") {
-            ScriptLine up = line;
-            up.frame = line.frame + 1;
-            up.command = "up";
-            up.args = {engine::formatN2(p.x), engine::formatN2(p.y)};
-            for (auto& s : up.args) s.erase(std::remove(s.begin(), s.end(), ','), s.end());
-            addLine(up);
-        }
-    } else if (c == "hover") {
-        if (objectPoint(p)) input.pointerMove(p);
-    } else if (c == "press-at" || c == "down") {
-        input.pointerDown({static_cast<float>(num(0)), static_cast<float>(num(1))});
-    } else if (c == "release-at" || c == "up") {
-        input.pointerUp({static_cast<float>(num(0)), static_cast<float>(num(1))});
-    } else if (c == "move") {
-        input.pointerMove({static_cast<float>(num(0)), static_cast<float>(num(1))});
-    } else if (c == "tap-at") {
-        engine::Vec2 q{static_cast<float>(num(0)), static_cast<float>(num(1))};
-        input.pointerDown(q);
-        ScriptLine up = line;
-        up.frame = line.frame + 1;
-        up.command = "up";
-        addLine(up);
-    } else if (c == "back") {
-        input.backReleased();
-    } else if (c == "type") {
-        keyboard_.type(unescapeText(line.rest));
-    } else if (c == "done") {
-        keyboard_.done();
-    } else if (c == "set" && a.size() >= 2) {
-        const std::string& type = a[0];
-        const std::string& key = a[1];
-        std::string value;
-        size_t at = line.rest.find(key);
-        if (at != std::string::npos && at + key.size() < line.rest.size()) value = line.rest.substr(at + key.size() + 1);
-        if (type == "int") settings_.setInt(key, static_cast<int32_t>(engine::parseInteger(value).value_or(0)));
-        else if (type == "float") settings_.setFloat(key, static_cast<float>(engine::parseDecimal(value).value_or(0)));
-        else if (type == "string") settings_.setString(key, unescapeText(value));
-        else problem(line, "type must be int, float or string");
-    } else if (c == "delete" && !a.empty()) {
-        settings_.erase(a[0]);
-    } else if (c == "reply" && a.size() >= 3) {
-        engine::ScriptedReply r;
-        r.pathSuffix = a[0];
-        r.status = static_cast<int>(num(1));
-        r.delayFrames = static_cast<int>(num(2));
-        size_t at = 0;
-        for (int k = 0; k < 3 && at != std::string::npos; ++k) {
-            at = line.rest.find_first_not_of(" \t", at);
-            at = line.rest.find_first_of(" \t", at);
-        }
-        if (at != std::string::npos) r.body = unescapeText(line.rest.substr(at + 1));
-        http_.addReply(r);
-    } else if (c == "reply-error" && a.size() >= 2) {
-        engine::ScriptedReply r;
-        r.pathSuffix = a[0];
-        r.delayFrames = static_cast<int>(num(1));
-        size_t at = line.rest.find(a[1]);
-        r.transportError = at != std::string::npos && at + a[1].size() + 1 < line.rest.size()
-                               ? line.rest.substr(at + a[1].size() + 1)
-                               : "transport error";
-        http_.addReply(r);
-    } else if (c == "dump") {
-        dumpNow_ = true;
-    } else if (c == "dump-every" && !a.empty()) {
-        dumpEvery_ = static_cast<long long>(num(0));
-        dumpEveryFrom_ = line.frame;
-    } else if (c == "dump-on-change" && !a.empty()) {
-        watched_[a[0]] = "";
-    } else if (c == "class-value" && a.size() >= 2) {
-        auto& values = registry_.classValues();
-        auto it = values.find(a[0]);
-        if (it == values.end()) return problem(line, "no class-wide value " + a[0]);
-        std::visit(
-            [&](auto* ptr) {
-                using V = std::remove_pointer_t<decltype(ptr)>;
-                if constexpr (std::is_same_v<V, bool>) *ptr = a[1] == "true" || a[1] == "1";
-                else *ptr = static_cast<V>(num(1));
-            },
-            it->second.ptr);
-    } else if (c == "text" && !a.empty()) {
-        engine::SceneObject* o = world().findAny(a[0]);
-        if (!o || !o->label()) return problem(line, "no label \"" + a[0] + "\"");
-        size_t at = line.rest.find(a[0]);
-        o->label()->text = at + a[0].size() + 1 <= line.rest.size() ? unescapeText(line.rest.substr(at + a[0].size() + 1)) : "";
-    } else if (c == "position" && a.size() >= 4) {
-        engine::SceneObject* o = world().findAny(a[0]);
-        if (!o) return problem(line, "no object \"" + a[0] + "\"");
-        o->setPosition({static_cast<float>(num(1)), static_cast<float>(num(2)), static_cast<float>(num(3))});
-    } else if (c == "call" && a.size() >= 2) {
-        engine::SceneObject* o = world().findAny(a[0]);
-        if (!o) return problem(line, "no object \"" + a[0] + "\"");
-        std::vector<std::string> args(a.begin() + 2, a.end());
-        for (const auto& b : o->behaviours())
-            if (b->invoke(a[1], args)) return;
-        problem(line, "no operation " + a[1] + " on \"" + a[0] + "\"");
-    } else {
-        problem(line, "unknown command or missing arguments");
-    }
+    if (objectPoint(line, p)) engine_->input().pointerDown(p);
+}
+
+void Run::releaseOn(const ScriptLine& line) {
+    engine::Vec2 p;
+    if (objectPoint(line, p)) engine_->input().pointerUp(p);
+}
+
+void Run::tapOn(const ScriptLine& line) {
+    engine::Vec2 p;
+    if (!objectPoint(line, p)) return;
+    engine_->input().pointerDown(p);
+    addLine(upAfter(line, p));
+}
+
+void Run::hoverOn(const ScriptLine& line) {
+    engine::Vec2 p;
+    if (objectPoint(line, p)) engine_->input().pointerMove(p);
+}
+
+void Run::pointerDown(const ScriptLine& line) { engine_->input().pointerDown(pointArg(line)); }
+void Run::pointerUp(const ScriptLine& line) { engine_->input().pointerUp(pointArg(line)); }
+void Run::pointerMove(const ScriptLine& line) { engine_->input().pointerMove(pointArg(line)); }
+
+void Run::tapAt(const ScriptLine& line) {
+    engine_->input().pointerDown(pointArg(line));
+    ScriptLine up = line;
+    up.frame = line.frame + 1;
+    up.command = "up";
+    addLine(up);
+}
+
+void Run::back(const ScriptLine&) { engine_->input().backReleased(); }
+void Run::type(const ScriptLine& line) { keyboard_.type(unescapeText(line.args[0])); }
+void Run::done(const ScriptLine&) { keyboard_.done(); }
+
+void Run::set(const ScriptLine& line) {
+    const std::string& type = line.args[0];
+    const std::string& key = line.args[1];
+    const std::string& value = line.args[2];
+    if (type == "int") settings_.setInt(key, static_cast<int32_t>(engine::parseInteger(value).value_or(0)));
+    else if (type == "float") settings_.setFloat(key, static_cast<float>(engine::parseDecimal(value).value_or(0)));
+    else if (type == "string") settings_.setString(key, unescapeText(value));
+    else problem(line, "type must be int, float or string");
+}
+
+void Run::erase(const ScriptLine& line) { settings_.erase(line.args[0]); }
+
+void Run::reply(const ScriptLine& line) {
+    engine::ScriptedReply r;
+    r.pathSuffix = line.args[0];
+    r.status = intArg(line, 1);
+    r.delayFrames = intArg(line, 2);
+    r.body = unescapeText(line.args[3]);
+    http_.addReply(r);
+}
+
+void Run::replyError(const ScriptLine& line) {
+    engine::ScriptedReply r;
+    r.pathSuffix = line.args[0];
+    r.delayFrames = intArg(line, 1);
+    r.transportError = line.args[2].empty() ? "transport error" : line.args[2];
+    http_.addReply(r);
+}
+
+void Run::dumpNow(const ScriptLine&) { dumpNow_ = true; }
+
+void Run::dumpEvery(const ScriptLine& line) {
+    dumpEvery_ = intArg(line, 0);
+    dumpEveryFrom_ = line.frame;
+}
+
+void Run::dumpOnChange(const ScriptLine& line) { watched_[line.args[0]] = ""; }
+
+void Run::classValue(const ScriptLine& line) {
+    const std::string& name = line.args[0];
+    const std::string& value = line.args[1];
+    auto& values = registry_.classValues();
+    auto it = values.find(name);
+    if (it == values.end()) return problem(line, "no class-wide value " + name);
+    std::visit(
+        [&](auto* ptr) {
+            using V = std::remove_pointer_t<decltype(ptr)>;
+            if constexpr (std::is_same_v<V, bool>) {
+                if (value == "true" || value == "1") *ptr = true;
+                else if (value == "false" || value == "0") *ptr = false;
+                else problem(line, "\"" + value + "\" is not true or false");
+            } else if (auto n = engine::parseDecimal(value)) {
+                *ptr = static_cast<V>(*n);
+            } else {
+                problem(line, "\"" + value + "\" is not a number");
+            }
+        },
+        it->second.ptr);
+}
+
+void Run::text(const ScriptLine& line) {
+    engine::SceneObject* o = world().findAny(line.args[0]);
+    if (!o || !o->label()) return problem(line, "no label \"" + line.args[0] + "\"");
+    o->label()->text = unescapeText(line.args[1]);
+}
+
+void Run::position(const ScriptLine& line) {
+    engine::SceneObject* o = world().findAny(line.args[0]);
+    if (!o) return problem(line, "no object \"" + line.args[0] + "\"");
+    o->setPosition({arg(line, 1), arg(line, 2), arg(line, 3)});
+}
+
+void Run::call(const ScriptLine& line) {
+    const std::string& name = line.args[0];
+    const std::string& operation = line.args[1];
+    engine::SceneObject* o = world().findAny(name);
+    if (!o) return problem(line, "no object \"" + name + "\"");
+    std::vector<std::string> args(line.args.begin() + 2, line.args.end());
+    for (const auto& b : o->behaviours())
+        if (b->invoke(operation, args)) return;
+    problem(line, "no operation " + operation + " on \"" + name + "\"");
 }
 
 void Run::takeDumpsAfterStep() {

@@ -63,6 +63,30 @@ public:
 private:
     void applyLinesFor(long long frame);
     void apply(const ScriptLine& line);
+    bool objectPoint(const ScriptLine& line, engine::Vec2& p);
+    // One handler per script command (see the command table in script.cpp).
+    void pressOn(const ScriptLine&);
+    void releaseOn(const ScriptLine&);
+    void tapOn(const ScriptLine&);
+    void hoverOn(const ScriptLine&);
+    void pointerDown(const ScriptLine&);
+    void pointerUp(const ScriptLine&);
+    void pointerMove(const ScriptLine&);
+    void tapAt(const ScriptLine&);
+    void back(const ScriptLine&);
+    void type(const ScriptLine&);
+    void done(const ScriptLine&);
+    void set(const ScriptLine&);
+    void erase(const ScriptLine&);
+    void reply(const ScriptLine&);
+    void replyError(const ScriptLine&);
+    void dumpNow(const ScriptLine&);
+    void dumpEvery(const ScriptLine&);
+    void dumpOnChange(const ScriptLine&);
+    void classValue(const ScriptLine&);
+    void text(const ScriptLine&);
+    void position(const ScriptLine&);
+    void call(const ScriptLine&);
     void takeDumpsAfterStep();
     void problem(const ScriptLine& line, const std::string& what);
 

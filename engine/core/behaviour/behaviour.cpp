@@ -79,7 +79,7 @@ void Behaviour::resumeReady(long long frame, double now) {
         if (p.cancelled || frame <= p.waitFrame) continue;
         bool ready = false;
         switch (p.wait) {
-            case WaitKind::Seconds: ready = now - p.waitStart >= p.waitSeconds - 1e-9; break;
+            case WaitKind::Seconds: ready = now - p.waitStart >= p.waitSeconds - p.waitSlack; break;
             case WaitKind::Frame: ready = true; break;
             case WaitKind::Http: ready = !p.http || p.http->done; break;
             case WaitKind::None: ready = false; break;

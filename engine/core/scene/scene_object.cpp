@@ -31,12 +31,12 @@ void SceneObject::setActive(bool active) {
 
 Vec3 SceneObject::position() const {
     if (!parent_) return localPos_;
-    return parent_->position() + parent_->rotation() * scaleEach(parent_->lossyScale(), localPos_);
+    return parent_->localToWorldPoint(localPos_);
 }
 
 void SceneObject::setPosition(const Vec3& p) {
     if (!parent_) { localPos_ = p; return; }
-    localPos_ = divEach(parent_->rotation().inverse() * (p - parent_->position()), parent_->lossyScale());
+    localPos_ = parent_->worldToLocalVector(p - parent_->position());
 }
 
 Quat SceneObject::rotation() const { return parent_ ? parent_->rotation() * localRot_ : localRot_; }
@@ -44,6 +44,16 @@ Quat SceneObject::rotation() const { return parent_ ? parent_->rotation() * loca
 void SceneObject::setRotation(const Quat& q) { localRot_ = parent_ ? parent_->rotation().inverse() * q : q; }
 
 Vec3 SceneObject::lossyScale() const { return parent_ ? scaleEach(parent_->lossyScale(), localScale_) : localScale_; }
+
+Vec3 SceneObject::localToWorldVector(const Vec3& v) const {
+    Vec3 inParent = localRot_ * scaleEach(localScale_, v);
+    return parent_ ? parent_->localToWorldVector(inParent) : inParent;
+}
+
+Vec3 SceneObject::worldToLocalVector(const Vec3& v) const {
+    Vec3 inParent = parent_ ? parent_->worldToLocalVector(v) : v;
+    return divEach(localRot_.inverse() * inParent, localScale_);
+}
 
 void SceneObject::lookAt(const Vec3& target, const Vec3& worldUp) {
     Vec3 dir = target - position();

@@ -52,6 +52,11 @@ public:
     void setRotation(const Quat& q);
     void setEuler(const Vec3& degrees) { setRotation(Quat::fromEuler(degrees)); }
     Vec3 lossyScale() const;
+    // Local offsets and points through every parent's scale and rotation in turn, so a turned child of
+    // a squashed parent is squashed along the parent's axis, not its own.
+    Vec3 localToWorldVector(const Vec3& v) const;
+    Vec3 localToWorldPoint(const Vec3& p) const { return position() + localToWorldVector(p); }
+    Vec3 worldToLocalVector(const Vec3& v) const;
 
     Vec3 forward() const { return rotation() * Vec3{0, 0, 1}; }
     Vec3 up() const { return rotation() * Vec3{0, 1, 0}; }

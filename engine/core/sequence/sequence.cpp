@@ -1,5 +1,7 @@
 #include "engine/core/sequence/sequence.h"
 
+#include <cfloat>
+
 #include "engine/core/behaviour/behaviour.h"
 #include "engine/core/engine.h"
 
@@ -19,6 +21,9 @@ void SecondsAwait::await_suspend(Sequence::Handle h) const {
     p.wait = WaitKind::Seconds;
     p.waitStart = e.elapsed();
     p.waitSeconds = seconds;
+    // Most waits come from float fields (2.4f is 2.4000000954): a few float steps short of t still counts
+    // as t, so a wait lands on the frame its written value names; 1e-9 covers the sum of frame times.
+    p.waitSlack = (seconds > 0 ? seconds : 0) * 4 * FLT_EPSILON + 1e-9;
     p.waitFrame = e.frame();
 }
 

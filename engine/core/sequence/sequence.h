@@ -19,6 +19,7 @@ public:
         WaitKind wait = WaitKind::None;
         double waitStart = 0;     // elapsed time of the frame the wait began in
         double waitSeconds = 0;
+        double waitSlack = 0;     // how far short of waitSeconds still counts as there
         long long waitFrame = 0;  // frame the wait began in
         std::shared_ptr<HttpPending> http;
         bool cancelled = false;

@@ -380,11 +380,9 @@ void Gles2Renderer::drawQuadItem(const SceneObject& o) {
     const Material& m = r.sharedMaterial();
     // A sprite shows its picture whole, tinted; a mesh maps its material's offset and scale.
     const Texture& t = texture(r.shownTexture());
-    Vec3 s = o.lossyScale();
-    Quat q = o.rotation();
     Vec3 p = o.position();
-    Vec3 right = q * Vec3{r.size.x * s.x * 0.5f, 0, 0};
-    Vec3 up = q * Vec3{0, r.size.y * s.y * 0.5f, 0};
+    Vec3 right = o.localToWorldVector({r.size.x * 0.5f, 0, 0});
+    Vec3 up = o.localToWorldVector({0, r.size.y * 0.5f, 0});
     Vec3 corners[4] = {p - right - up, p + right - up, p + right + up, p - right + up};
     Vec2 scale = r.sprite ? Vec2{1, 1} : m.scale;
     Vec2 offset = r.sprite ? Vec2{0, 0} : m.offset;
@@ -422,11 +420,9 @@ void Gles2Renderer::drawText(std::string_view text, const TextLayoutParams& p, c
 
 void Gles2Renderer::drawLabelItem(const SceneObject& o, float pixelsPerUnit) {
     const TextLabel& l = *o.label();
-    Vec3 s = o.lossyScale();
-    Quat q = o.rotation();
-    Frame f{o.position(), q * Vec3{s.x, 0, 0}, q * Vec3{0, s.y, 0}};
+    Frame f{o.position(), o.localToWorldVector({1, 0, 0}), o.localToWorldVector({0, 1, 0})};
     TextLayoutParams p{l.size, l.align, l.lineSpacing, l.anchorTop, l.bold};
-    drawText(l.text, p, f, l.color, l.outline, l.size * std::fabs(s.y) * pixelsPerUnit);
+    drawText(l.text, p, f, l.color, l.outline, l.size * f.up.length() * pixelsPerUnit);
 }
 
 void Gles2Renderer::draw(const World& world, int w, int h) {

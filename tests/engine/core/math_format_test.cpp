@@ -95,6 +95,36 @@ TEST(transform, parentKeepsWorldPlacementAndEulerRoundTrips) {
     }
 }
 
+TEST(transform, aTurnedChildIsSquashedAlongItsParentsAxis) {
+    // The tongue: a strip turned a quarter about x lies along its parent's z, which a clip squashes.
+    for (float squash : {1.0f, 0.5f, 0.01f}) {
+        SCOPED_TRACE(squash);
+        test::TestEngine t;
+        t.scenes[0] = [squash](engine::World& w) {
+            auto& parent = w.create("parent");
+            parent.setLocalScale({1, 1, squash});
+            auto& strip = w.create("strip");
+            strip.setParent(&parent, false);
+            strip.setLocalPosition({0, 0, 1.3f});
+            strip.setLocalEuler({90, 0, 0});
+            auto& tip = w.create("tip");
+            tip.setParent(&strip, false);
+            tip.setLocalPosition({0, 1.3f, 0});
+        };
+        t.boot();
+        auto* strip = t.world().findActive("strip");
+        engine::Vec3 along = strip->localToWorldVector({0, 1, 0});
+        EXPECT_NEAR(along.length(), squash, 1e-5);
+        EXPECT_NEAR(std::fabs(along.z), squash, 1e-5);
+        EXPECT_NEAR(strip->localToWorldVector({1, 0, 0}).length(), 1, 1e-5);
+        EXPECT_NEAR(strip->position().z, 1.3f * squash, 1e-5);
+        auto* tip = t.world().findActive("tip");
+        EXPECT_NEAR(std::fabs(tip->position().z - strip->position().z), 1.3f * squash, 1e-5);
+        tip->setPosition(tip->position());
+        EXPECT_NEAR(tip->localPosition().y, 1.3f, 1e-4) << "setting the world position undoes it";
+    }
+}
+
 TEST(camera, lookingAlongMinusZPutsWorldPlusXOnTheLeft) {
     test::TestEngine t;
     t.scenes[0] = [](engine::World& w) {

@@ -45,6 +45,27 @@ TEST(sequence, waitResumesOnTheFirstFrameAtLeastThatManySecondsLater) {
     }
 }
 
+TEST(sequence, waitOfSecondsFromAFloatFieldResumesOnTheFrameItsValueNames) {
+    struct Case { float seconds; int frames60; int frames30; };
+    for (auto c : std::initializer_list<Case>{{0.8f, 48, 24}, {1.2f, 72, 36}, {1.6f, 96, 48}, {2.4f, 144, 72},
+                                              {0.7f, 42, 21}, {2.1f, 126, 63}, {1.7f, 102, 51}}) {
+        for (double fps : {60.0, 30.0}) {
+            SCOPED_TRACE(testing::Message() << fps << " fps, " << c.seconds << "f s");
+            test::TestEngine t;
+            Waiter* w = nullptr;
+            t.scenes[0] = [&](engine::World& world) {
+                auto& o = world.create("waiter");
+                w = static_cast<Waiter*>(&o.addBehaviour(std::make_unique<Waiter>()));
+                w->wait = c.seconds;  // widened from float, as the game's fields are
+            };
+            t.boot();
+            int frames = fps == 60 ? c.frames60 : c.frames30;
+            t.frames(frames + 5, fps);
+            EXPECT_EQ(w->resumedFrame, 1 + frames);
+        }
+    }
+}
+
 struct SequenceEnds : ::testing::Test {
     test::TestEngine t;
     engine::SceneObject* parent = nullptr;

@@ -19,7 +19,7 @@ TEST(lotusLeaf, startsItsCountdownOnlyForDestOne) {
 
 TEST(lotusLeaf, waitsTheLifetimeSetAtItsStartThenSinksToMinusFivePointSixThree) {
     struct Case { float lifetime; long long sinkFrame; };
-    for (auto c : std::initializer_list<Case>{{3.0f, 190}, {1.5f, 100}}) {
+    for (auto c : std::initializer_list<Case>{{3.0f, 190}, {1.5f, 100}, {2.4f, 154}, {1.6f, 106}, {1.2f, 82}, {0.8f, 58}}) {
         SCOPED_TRACE(c.lifetime);
         Round r;
         r.to(10);

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "common/run_helpers.h"
+#include "game/score/onlineText.h"
 #include "game/score/scoreRank.h"
 #include "game/score/touchScroll.h"
 
@@ -41,7 +42,8 @@ TEST(scoreRank, buildsOneRowPerFinishedLineWithEachNameUnescapedOnItsOwn) {
     EXPECT_EQ(b.run.world().findAny("mdObj0")->position(), (engine::Vec3{-57.96f, 2.2f, 0.7f}));
     b.run.stepTo(10);
     EXPECT_EQ(b.column("text_rankView"), "\n   1\n   2\n   3\n   4");
-    EXPECT_EQ(b.column("text_rankName"), "\nAnn Lee\n\xEA\xB9\x80\xEC\xB2\xA0\xEC\x88\x98\na=b,c\nd\nnoComma");
+    // The escaped line break shows as a space, so row r stays line r of every column.
+    EXPECT_EQ(b.column("text_rankName"), "\nAnn Lee\n\xEA\xB9\x80\xEC\xB2\xA0\xEC\x88\x98\na=b,c d\nnoComma");
     EXPECT_EQ(b.column("text_rankJump"), "\n53\n9999\n7\n?");
     EXPECT_EQ(b.column("text_rankScore"), "\n58,973\n1,234,567\n150,000\n90");
     EXPECT_EQ(b.bars(), 4);
@@ -60,6 +62,18 @@ TEST(scoreRank, buildsOneRowPerFinishedLineWithEachNameUnescapedOnItsOwn) {
     EXPECT_FALSE(b.active("btn_ScoreRank"));
     EXPECT_FALSE(b.active("loadingBar"));
     EXPECT_EQ(b.run.world().findAny("rankTitle")->renderer()->material().texture, "rank_title_week");
+}
+
+TEST(scoreRank, everyLineBreakOrControlInANameShowsAsASpace) {
+    struct Case { const char* escaped; const char* shown; };
+    const Case cases[] = {{"a%0ab", "a b"},          {"a%0d%0ab", "a  b"},     {"tab%09", "tab "},
+                          {"%00nul", " nul"},        {"del%7f", "del "},       {"nel%c2%85", "nel "},
+                          {"ls%e2%80%a8ps%e2%80%a9", "ls ps "}, {"%ea%b9%80+ok", "\xEA\xB9\x80 ok"},
+                          {"bad%ff", "bad\xEF\xBF\xBD"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.escaped);
+        EXPECT_EQ(game::online::oneLine(game::online::unescapeName(c.escaped)), c.shown);
+    }
 }
 
 TEST(scoreRank, theBestBoardAsksForTheBestListAndShowsItsTitle) {
@@ -126,24 +140,52 @@ TEST(scoreRank, aSecondBoardButtonWaitsWhileTheFirstBoardIsLoading) {
 }
 
 TEST(touchScroll, dragsTheLoadedListAndPutsItBackInRangeOnRelease) {
-    struct Case { float dragPixels; float y; };
+    // A full list stops at 148.5, where its last row reaches the bottom of the view; a short list
+    // has nothing below and springs back.
+    struct Case { int rows; float dragPixels; float y; };
     // 1920 pixels span the main camera's 8.76 units.
-    const Case cases[] = {{0, 0}, {100, 100 * 8.76f / 1920}, {-100, 0}, {40000, 148.5f}};
+    const Case cases[] = {{300, 0, 0}, {300, 100, 100 * 8.76f / 1920}, {300, -100, 0}, {300, 40000, 148.5f},
+                          {1, 100, 0}, {1, 40000, 0}, {2, -100, 0}, {30, 40000, 148.5f - 270 * 0.5174f}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.dragPixels);
-        Board b("reply R_padrank.php 200 1 10=Ann,001\\n20=Bob,002\\n");
+        SCOPED_TRACE(std::to_string(c.rows) + " rows, dragged " + std::to_string(c.dragPixels));
+        std::string body;
+        for (int k = 0; k < c.rows; ++k) body += std::to_string(900000 - k) + "=player" + std::to_string(k) + ",010\\n";
+        Board b("reply R_padrank.php 200 1 " + body);
+        const long long down = 20 + c.rows;
         const std::string at = " 540 " + std::to_string(1000 + c.dragPixels) + "\n";
-        b.run.addScript("@20 down 540 1000\n@21 move" + at + "@23 up" + at);
-        b.run.stepTo(22);
+        b.run.addScript("@" + std::to_string(down) + " down 540 1000\n@" + std::to_string(down + 1) + " move" + at +
+                        "@" + std::to_string(down + 3) + " up" + at);
+        b.run.stepTo(down + 2);
         engine::SceneObject* list = b.run.world().findAny("rankBGScroll");
         EXPECT_NEAR(list->position().y, c.dragPixels * 8.76f / 1920, 1e-3) << "no limit while the finger is down";
-        b.run.stepTo(24);
+        b.run.stepTo(down + 4);
         EXPECT_NEAR(list->position().y, c.y, 1e-3);
         EXPECT_EQ(list->position().x, -60);
         EXPECT_TRUE(b.list().state);
-        b.run.stepTo(200);
+        b.run.stepTo(down + 180);
         EXPECT_NEAR(b.run.world().findAny("rankFollower")->position().y, c.y + 4.8f, 1e-3);
     }
+}
+
+TEST(scoreRank, theOtherBoardOpensOverAFinishedOneFromItsFirstRow) {
+    Board b("reply R_padrank.php 200 1 10=Ann,001\\n20=Bob,002\\n");
+    b.run.addScript("@20 down 540 1000\n@21 move 540 1400\n@23 up 540 1400\n@30 tap btn_BestScoreRank\n"
+                    "@31 reply R_padrank.php 200 1 300000=Cy,003\\n\n");
+    b.run.stepTo(29);
+    EXPECT_FALSE(b.active("btn_ScoreRank"));
+    b.run.stepTo(40);
+    ASSERT_EQ(b.run.http().sent().size(), 2u);
+    EXPECT_EQ(b.run.http().sent()[1].pending->request.body, "dataRead=readBest");
+    EXPECT_EQ(b.column("text_rankName"), "\nCy");
+    EXPECT_EQ(b.column("text_rankScore"), "\n300,000");
+    EXPECT_EQ(b.bars(), 1);
+    EXPECT_EQ(b.run.world().findAny("rankBGScroll")->position().y, 0);
+    engine::SceneObject* medal = b.run.world().findAny("mdObj0");
+    ASSERT_NE(medal, nullptr);
+    EXPECT_NEAR(medal->position().y, 2.2f, 1e-4) << "the first row where a fresh board has it";
+    EXPECT_EQ(b.run.world().findAny("rankTitle")->renderer()->material().texture, "rank_title_best");
+    EXPECT_TRUE(b.active("btn_ScoreRank")) << "the week list can be opened again";
+    EXPECT_FALSE(b.active("btn_BestScoreRank"));
 }
 
 TEST(touchScroll, pressingTheCloseControlEndsDraggingAndItsReleaseReloadsTheTitle) {
