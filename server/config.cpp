@@ -51,7 +51,7 @@ const std::vector<Option>& options() {
         {"--threads", "FROG_RANK_THREADS", "N", "network threads carrying all connections (default: one per CPU)",
          [](Config& c, const std::string& v) { return number(v, c.threads, size_t{1}); }},
         {"--workers", "FROG_RANK_WORKERS", "N",
-         "threads for requests that wait on the database: writes, level entries, health (default 32)",
+         "threads for requests that wait on the database: writes and level entries (default 32)",
          [](Config& c, const std::string& v) { return number(v, c.workers, size_t{1}); }},
         {"--write-rate", "FROG_RANK_WRITE_RATE", "PER_MIN",
          "score writes and level entries allowed per address per minute; 0 turns the limit off (default 12)",

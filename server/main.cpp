@@ -5,6 +5,7 @@
 #include "config.h"
 #include "log.h"
 #include "operatorCommands.h"
+#include "periodic.h"
 #include "httpServer.h"
 #include "routes.h"
 #include "service.h"
@@ -70,6 +71,8 @@ int main(int argc, char** argv) {
         std::ofstream(temp) << port << "\n";
         std::rename(temp.c_str(), config.portFile.c_str());
     }
+    // Readiness answers from this check, so health probes never wait on the database.
+    Periodic storeCheck(std::chrono::seconds(1), [&] { service.checkStore(); });
     std::thread stopper([&] {
         int sig = 0;
         sigwait(&stopSignals, &sig);

@@ -42,7 +42,7 @@ std::string clientAddress(const std::string& peer, const std::string& forwardedF
 }
 
 bool Router::waitsOnStore(const HttpRequest& req) const {
-    return req.path == writePath || req.path == "/healthz" || req.path.starts_with(levelPrefix);
+    return req.path == writePath || req.path.starts_with(levelPrefix);
 }
 
 HttpResponse Router::handle(const HttpRequest& req) const {
@@ -56,7 +56,8 @@ HttpResponse Router::handle(const HttpRequest& req) const {
         if (!isGet(req)) return plain(405, "get expected\n", {{"Allow", "GET"}});
         return from(service_.levelEntry(script, req.rawQuery, addr()));
     }
-    if (req.path == "/healthz") return from(service_.health());
+    if (req.path == "/healthz" || req.path == "/readyz") return from(service_.health());
+    if (req.path == "/livez") return from(service_.alive());
     if (config_.staticDir.empty()) return plain(404, "not found\n");
     if (!isGet(req)) return plain(405, "get expected\n", {{"Allow", "GET, HEAD"}});
     auto file = loadStatic(config_.staticDir, req.path, {req.acceptEncoding, req.ifNoneMatch, req.ifModifiedSince});

@@ -36,6 +36,7 @@ Service::Service(Store& store, Clock clock, ServiceOptions options)
 
 bool Service::start() {
     if (!reload()) return false;
+    checkStore();
     store_.watch([this](const StoreChange& change) { apply(change); });
     return true;
 }
@@ -99,6 +100,8 @@ void Service::publishLocked() {
     bodies->weekStart = lists_.weekStart;
     bodies->week = lists_.week.body();
     bodies->allTime = lists_.allTime.body();
+    bodies->weekEntries = lists_.week.entries().size();
+    bodies->allTimeEntries = lists_.allTime.entries().size();
     bodies_.store(std::move(bodies));
 }
 
@@ -128,6 +131,7 @@ Reply Service::writeScore(std::string_view body, std::string_view addr) {
         if (lists_.banned.contains(check.write->name)) return Reply{403, "name banned\n"};
     }
     auto stored = store_.add(*check.write, now, addr);
+    readiness_.noteWrite(stored.has_value(), clock_());
     if (!stored) return Reply{503, "not stored\n"};
     apply(StoreChange{StoreChange::Kind::added, *stored});
     return Reply{200, "good"};
@@ -155,20 +159,29 @@ Reply Service::levelEntry(std::string_view script, std::string_view rawQuery, st
     if (!writeLimit_.allow(addr, now)) return Reply{429, "too many writes\n"};
     auto check = checkLevelEntry(script, rawQuery);
     if (!check.entry) return refuse(check.rejection);
-    if (!store_.addLevelEntry(*check.entry, now, addr)) return Reply{503, "not stored\n"};
+    bool stored = store_.addLevelEntry(*check.entry, now, addr);
+    readiness_.noteWrite(stored, clock_());
+    if (!stored) return Reply{503, "not stored\n"};
     return Reply{200, "ok\n"};
 }
 
-Reply Service::health() {
-    if (!store_.healthy()) return Reply{503, R"({"status":"unavailable"})" "\n", "application/json"};
-    nlohmann::json state = {{"status", "ok"}, {"backend", store_.backend()}};
-    {
-        std::lock_guard lock(listsMutex_);
-        state["week_entries"] = lists_.week.entries().size();
-        state["all_time_entries"] = lists_.allTime.entries().size();
-        state["week_start"] = isoTime(lists_.weekStart);
+Reply Service::alive() const { return Reply{200, R"({"status":"alive"})" "\n", "application/json"}; }
+
+Reply Service::health() const {
+    auto state = readiness_.state(clock_());
+    if (!state.ready) {
+        nlohmann::json body = {{"status", "unavailable"}, {"reason", state.reason}};
+        return Reply{503, body.dump() + "\n", "application/json"};
     }
-    return Reply{200, state.dump() + "\n", "application/json"};
+    auto bodies = bodies_.load();
+    nlohmann::json body = {{"status", "ok"},
+                           {"backend", store_.backend()},
+                           {"week_entries", bodies->weekEntries},
+                           {"all_time_entries", bodies->allTimeEntries},
+                           {"week_start", isoTime(bodies->weekStart)}};
+    return Reply{200, body.dump() + "\n", "application/json"};
 }
+
+void Service::checkStore() { readiness_.noteCheck(store_.healthy(), clock_()); }
 
 }  // namespace frogrank

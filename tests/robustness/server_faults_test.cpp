@@ -2,10 +2,13 @@
 // PostgreSQL stopped dead and started again under reads and writes. No write that got "good" is lost,
 // clients see failures while something is down, and everything recovers.
 #include <libpq-fe.h>
+#include <sys/stat.h>
 #include <sqlite3.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <memory>
@@ -284,6 +287,87 @@ TEST(serverFaults, connectionsBeyondTheLimitAreRefusedWhileTheOthersAreServed) {
     held.clear();
     EXPECT_TRUE(answersAgain(server.port()));
     EXPECT_FALSE(eventCounts(frogtest::readAll(dir.path() + "/server.log"), "connections_refused").empty());
+}
+
+// A small tmpfs of its own, so a full disk hits only this test; unmounted when the object goes.
+class SmallDisk {
+public:
+    SmallDisk(const std::string& dir, const char* size) : path_(dir + "/disk") {
+        mkdir(path_.c_str(), 0700);
+        mounted_ = frogtest::runAndWait({"/bin/mount", "-t", "tmpfs", "-o", std::string("size=") + size, "tmpfs", path_}) == 0;
+    }
+    ~SmallDisk() {
+        if (mounted_) frogtest::runAndWait({"/bin/umount", "-l", path_});
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool mounted() const { return mounted_; }
+    const std::string& path() const { return path_; }
+    // Writes a file until the disk refuses more.
+    void fill() {
+        std::ofstream out(path_ + "/filler", std::ios::binary);
+        std::string block(64 * 1024, 'x');
+        for (int k = 0; k < 10000 && out.write(block.data(), static_cast<std::streamsize>(block.size())); ++k) out.flush();
+    }
+    void makeRoom() { std::remove((path_ + "/filler").c_str()); }
+
+private:
+    std::string path_;
+    bool mounted_ = false;
+};
+
+struct Reply {
+    int status = 0;
+    std::string body;
+};
+
+Reply getOnce(int port, const char* path) {
+    httplib::Client c("127.0.0.1", port);
+    c.set_connection_timeout(1, 0);
+    c.set_read_timeout(4, 0);
+    auto res = c.Get(path);
+    return res ? Reply{res->status, res->body} : Reply{};
+}
+
+int writeOnce(httplib::Client& c, int n) {
+    std::string name = "d" + std::to_string(n), score = std::to_string(60000 + n % 1000);
+    auto res = c.Post(kWritePath, "dataCHK=" + score + "&dataWrite=" + score + "%3D" + name + "%2C060",
+                      "application/x-www-form-urlencoded");
+    return res ? res->status : 0;
+}
+
+TEST(serverFaults, fullDiskRefusesWritesWithServerErrorsAndReadinessSaysSoUntilThereIsRoom) {
+    frogtest::TempDir dir("frog-robust-disk");
+    ASSERT_FALSE(dir.path().empty());
+    SmallDisk disk(dir.path(), "4m");
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+    robust::RankServer server("sqlite:" + disk.path() + "/rank.db", frogtest::freePort(), dir.path() + "/server.log");
+    ASSERT_TRUE(server.start()) << frogtest::readAll(dir.path() + "/server.log");
+    httplib::Client c("127.0.0.1", server.port());
+    c.set_read_timeout(4, 0);
+    int n = 0;
+    for (; n < 20; ++n) ASSERT_EQ(writeOnce(c, n), 200);
+
+    disk.fill();
+    // The log may still have room for a while; each write needs a little more.
+    int status = 200;
+    for (int k = 0; k < 5000 && status == 200; ++k) status = writeOnce(c, n++);
+    EXPECT_EQ(status, 503) << "writes kept being stored on a full disk";
+    auto ready = getOnce(server.port(), "/readyz");
+    EXPECT_EQ(ready.status, 503);
+    EXPECT_NE(ready.body.find("last write not stored"), std::string::npos) << ready.body;
+    EXPECT_EQ(getOnce(server.port(), "/healthz").status, 503);
+    EXPECT_EQ(getOnce(server.port(), "/livez").status, 200) << "the process itself is fine";
+    EXPECT_EQ(writeOnce(c, n++), 503);
+
+    disk.makeRoom();
+    for (int k = 0; k < 50 && status != 200; ++k) {
+        status = writeOnce(c, n++);
+        if (status != 200) std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_EQ(status, 200) << "writes did not recover once there was room";
+    EXPECT_EQ(getOnce(server.port(), "/readyz").status, 200);
+    EXPECT_TRUE(server.alive());
 }
 
 }  // namespace
