@@ -19,6 +19,8 @@ HttpResponse plain(int status, const char* text, std::vector<std::pair<std::stri
 
 bool isForm(const HttpRequest& req) { return req.contentType.rfind("application/x-www-form-urlencoded", 0) == 0; }
 
+bool isHealth(std::string_view path) { return path == "/healthz" || path == "/readyz" || path == "/livez"; }
+
 bool isGet(const HttpRequest& req) { return req.method == "GET" || req.method == "HEAD"; }
 
 // "web6" from "/app/qorv/web6.php", or empty.
@@ -45,7 +47,22 @@ bool Router::waitsOnStore(const HttpRequest& req) const {
     return req.path == writePath || req.path.starts_with(levelPrefix);
 }
 
+Route Router::routeOf(const HttpRequest& req) const {
+    if (req.path == writePath) return Route::write;
+    if (req.path == readPath) return Route::read;
+    if (req.path.starts_with(levelPrefix)) return Route::level;
+    if (isHealth(req.path)) return Route::health;
+    if (req.internal) return req.path == "/metrics" ? Route::metrics : Route::other;
+    return config_.staticDir.empty() ? Route::other : Route::staticFile;
+}
+
 HttpResponse Router::handle(const HttpRequest& req) const {
+    if (req.internal) {
+        // The metrics port serves the operator's views and nothing of the game.
+        if (req.path == "/metrics" && metrics_ && isGet(req))
+            return HttpResponse{200, metrics_->render(service_.poolStats()), "text/plain; version=0.0.4; charset=utf-8", {}};
+        if (!isHealth(req.path)) return plain(404, "not found\n");
+    }
     auto addr = [&] { return clientAddress(req.peer, req.forwardedFor, config_.trustedProxies); };
     if (req.path == writePath || req.path == readPath) {
         if (req.method != "POST") return plain(405, "post expected\n", {{"Allow", "POST"}});

@@ -3,11 +3,29 @@
 #include "log.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace frogrank {
 namespace {
 
 Reply refuse(const Rejection& r) { return Reply{r.status, r.reason + "\n"}; }
+
+// Times one database call into the metrics.
+class CallTimer {
+public:
+    CallTimer(Metrics& metrics, DatabaseCall call) : metrics_(metrics), call_(call) {}
+    ~CallTimer() {
+        auto micros = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start_);
+        metrics_.databaseCall(call_, micros.count());
+    }
+    CallTimer(const CallTimer&) = delete;
+    CallTimer& operator=(const CallTimer&) = delete;
+
+private:
+    Metrics& metrics_;
+    DatabaseCall call_;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
 
 }  // namespace
 
@@ -30,7 +48,8 @@ bool RateLimiter::allow(std::string_view addr, int64_t now) {
 }
 
 Service::Service(Store& store, Clock clock, ServiceOptions options)
-    : store_(store), clock_(std::move(clock)), writeLimit_(options.writesPerMinute, options.writeBurst) {
+    : store_(store), clock_(std::move(clock)), writeLimit_(options.writesPerMinute, options.writeBurst),
+      metrics_(options.metrics ? *options.metrics : ownMetrics_) {
     bodies_.store(std::make_shared<const Bodies>());
 }
 
@@ -69,9 +88,15 @@ bool Service::reloadLocked() {
         duringReload_.clear();
     }
     int64_t week = weekStart(clock_());
-    auto banned = store_.bans();
-    auto weekList = banned ? buildList(store_, week) : std::nullopt;
-    auto allTime = weekList ? buildList(store_, std::nullopt) : std::nullopt;
+    std::optional<std::vector<std::string>> banned;
+    std::optional<RankList> weekList, allTime;
+    {
+        CallTimer timer(metrics_, DatabaseCall::rebuild);
+        banned = store_.bans();
+        weekList = banned ? buildList(store_, week) : std::nullopt;
+        allTime = weekList ? buildList(store_, std::nullopt) : std::nullopt;
+    }
+    metrics_.listRebuild();
     std::lock_guard lock(listsMutex_);
     reloading_ = false;
     if (!allTime) {
@@ -118,7 +143,10 @@ void Service::apply(const StoreChange& change) {
     bool weekChanged = !banned && inWeek && lists_.week.offer(change.entry);
     bool allTimeChanged = !banned && lists_.allTime.offer(change.entry);
     bool changed = weekChanged || allTimeChanged;
-    if (changed) publishLocked();
+    if (changed) {
+        publishLocked();
+        metrics_.listBodyUpdate();
+    }
 }
 
 Reply Service::writeScore(std::string_view body, std::string_view addr) {
@@ -130,7 +158,11 @@ Reply Service::writeScore(std::string_view body, std::string_view addr) {
         std::lock_guard lock(listsMutex_);
         if (lists_.banned.contains(check.write->name)) return Reply{403, "name banned\n"};
     }
-    auto stored = store_.add(*check.write, now, addr);
+    std::optional<Entry> stored;
+    {
+        CallTimer timer(metrics_, DatabaseCall::add);
+        stored = store_.add(*check.write, now, addr);
+    }
     readiness_.noteWrite(stored.has_value(), clock_());
     if (!stored) return Reply{503, "not stored\n"};
     apply(StoreChange{StoreChange::Kind::added, *stored});
@@ -151,6 +183,7 @@ Reply Service::readScores(std::string_view body) {
             bodies = bodies_.load();
         }
     }
+    metrics_.listCacheHit();
     return Reply{200, *check.kind == ListKind::week ? bodies->week : bodies->allTime};
 }
 
@@ -159,7 +192,11 @@ Reply Service::levelEntry(std::string_view script, std::string_view rawQuery, st
     if (!writeLimit_.allow(addr, now)) return Reply{429, "too many writes\n"};
     auto check = checkLevelEntry(script, rawQuery);
     if (!check.entry) return refuse(check.rejection);
-    bool stored = store_.addLevelEntry(*check.entry, now, addr);
+    bool stored = false;
+    {
+        CallTimer timer(metrics_, DatabaseCall::levelAdd);
+        stored = store_.addLevelEntry(*check.entry, now, addr);
+    }
     readiness_.noteWrite(stored, clock_());
     if (!stored) return Reply{503, "not stored\n"};
     return Reply{200, "ok\n"};
@@ -182,6 +219,13 @@ Reply Service::health() const {
     return Reply{200, body.dump() + "\n", "application/json"};
 }
 
-void Service::checkStore() { readiness_.noteCheck(store_.healthy(), clock_()); }
+void Service::checkStore() {
+    bool answered = false;
+    {
+        CallTimer timer(metrics_, DatabaseCall::check);
+        answered = store_.healthy();
+    }
+    readiness_.noteCheck(answered, clock_());
+}
 
 }  // namespace frogrank

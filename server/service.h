@@ -3,6 +3,7 @@
 // function from its body to a reply. Keeps both lists' reply bodies ready, so
 // a read never waits for the database.
 
+#include "metrics.h"
 #include "rankList.h"
 #include "readiness.h"
 #include "store/store.h"
@@ -49,6 +50,7 @@ std::optional<RankList> buildList(Store& store, std::optional<int64_t> week);
 struct ServiceOptions {
     double writesPerMinute = 12;  // per address
     double writeBurst = 6;
+    Metrics* metrics = nullptr;   // counts database calls and list use; none when null
 };
 
 class Service {
@@ -70,6 +72,8 @@ public:
     Reply health() const;
     // Asks the database whether it answers; run about once a second, off the request path.
     void checkStore();
+
+    PoolStats poolStats() const { return store_.poolStats(); }
 
     // Rebuilds both lists from the store; false when the store fails.
     bool reload();
@@ -100,6 +104,8 @@ private:
     Clock clock_;
     RateLimiter writeLimit_;
     Readiness readiness_;
+    Metrics ownMetrics_;   // counted and never shown, when no metrics are given
+    Metrics& metrics_;
 
     std::mutex listsMutex_;        // guards lists_ and duringReload_
     std::mutex reloadMutex_;       // one rebuild at a time
