@@ -54,10 +54,11 @@ void AccessLog::flush() {
 }
 
 void AccessLog::write(const std::string& addr, const std::string& method, const std::string& path, int status,
-                      size_t bytes, int64_t micros) {
+                      size_t bytes, int64_t micros, std::string_view reason, std::string_view id) {
     if (!out_) return;
     nlohmann::json line = {{"ts", isoTime(nowMicros())}, {"addr", addr},   {"method", method}, {"path", path},
-                           {"status", status},           {"bytes", bytes}, {"us", micros}};
+                           {"status", status},           {"bytes", bytes}, {"us", micros},     {"id", id}};
+    if (!reason.empty()) line["reason"] = reason;
     std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     bool full = false;
     {

@@ -1,5 +1,6 @@
 #pragma once
-// One JSON line per request: time, address, method, path, status, size, duration.
+// One JSON line per request: time, address, method, path, status, size,
+// duration, the refusal reason and the request id.
 // Lines are buffered and written at least every quarter second, so a crash
 // may lose the last quarter second of them.
 
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace frogrank {
@@ -19,8 +21,9 @@ public:
     ~AccessLog();
 
     bool enabled() const { return out_ != nullptr; }
+    // `reason` (empty when none) is the refusal or failure; `id` names the request.
     void write(const std::string& addr, const std::string& method, const std::string& path, int status,
-               size_t bytes, int64_t micros);
+               size_t bytes, int64_t micros, std::string_view reason, std::string_view id);
 
 private:
     void flush();

@@ -32,6 +32,22 @@ std::vector<std::string> splitList(const std::string& text) {
     return out;
 }
 
+// "127.0.0.1:9100" or "[::1]:9100".
+bool hostPort(const std::string& text, std::string& host, int& port) {
+    size_t colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0) return false;
+    std::string address = text.substr(0, colon);
+    if (address.front() == '[') {
+        if (address.size() < 3 || address.back() != ']') return false;
+        address = address.substr(1, address.size() - 2);
+    }
+    int value = 0;
+    if (!number(text.substr(colon + 1), value, 0) || value > 65535) return false;
+    host = address;
+    port = value;
+    return true;
+}
+
 const std::vector<Option>& options() {
     static const std::vector<Option> table{
         {"--listen", "FROG_RANK_LISTEN", "ADDR", "address to listen on (default 127.0.0.1)",
@@ -51,7 +67,7 @@ const std::vector<Option>& options() {
         {"--threads", "FROG_RANK_THREADS", "N", "network threads carrying all connections (default: one per CPU)",
          [](Config& c, const std::string& v) { return number(v, c.threads, size_t{1}); }},
         {"--workers", "FROG_RANK_WORKERS", "N",
-         "threads for requests that wait on the database: writes, level entries, health (default 32)",
+         "threads for requests that wait on the database: writes and level entries (default 32)",
          [](Config& c, const std::string& v) { return number(v, c.workers, size_t{1}); }},
         {"--write-rate", "FROG_RANK_WRITE_RATE", "PER_MIN",
          "score writes and level entries allowed per address per minute; 0 turns the limit off (default 12)",
@@ -77,6 +93,10 @@ const std::vector<Option>& options() {
          "open connections at most; a connection beyond it gets 503 busy and is closed "
          "(default: the open-file limit less 128)",
          [](Config& c, const std::string& v) { return number(v, c.maxConnections, size_t{1}); }},
+        {"--metrics-listen", "FROG_RANK_METRICS_LISTEN", "ADDR:PORT",
+         "serve /metrics (Prometheus text) and the health checks on this address, apart from the game's port "
+         "(\"127.0.0.1:9100\", \"[::1]:9100\"); off when unset",
+         [](Config& c, const std::string& v) { return hostPort(v, c.metricsListen, c.metricsPort); }},
     };
     return table;
 }

@@ -30,6 +30,8 @@ struct Config {
     size_t keepAliveMax = 1000;
     size_t maxBody = 4096;
     size_t maxConnections = 0;   // 0: the descriptor limit less a reserve
+    std::string metricsListen;   // address of the metrics port; empty: off
+    int metricsPort = -1;
     bool help = false;
 };
 

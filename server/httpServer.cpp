@@ -18,7 +18,9 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <optional>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -69,10 +71,24 @@ size_t connectionLimit(size_t configured) {
 
 }  // namespace
 
+// A listening socket: the public one, or the metrics one that answers only
+// /metrics and the health checks.
+struct Listener {
+    Listener(asio::io_context& loop, bool internal) : acceptor(loop), pause(loop), internal(internal) {}
+    tcp::acceptor acceptor;
+    asio::steady_timer pause;   // while out of descriptors
+    bool internal;
+};
+
 struct HttpServer::State {
-    State(const Router& r, const Config& c, AccessLog& l)
-        : router(r), config(c), log(l), maxConnections(connectionLimit(c.maxConnections)), loops(makeLoops(c.threads)),
-          acceptor(*loops[0]), acceptPause(*loops[0]), workers(c.workers) {}
+    State(const Router& r, const Config& c, AccessLog& l, Metrics& m)
+        : router(r), config(c), log(l), metrics(m), maxConnections(connectionLimit(c.maxConnections)),
+          loops(makeLoops(c.threads)), workers(c.workers) {
+        std::random_device random;
+        char tag[16];
+        std::snprintf(tag, sizeof tag, "%06x", random() & 0xffffff);
+        idPrefix = tag;
+    }
 
     // One loop per thread: a connection lives on one loop and never needs a lock.
     static std::vector<std::unique_ptr<asio::io_context>> makeLoops(size_t n) {
@@ -84,19 +100,19 @@ struct HttpServer::State {
     const Router& router;
     const Config& config;
     AccessLog& log;
+    Metrics& metrics;
     const size_t maxConnections;
-    // Before the loops: sessions destroyed with the loops still count down.
-    std::atomic<size_t> connections{0};
+    std::string idPrefix;   // tells this process's request ids from another's
     std::vector<std::unique_ptr<asio::io_context>> loops;
     size_t nextLoop = 0;
-    tcp::acceptor acceptor;
-    asio::steady_timer acceptPause;
-    // Touched only by the accepting loop.
+    // Touched only by the accepting loop (loop 0).
+    std::vector<std::unique_ptr<Listener>> listeners;
+    uint64_t nextSession = 0;
     ThrottledEvent acceptFailures{"warn", "accept_failed"};
     ThrottledEvent busyRefusals{"warn", "connections_refused"};
     asio::thread_pool workers;
 
-    void accept();
+    void accept(Listener& listener);
     void refuseBusy(tcp::socket& socket);
 };
 
@@ -105,15 +121,16 @@ namespace {
 // One connection: read a request, answer it, repeat while kept alive.
 class Session : public std::enable_shared_from_this<Session> {
 public:
-    Session(tcp::socket socket, HttpServer::State& server) : stream_(std::move(socket)), server_(server) {
-        ++server_.connections;
+    Session(tcp::socket socket, HttpServer::State& server, bool internal, uint64_t serial)
+        : stream_(std::move(socket)), server_(server), internal_(internal), serial_(serial) {
+        server_.metrics.connectionOpened();
         beast::error_code ec;
         auto remote = stream_.socket().remote_endpoint(ec);
         peer_ = ec ? std::string("unknown") : remote.address().to_string();
         stream_.socket().set_option(tcp::no_delay(true), ec);
     }
 
-    ~Session() { --server_.connections; }
+    ~Session() { server_.metrics.connectionClosed(); }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
@@ -145,6 +162,7 @@ private:
             bad.method = "?";
             bad.path = "?";
             bad.peer = peer_;
+            bad.internal = internal_;
             return send(bad, HttpResponse{status, status == 413 ? "too large\n" : "bad request\n", "text/plain", {}}, false);
         }
         auto& msg = parser_->get();
@@ -161,6 +179,8 @@ private:
         req.forwardedFor = std::string(msg["X-Forwarded-For"]);
         req.ifNoneMatch = std::string(msg[http::field::if_none_match]);
         req.ifModifiedSince = std::string(msg[http::field::if_modified_since]);
+        req.requestId = std::string(msg["X-Request-Id"]);
+        req.internal = internal_;
         bool keepAlive = msg.keep_alive() && served_ + 1 < server_.config.keepAliveMax;
         if (!decoded) return send(req, HttpResponse{400, "bad request\n", "text/plain", {}}, false);
         req.path = std::move(*decoded);
@@ -187,6 +207,26 @@ private:
     }
 
     void send(const HttpRequest& req, HttpResponse res, bool keepAlive) {
+        auto micros =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started_).count();
+        server_.metrics.request(server_.router.routeOf(req), res.status, micros);
+        std::string_view reason;
+        if (res.status >= 400) {
+            reason = reasonOf(res);
+            if (res.status < 500) server_.metrics.refusal(reason);
+        }
+        bool logged = server_.log.enabled();
+        std::string id;
+        if (logged || res.status >= 400) {
+            id = requestId(req);
+            // An error reply names its request, so a report can be found in the log.
+            if (res.status >= 400) res.headers.emplace_back("X-Request-Id", id);
+        }
+        if (logged) {
+            server_.log.write(clientAddress(req.peer, req.forwardedFor, server_.config.trustedProxies), req.method,
+                              req.path, res.status, res.body.size(), micros, reason, id);
+        }
+
         bool head = req.method == "HEAD";
         res_ = {};
         res_.version(11);
@@ -199,15 +239,31 @@ private:
         res_.prepare_payload();
         if (res.status == 304) res_.erase(http::field::content_length);   // a 304 has no body to measure
         else if (head) res_.content_length(bytes);
-        if (server_.log.enabled()) {
-            auto micros =
-                std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started_).count();
-            server_.log.write(clientAddress(req.peer, req.forwardedFor, server_.config.trustedProxies), req.method,
-                              req.path, res.status, bytes, micros);
-        }
         ++served_;
         stream_.expires_after(std::chrono::seconds(std::max(server_.config.writeTimeout, 1)));
         http::async_write(stream_, res_, beast::bind_front_handler(&Session::onWrite, shared_from_this(), keepAlive));
+    }
+
+    // The load balancer's id when it sends one, else this process's own:
+    // a prefix, the connection's serial and the request's number on it.
+    std::string requestId(const HttpRequest& req) const {
+        if (!req.requestId.empty() && req.requestId.size() <= 64 &&
+            req.requestId.find_first_not_of("0123456789abcdefABCDEFghijklmnopqrstuvwxyzGHIJKLMNOPQRSTUVWXYZ-_.") ==
+                std::string::npos &&
+            clientAddress(req.peer, "x", server_.config.trustedProxies) != req.peer)
+            return req.requestId;
+        char text[48];
+        std::snprintf(text, sizeof text, "%s-%llx-%zx", server_.idPrefix.c_str(),
+                      static_cast<unsigned long long>(serial_), served_);
+        return text;
+    }
+
+    // Refusals and failures carry a one-line plain reason ("too many writes").
+    static std::string_view reasonOf(const HttpResponse& res) {
+        if (!res.contentType.starts_with("text/plain")) return res.status >= 500 ? "unavailable" : "refused";
+        std::string_view body = res.body;
+        body = body.substr(0, std::min<size_t>(body.find('\n'), 60));
+        return body;
     }
 
     void onWrite(bool keepAlive, beast::error_code ec, size_t) {
@@ -223,6 +279,8 @@ private:
 
     beast::tcp_stream stream_;
     HttpServer::State& server_;
+    bool internal_;
+    uint64_t serial_;
     std::string peer_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
@@ -233,26 +291,26 @@ private:
 
 }  // namespace
 
-void HttpServer::State::accept() {
+void HttpServer::State::accept(Listener& listener) {
     auto& loop = *loops[nextLoop++ % loops.size()];
-    acceptor.async_accept(loop, [this](beast::error_code ec, tcp::socket socket) {
-        if (ec == asio::error::operation_aborted || !acceptor.is_open()) return;
+    listener.acceptor.async_accept(loop, [this, &listener](beast::error_code ec, tcp::socket socket) {
+        if (ec == asio::error::operation_aborted || !listener.acceptor.is_open()) return;
         if (ec) {
             acceptFailures.note(ec.message());
             if (outOfDescriptors(ec)) {
                 // The waiting connections stay queued in the kernel; try again once some close.
-                acceptPause.expires_after(std::chrono::milliseconds(100));
-                acceptPause.async_wait([this](beast::error_code waitEc) {
-                    if (!waitEc && acceptor.is_open()) accept();
+                listener.pause.expires_after(std::chrono::milliseconds(100));
+                listener.pause.async_wait([this, &listener](beast::error_code waitEc) {
+                    if (!waitEc && listener.acceptor.is_open()) accept(listener);
                 });
                 return;
             }
-        } else if (connections.load(std::memory_order_relaxed) >= maxConnections) {
+        } else if (metrics.openConnections() >= maxConnections) {
             refuseBusy(socket);
         } else {
-            std::make_shared<Session>(std::move(socket), *this)->start();
+            std::make_shared<Session>(std::move(socket), *this, listener.internal, ++nextSession)->start();
         }
-        accept();
+        accept(listener);
     });
 }
 
@@ -266,15 +324,22 @@ void HttpServer::State::refuseBusy(tcp::socket& socket) {
     socket.write_some(asio::buffer(busy.data(), busy.size()), ec);
     socket.shutdown(tcp::socket::shutdown_send, ec);
     socket.close(ec);
+    metrics.refusal("busy");
     busyRefusals.note("over --max-connections " + std::to_string(maxConnections));
 }
 
-HttpServer::HttpServer(const Router& router, const Config& config, AccessLog& log)
-    : state_(std::make_unique<State>(router, config, log)) {}
+HttpServer::HttpServer(const Router& router, const Config& config, AccessLog& log, Metrics& metrics)
+    : state_(std::make_unique<State>(router, config, log, metrics)) {}
 
 HttpServer::~HttpServer() = default;
 
-int HttpServer::bind(const std::string& address, int port, std::string& error) {
+int HttpServer::bind(const std::string& address, int port, std::string& error) { return listen(address, port, false, error); }
+
+int HttpServer::bindMetrics(const std::string& address, int port, std::string& error) {
+    return listen(address, port, true, error);
+}
+
+int HttpServer::listen(const std::string& address, int port, bool internal, std::string& error) {
     beast::error_code ec;
     auto ip = asio::ip::make_address(address, ec);
     if (ec) {
@@ -282,7 +347,8 @@ int HttpServer::bind(const std::string& address, int port, std::string& error) {
         return -1;
     }
     tcp::endpoint endpoint(ip, static_cast<unsigned short>(port));
-    auto& a = state_->acceptor;
+    auto listener = std::make_unique<Listener>(*state_->loops[0], internal);
+    auto& a = listener->acceptor;
     a.open(endpoint.protocol(), ec);
     if (!ec) a.set_option(asio::socket_base::reuse_address(true), ec);
     if (!ec) a.bind(endpoint, ec);
@@ -291,11 +357,13 @@ int HttpServer::bind(const std::string& address, int port, std::string& error) {
         error = "cannot listen on " + address + ":" + std::to_string(port) + ": " + ec.message();
         return -1;
     }
-    return a.local_endpoint().port();
+    int bound = a.local_endpoint().port();
+    state_->listeners.push_back(std::move(listener));
+    return bound;
 }
 
 void HttpServer::run() {
-    state_->accept();
+    for (auto& listener : state_->listeners) state_->accept(*listener);
     std::vector<std::thread> threads;
     std::vector<asio::executor_work_guard<asio::io_context::executor_type>> keepRunning;
     for (auto& loop : state_->loops) keepRunning.push_back(asio::make_work_guard(*loop));
@@ -305,10 +373,12 @@ void HttpServer::run() {
 }
 
 void HttpServer::stop() {
-    asio::post(state_->acceptor.get_executor(), [this] {
+    asio::post(*state_->loops[0], [this] {
         beast::error_code ec;
-        state_->acceptor.close(ec);
-        state_->acceptPause.cancel();
+        for (auto& listener : state_->listeners) {
+            listener->acceptor.close(ec);
+            listener->pause.cancel();
+        }
     });
     // Writes already at the database finish and reach their reply before the loops end.
     state_->workers.join();

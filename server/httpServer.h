@@ -5,6 +5,7 @@
 
 #include "accessLog.h"
 #include "config.h"
+#include "metrics.h"
 #include "routes.h"
 
 #include <memory>
@@ -14,13 +15,15 @@ namespace frogrank {
 
 class HttpServer {
 public:
-    HttpServer(const Router& router, const Config& config, AccessLog& log);
+    HttpServer(const Router& router, const Config& config, AccessLog& log, Metrics& metrics);
     ~HttpServer();
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
 
     // Binds the listening socket; returns the port in use, or -1 with `error` set.
     int bind(const std::string& address, int port, std::string& error);
+    // A second socket that answers only /metrics and the health checks.
+    int bindMetrics(const std::string& address, int port, std::string& error);
 
     // Serves until stop(); returns when every thread has finished.
     void run();
@@ -32,6 +35,7 @@ public:
     struct State;   // the sockets, threads and loops; defined with the connections
 
 private:
+    int listen(const std::string& address, int port, bool internal, std::string& error);
     std::unique_ptr<State> state_;
 };
 

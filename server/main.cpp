@@ -4,7 +4,9 @@
 #include "accessLog.h"
 #include "config.h"
 #include "log.h"
+#include "metrics.h"
 #include "operatorCommands.h"
+#include "periodic.h"
 #include "httpServer.h"
 #include "routes.h"
 #include "service.h"
@@ -49,7 +51,8 @@ int main(int argc, char** argv) {
     }
     if (config.command != "serve") return runOperatorCommand(config, *store, std::cin, std::cout, std::cerr);
 
-    ServiceOptions options{config.writesPerMinute, config.writeBurst};
+    Metrics metrics;
+    ServiceOptions options{config.writesPerMinute, config.writeBurst, &metrics};
     Service service(*store, nowMicros, options);
     if (!service.start()) return 1;
 
@@ -58,10 +61,13 @@ int main(int argc, char** argv) {
         logEvent("error", "access_log_failed", {{"message", error}});
         return 1;
     }
-    Router router(service, config);
-    HttpServer server(router, config, accessLog);
+    Router router(service, config, &metrics);
+    HttpServer server(router, config, accessLog, metrics);
     int port = server.bind(config.listen, config.port, error);
-    if (port < 0) {
+    int metricsPort = port < 0 || config.metricsListen.empty()
+                          ? 0
+                          : server.bindMetrics(config.metricsListen, config.metricsPort, error);
+    if (port < 0 || metricsPort < 0) {
         logEvent("error", "listen_failed", {{"message", error}});
         return 1;
     }
@@ -70,6 +76,8 @@ int main(int argc, char** argv) {
         std::ofstream(temp) << port << "\n";
         std::rename(temp.c_str(), config.portFile.c_str());
     }
+    // Readiness answers from this check, so health probes never wait on the database.
+    Periodic storeCheck(std::chrono::seconds(1), [&] { service.checkStore(); });
     std::thread stopper([&] {
         int sig = 0;
         sigwait(&stopSignals, &sig);
@@ -77,7 +85,10 @@ int main(int argc, char** argv) {
         server.stop();
     });
     logEvent("info", "listening", {{"listen", config.listen}, {"port", port}, {"backend", store->backend()},
-                                   {"threads", config.threads}, {"static", config.staticDir}});
+                                   {"threads", config.threads}, {"static", config.staticDir},
+                                   {"metrics", config.metricsListen.empty() ? std::string("off")
+                                                                            : config.metricsListen + ":" +
+                                                                                  std::to_string(metricsPort)}});
     server.run();
     stopper.join();
     logEvent("info", "stopped");

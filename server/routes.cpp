@@ -19,6 +19,8 @@ HttpResponse plain(int status, const char* text, std::vector<std::pair<std::stri
 
 bool isForm(const HttpRequest& req) { return req.contentType.rfind("application/x-www-form-urlencoded", 0) == 0; }
 
+bool isHealth(std::string_view path) { return path == "/healthz" || path == "/readyz" || path == "/livez"; }
+
 bool isGet(const HttpRequest& req) { return req.method == "GET" || req.method == "HEAD"; }
 
 // "web6" from "/app/qorv/web6.php", or empty.
@@ -42,10 +44,25 @@ std::string clientAddress(const std::string& peer, const std::string& forwardedF
 }
 
 bool Router::waitsOnStore(const HttpRequest& req) const {
-    return req.path == writePath || req.path == "/healthz" || req.path.starts_with(levelPrefix);
+    return req.path == writePath || req.path.starts_with(levelPrefix);
+}
+
+Route Router::routeOf(const HttpRequest& req) const {
+    if (req.path == writePath) return Route::write;
+    if (req.path == readPath) return Route::read;
+    if (req.path.starts_with(levelPrefix)) return Route::level;
+    if (isHealth(req.path)) return Route::health;
+    if (req.internal) return req.path == "/metrics" ? Route::metrics : Route::other;
+    return config_.staticDir.empty() ? Route::other : Route::staticFile;
 }
 
 HttpResponse Router::handle(const HttpRequest& req) const {
+    if (req.internal) {
+        // The metrics port serves the operator's views and nothing of the game.
+        if (req.path == "/metrics" && metrics_ && isGet(req))
+            return HttpResponse{200, metrics_->render(service_.poolStats()), "text/plain; version=0.0.4; charset=utf-8", {}};
+        if (!isHealth(req.path)) return plain(404, "not found\n");
+    }
     auto addr = [&] { return clientAddress(req.peer, req.forwardedFor, config_.trustedProxies); };
     if (req.path == writePath || req.path == readPath) {
         if (req.method != "POST") return plain(405, "post expected\n", {{"Allow", "POST"}});
@@ -56,7 +73,8 @@ HttpResponse Router::handle(const HttpRequest& req) const {
         if (!isGet(req)) return plain(405, "get expected\n", {{"Allow", "GET"}});
         return from(service_.levelEntry(script, req.rawQuery, addr()));
     }
-    if (req.path == "/healthz") return from(service_.health());
+    if (req.path == "/healthz" || req.path == "/readyz") return from(service_.health());
+    if (req.path == "/livez") return from(service_.alive());
     if (config_.staticDir.empty()) return plain(404, "not found\n");
     if (!isGet(req)) return plain(405, "get expected\n", {{"Allow", "GET, HEAD"}});
     auto file = loadStatic(config_.staticDir, req.path, {req.acceptEncoding, req.ifNoneMatch, req.ifModifiedSince});

@@ -4,6 +4,7 @@
 
 #include "accessLog.h"
 #include "config.h"
+#include "metrics.h"
 #include "service.h"
 
 #include <string>
@@ -24,6 +25,8 @@ struct HttpRequest {
     std::string forwardedFor;
     std::string ifNoneMatch = {};
     std::string ifModifiedSince = {};
+    std::string requestId = {};   // X-Request-Id as sent; believed only from a trusted proxy
+    bool internal = false;        // came in on the metrics port
 };
 
 struct HttpResponse {
@@ -40,16 +43,22 @@ std::string clientAddress(const std::string& peer, const std::string& forwardedF
 
 class Router {
 public:
-    Router(Service& service, const Config& config) : service_(service), config_(config) {}
+    // `metrics`, when given, is what the metrics port shows at /metrics.
+    Router(Service& service, const Config& config, const Metrics* metrics = nullptr)
+        : service_(service), config_(config), metrics_(metrics) {}
 
     // True for requests that wait on the database: they run off the network threads.
     bool waitsOnStore(const HttpRequest& req) const;
 
     HttpResponse handle(const HttpRequest& req) const;
 
+    // Which route a request counts under in the metrics.
+    Route routeOf(const HttpRequest& req) const;
+
 private:
     Service& service_;
     const Config& config_;
+    const Metrics* metrics_;
 };
 
 }  // namespace frogrank

@@ -3,11 +3,29 @@
 #include "log.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace frogrank {
 namespace {
 
 Reply refuse(const Rejection& r) { return Reply{r.status, r.reason + "\n"}; }
+
+// Times one database call into the metrics.
+class CallTimer {
+public:
+    CallTimer(Metrics& metrics, DatabaseCall call) : metrics_(metrics), call_(call) {}
+    ~CallTimer() {
+        auto micros = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start_);
+        metrics_.databaseCall(call_, micros.count());
+    }
+    CallTimer(const CallTimer&) = delete;
+    CallTimer& operator=(const CallTimer&) = delete;
+
+private:
+    Metrics& metrics_;
+    DatabaseCall call_;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
 
 }  // namespace
 
@@ -30,12 +48,14 @@ bool RateLimiter::allow(std::string_view addr, int64_t now) {
 }
 
 Service::Service(Store& store, Clock clock, ServiceOptions options)
-    : store_(store), clock_(std::move(clock)), writeLimit_(options.writesPerMinute, options.writeBurst) {
+    : store_(store), clock_(std::move(clock)), writeLimit_(options.writesPerMinute, options.writeBurst),
+      metrics_(options.metrics ? *options.metrics : ownMetrics_) {
     bodies_.store(std::make_shared<const Bodies>());
 }
 
 bool Service::start() {
     if (!reload()) return false;
+    checkStore();
     store_.watch([this](const StoreChange& change) { apply(change); });
     return true;
 }
@@ -68,9 +88,15 @@ bool Service::reloadLocked() {
         duringReload_.clear();
     }
     int64_t week = weekStart(clock_());
-    auto banned = store_.bans();
-    auto weekList = banned ? buildList(store_, week) : std::nullopt;
-    auto allTime = weekList ? buildList(store_, std::nullopt) : std::nullopt;
+    std::optional<std::vector<std::string>> banned;
+    std::optional<RankList> weekList, allTime;
+    {
+        CallTimer timer(metrics_, DatabaseCall::rebuild);
+        banned = store_.bans();
+        weekList = banned ? buildList(store_, week) : std::nullopt;
+        allTime = weekList ? buildList(store_, std::nullopt) : std::nullopt;
+    }
+    metrics_.listRebuild();
     std::lock_guard lock(listsMutex_);
     reloading_ = false;
     if (!allTime) {
@@ -99,6 +125,8 @@ void Service::publishLocked() {
     bodies->weekStart = lists_.weekStart;
     bodies->week = lists_.week.body();
     bodies->allTime = lists_.allTime.body();
+    bodies->weekEntries = lists_.week.entries().size();
+    bodies->allTimeEntries = lists_.allTime.entries().size();
     bodies_.store(std::move(bodies));
 }
 
@@ -115,7 +143,10 @@ void Service::apply(const StoreChange& change) {
     bool weekChanged = !banned && inWeek && lists_.week.offer(change.entry);
     bool allTimeChanged = !banned && lists_.allTime.offer(change.entry);
     bool changed = weekChanged || allTimeChanged;
-    if (changed) publishLocked();
+    if (changed) {
+        publishLocked();
+        metrics_.listBodyUpdate();
+    }
 }
 
 Reply Service::writeScore(std::string_view body, std::string_view addr) {
@@ -127,7 +158,12 @@ Reply Service::writeScore(std::string_view body, std::string_view addr) {
         std::lock_guard lock(listsMutex_);
         if (lists_.banned.contains(check.write->name)) return Reply{403, "name banned\n"};
     }
-    auto stored = store_.add(*check.write, now, addr);
+    std::optional<Entry> stored;
+    {
+        CallTimer timer(metrics_, DatabaseCall::add);
+        stored = store_.add(*check.write, now, addr);
+    }
+    readiness_.noteWrite(stored.has_value(), clock_());
     if (!stored) return Reply{503, "not stored\n"};
     apply(StoreChange{StoreChange::Kind::added, *stored});
     return Reply{200, "good"};
@@ -147,6 +183,7 @@ Reply Service::readScores(std::string_view body) {
             bodies = bodies_.load();
         }
     }
+    metrics_.listCacheHit();
     return Reply{200, *check.kind == ListKind::week ? bodies->week : bodies->allTime};
 }
 
@@ -155,20 +192,40 @@ Reply Service::levelEntry(std::string_view script, std::string_view rawQuery, st
     if (!writeLimit_.allow(addr, now)) return Reply{429, "too many writes\n"};
     auto check = checkLevelEntry(script, rawQuery);
     if (!check.entry) return refuse(check.rejection);
-    if (!store_.addLevelEntry(*check.entry, now, addr)) return Reply{503, "not stored\n"};
+    bool stored = false;
+    {
+        CallTimer timer(metrics_, DatabaseCall::levelAdd);
+        stored = store_.addLevelEntry(*check.entry, now, addr);
+    }
+    readiness_.noteWrite(stored, clock_());
+    if (!stored) return Reply{503, "not stored\n"};
     return Reply{200, "ok\n"};
 }
 
-Reply Service::health() {
-    if (!store_.healthy()) return Reply{503, R"({"status":"unavailable"})" "\n", "application/json"};
-    nlohmann::json state = {{"status", "ok"}, {"backend", store_.backend()}};
-    {
-        std::lock_guard lock(listsMutex_);
-        state["week_entries"] = lists_.week.entries().size();
-        state["all_time_entries"] = lists_.allTime.entries().size();
-        state["week_start"] = isoTime(lists_.weekStart);
+Reply Service::alive() const { return Reply{200, R"({"status":"alive"})" "\n", "application/json"}; }
+
+Reply Service::health() const {
+    auto state = readiness_.state(clock_());
+    if (!state.ready) {
+        nlohmann::json body = {{"status", "unavailable"}, {"reason", state.reason}};
+        return Reply{503, body.dump() + "\n", "application/json"};
     }
-    return Reply{200, state.dump() + "\n", "application/json"};
+    auto bodies = bodies_.load();
+    nlohmann::json body = {{"status", "ok"},
+                           {"backend", store_.backend()},
+                           {"week_entries", bodies->weekEntries},
+                           {"all_time_entries", bodies->allTimeEntries},
+                           {"week_start", isoTime(bodies->weekStart)}};
+    return Reply{200, body.dump() + "\n", "application/json"};
+}
+
+void Service::checkStore() {
+    bool answered = false;
+    {
+        CallTimer timer(metrics_, DatabaseCall::check);
+        answered = store_.healthy();
+    }
+    readiness_.noteCheck(answered, clock_());
 }
 
 }  // namespace frogrank

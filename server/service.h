@@ -3,7 +3,9 @@
 // function from its body to a reply. Keeps both lists' reply bodies ready, so
 // a read never waits for the database.
 
+#include "metrics.h"
 #include "rankList.h"
+#include "readiness.h"
 #include "store/store.h"
 
 #include <atomic>
@@ -48,6 +50,7 @@ std::optional<RankList> buildList(Store& store, std::optional<int64_t> week);
 struct ServiceOptions {
     double writesPerMinute = 12;  // per address
     double writeBurst = 6;
+    Metrics* metrics = nullptr;   // counts database calls and list use; none when null
 };
 
 class Service {
@@ -63,7 +66,14 @@ public:
     Reply writeScore(std::string_view body, std::string_view addr);
     Reply readScores(std::string_view body);
     Reply levelEntry(std::string_view script, std::string_view rawQuery, std::string_view addr);
-    Reply health();
+    // Liveness: the process runs and answers. No lock, no database.
+    Reply alive() const;
+    // Readiness from the last check and the last write; never waits on the database.
+    Reply health() const;
+    // Asks the database whether it answers; run about once a second, off the request path.
+    void checkStore();
+
+    PoolStats poolStats() const { return store_.poolStats(); }
 
     // Rebuilds both lists from the store; false when the store fails.
     bool reload();
@@ -76,6 +86,8 @@ private:
         int64_t weekStart = 0;
         std::string week;
         std::string allTime;
+        size_t weekEntries = 0;
+        size_t allTimeEntries = 0;
     };
     struct Lists {
         int64_t weekStart = 0;
@@ -91,6 +103,9 @@ private:
     Store& store_;
     Clock clock_;
     RateLimiter writeLimit_;
+    Readiness readiness_;
+    Metrics ownMetrics_;   // counted and never shown, when no metrics are given
+    Metrics& metrics_;
 
     std::mutex listsMutex_;        // guards lists_ and duringReload_
     std::mutex reloadMutex_;       // one rebuild at a time

@@ -22,6 +22,12 @@ struct StoreChange {
     Entry entry;   // set for `added`
 };
 
+// Connections of a pool: handed out now, and callers waiting for one.
+struct PoolStats {
+    int inUse = 0;
+    int waiting = 0;
+};
+
 class Store {
 public:
     virtual ~Store() = default;
@@ -58,6 +64,8 @@ public:
 
     // The database answers.
     virtual bool healthy() = 0;
+
+    virtual PoolStats poolStats() const { return {}; }
 
     // Calls `onChange` (from a store thread) when another process changes the
     // lists. Stops when the store is destroyed.

@@ -2,12 +2,16 @@
 // PostgreSQL stopped dead and started again under reads and writes. No write that got "good" is lost,
 // clients see failures while something is down, and everything recovers.
 #include <libpq-fe.h>
+#include <sys/stat.h>
 #include <sqlite3.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <functional>
 #include <mutex>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -284,6 +288,148 @@ TEST(serverFaults, connectionsBeyondTheLimitAreRefusedWhileTheOthersAreServed) {
     held.clear();
     EXPECT_TRUE(answersAgain(server.port()));
     EXPECT_FALSE(eventCounts(frogtest::readAll(dir.path() + "/server.log"), "connections_refused").empty());
+}
+
+// A small tmpfs of its own, so a full disk hits only this test; unmounted when the object goes.
+class SmallDisk {
+public:
+    SmallDisk(const std::string& dir, const char* size) : path_(dir + "/disk") {
+        mkdir(path_.c_str(), 0700);
+        mounted_ = frogtest::runAndWait({"/bin/mount", "-t", "tmpfs", "-o", std::string("size=") + size, "tmpfs", path_}) == 0;
+    }
+    ~SmallDisk() {
+        if (mounted_) frogtest::runAndWait({"/bin/umount", "-l", path_});
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool mounted() const { return mounted_; }
+    const std::string& path() const { return path_; }
+    // Writes a file until the disk refuses more.
+    void fill() {
+        std::ofstream out(path_ + "/filler", std::ios::binary);
+        std::string block(64 * 1024, 'x');
+        for (int k = 0; k < 10000 && out.write(block.data(), static_cast<std::streamsize>(block.size())); ++k) out.flush();
+    }
+    void makeRoom() { std::remove((path_ + "/filler").c_str()); }
+
+private:
+    std::string path_;
+    bool mounted_ = false;
+};
+
+struct Reply {
+    int status = 0;
+    std::string body;
+};
+
+Reply getOnce(int port, const char* path) {
+    httplib::Client c("127.0.0.1", port);
+    c.set_connection_timeout(1, 0);
+    c.set_read_timeout(4, 0);
+    auto res = c.Get(path);
+    return res ? Reply{res->status, res->body} : Reply{};
+}
+
+int writeOnce(httplib::Client& c, int n) {
+    std::string name = "d" + std::to_string(n), score = std::to_string(60000 + n % 1000);
+    auto res = c.Post(kWritePath, "dataCHK=" + score + "&dataWrite=" + score + "%3D" + name + "%2C060",
+                      "application/x-www-form-urlencoded");
+    return res ? res->status : 0;
+}
+
+TEST(serverFaults, fullDiskRefusesWritesWithServerErrorsAndReadinessSaysSoUntilThereIsRoom) {
+    frogtest::TempDir dir("frog-robust-disk");
+    ASSERT_FALSE(dir.path().empty());
+    SmallDisk disk(dir.path(), "4m");
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+    robust::RankServer server("sqlite:" + disk.path() + "/rank.db", frogtest::freePort(), dir.path() + "/server.log");
+    ASSERT_TRUE(server.start()) << frogtest::readAll(dir.path() + "/server.log");
+    httplib::Client c("127.0.0.1", server.port());
+    c.set_read_timeout(4, 0);
+    int n = 0;
+    for (; n < 20; ++n) ASSERT_EQ(writeOnce(c, n), 200);
+
+    disk.fill();
+    // The log may still have room for a while; each write needs a little more.
+    int status = 200;
+    for (int k = 0; k < 5000 && status == 200; ++k) status = writeOnce(c, n++);
+    EXPECT_EQ(status, 503) << "writes kept being stored on a full disk";
+    auto ready = getOnce(server.port(), "/readyz");
+    EXPECT_EQ(ready.status, 503);
+    EXPECT_NE(ready.body.find("last write not stored"), std::string::npos) << ready.body;
+    EXPECT_EQ(getOnce(server.port(), "/healthz").status, 503);
+    EXPECT_EQ(getOnce(server.port(), "/livez").status, 200) << "the process itself is fine";
+    EXPECT_EQ(writeOnce(c, n++), 503);
+
+    disk.makeRoom();
+    for (int k = 0; k < 50 && status != 200; ++k) {
+        status = writeOnce(c, n++);
+        if (status != 200) std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_EQ(status, 200) << "writes did not recover once there was room";
+    EXPECT_EQ(getOnce(server.port(), "/readyz").status, 200);
+    EXPECT_TRUE(server.alive());
+}
+
+// The samples of a Prometheus text page: "name{labels}" to value.
+std::map<std::string, double> scrape(int port) {
+    std::map<std::string, double> samples;
+    std::istringstream lines(getOnce(port, "/metrics").body);
+    for (std::string line; std::getline(lines, line);) {
+        size_t space = line.rfind(' ');
+        if (line.empty() || line[0] == '#' || space == std::string::npos) continue;
+        samples[line.substr(0, space)] = std::atof(line.c_str() + space + 1);
+    }
+    return samples;
+}
+
+TEST(serverFaults, metricsCountStoredRefusedAndFailedWritesAsTheClientsSawThem) {
+    frogtest::TempDir dir("frog-robust-metrics");
+    ASSERT_FALSE(dir.path().empty());
+    SmallDisk disk(dir.path(), "4m");
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+    int metricsPort = frogtest::freePort();
+    robust::RankServer server("sqlite:" + disk.path() + "/rank.db", frogtest::freePort(), dir.path() + "/server.log",
+                              {"--metrics-listen", "127.0.0.1:" + std::to_string(metricsPort)});
+    ASSERT_TRUE(server.start()) << frogtest::readAll(dir.path() + "/server.log");
+    httplib::Client c("127.0.0.1", server.port());
+    c.set_read_timeout(4, 0);
+    std::map<int, int> seen;   // status -> replies
+    int n = 0;
+    for (int k = 0; k < 7; ++k) ++seen[writeOnce(c, n++)];
+    const char* form = "application/x-www-form-urlencoded";
+    for (const char* body : {"dataCHK=1&dataWrite=1%3Dx%2C060&extra=1", "dataCHK=1&dataWrite=1%3Dx%2C060&extra=2"})
+        ++seen[c.Post(kWritePath, body, form)->status];
+    ++seen[c.Post(kWritePath, "dataCHK=1&dataWrite=1%3Dx%2C060", "text/plain")->status];
+    ++seen[c.Post(kWritePath, "dataCHK=900000000&dataWrite=900000000%3Dx%2C060", form)->status];
+    ++seen[c.Get(kWritePath)->status];
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(c.Post(kReadPath, "dataRead=readBest", form)->status, 200);
+    disk.fill();
+    int status = 200;
+    for (int k = 0; k < 5000 && status == 200; ++k) ++seen[status = writeOnce(c, n++)];
+    for (int k = 0; k < 2; ++k) ++seen[writeOnce(c, n++)];
+    ASSERT_EQ(seen[503], 3) << "the disk never filled up";
+
+    auto m = scrape(metricsPort);
+    EXPECT_EQ(m[R"(frog_rank_writes_total{kind="score",outcome="stored"})"], seen[200]);
+    EXPECT_EQ(m[R"(frog_rank_writes_total{kind="score",outcome="refused"})"], 5);
+    EXPECT_EQ(m[R"(frog_rank_writes_total{kind="score",outcome="failed"})"], 3);
+    EXPECT_EQ(m[R"(frog_rank_requests_total{route="write",status="200"})"], seen[200]);
+    EXPECT_EQ(m[R"(frog_rank_requests_total{route="write",status="400"})"], 2);
+    EXPECT_EQ(m[R"(frog_rank_requests_total{route="write",status="503"})"], 3);
+    EXPECT_EQ(m[R"(frog_rank_refusals_total{reason="unknown field"})"], 2);
+    EXPECT_EQ(m[R"(frog_rank_refusals_total{reason="form expected"})"], 1);
+    EXPECT_EQ(m[R"(frog_rank_refusals_total{reason="score impossible for the jump count"})"], 1);
+    EXPECT_EQ(m[R"(frog_rank_refusals_total{reason="post expected"})"], 1);
+    EXPECT_EQ(m[R"(frog_rank_request_duration_seconds_count{route="write"})"], seen[200] + 5 + 3);
+    EXPECT_EQ(m[R"(frog_rank_request_duration_seconds_bucket{route="write",le="+Inf"})"], seen[200] + 5 + 3);
+    // Refused writes never reach the database.
+    EXPECT_EQ(m[R"(frog_rank_database_call_duration_seconds_count{call="add"})"], seen[200] + 3);
+    EXPECT_EQ(m["frog_rank_list_cache_hits_total"], 3);
+    EXPECT_GE(m["frog_rank_open_connections"], 1);
+    EXPECT_EQ(m[R"(frog_rank_pool_connections{state="in_use"})"], 0);
+    // The game's port does not show them.
+    EXPECT_EQ(getOnce(server.port(), "/metrics").status, 404);
 }
 
 }  // namespace

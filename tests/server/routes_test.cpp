@@ -12,6 +12,7 @@ TEST(Router, sendsEachRequestToItsHandlerAndRefusesWrongMethodsAndBodies) {
     ASSERT_TRUE(store && store->migrate()) << error;
     Service service(*store, nowMicros, ServiceOptions{0, 1});
     ASSERT_TRUE(service.reload());
+    service.checkStore();
     Config config;
     Router router(service, config);
 
@@ -25,7 +26,9 @@ TEST(Router, sendsEachRequestToItsHandlerAndRefusesWrongMethodsAndBodies) {
              {"GET", "/app/qorv/web6.php", "Ann=75.5", "", "", 200, true},
              {"POST", "/app/qorv/web6.php", "Ann=75.5", form, "", 405, true},
              {"GET", "/app/qorv/web9.php", "Ann=75.5", "", "", 404, true},
-             {"GET", "/healthz", "", "", "", 200, true},
+             {"GET", "/healthz", "", "", "", 200, false},
+             {"GET", "/readyz", "", "", "", 200, false},
+             {"GET", "/livez", "", "", "", 200, false},
              {"GET", "/index.html", "", "", "", 404, false}}) {
         SCOPED_TRACE(std::string(c.method) + " " + c.path);
         HttpRequest req{c.method, std::string(c.path) + "?" + c.query, c.path, c.query, c.body, "10.0.0.1", c.type, "", ""};

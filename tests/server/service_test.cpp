@@ -116,3 +116,31 @@ TEST(Service, levelEntryIsStoredOnlyWhenValid) {
     EXPECT_EQ(f.service->levelEntry("web7", "Ann_Lee=soon", "a").status, 400);
     EXPECT_EQ(f.store->levelEntryCount(), 1);
 }
+
+TEST(Readiness, followsTheLastCheckAndTheLastWrite) {
+    // Each step: what happened at which second, then whether the instance is ready and why not.
+    enum class Event { check, failedCheck, write, failedWrite, none };
+    struct Step { int64_t at; Event event; bool ready; const char* reason; };
+    Readiness readiness;
+    for (auto step : std::initializer_list<Step>{
+             {0, Event::none, false, "not checked yet"},
+             {1, Event::check, true, ""},
+             {2, Event::failedWrite, false, "last write not stored"},
+             {3, Event::check, false, "last write not stored"},
+             {4, Event::write, true, ""},
+             {5, Event::failedCheck, false, "database does not answer"},
+             {6, Event::write, true, ""},
+             {7, Event::failedWrite, false, "last write not stored"},
+             {16, Event::check, false, "last write not stored"},
+             {17, Event::check, true, ""},
+             {22, Event::none, true, ""},
+             {23, Event::none, false, "database check overdue"}}) {
+        SCOPED_TRACE(step.at);
+        int64_t now = step.at * second;
+        if (step.event == Event::check || step.event == Event::failedCheck) readiness.noteCheck(step.event == Event::check, now);
+        if (step.event == Event::write || step.event == Event::failedWrite) readiness.noteWrite(step.event == Event::write, now);
+        auto state = readiness.state(now);
+        EXPECT_EQ(state.ready, step.ready);
+        EXPECT_STREQ(state.reason, step.reason);
+    }
+}
