@@ -20,7 +20,9 @@ public:
     void field(const char*, float&) override {}
     void field(const char*, bool&) override {}
     void field(const char*, std::string&) override {}
+    void field(const char*, Vec2&) override {}
     void field(const char*, Vec3&) override {}
+    void field(const char*, Rect&) override {}
     void field(const char*, Color&) override {}
     void field(const char*, std::vector<std::string>&) override {}
     void field(const char*, std::vector<Vec3>&) override {}
