@@ -36,7 +36,7 @@ void Engine::step(double dt) {
     sounds_.clear();
 
     if (services_.http) services_.http->poll();
-    auto events = input_.beginFrame();
+    const auto& events = input_.beginFrame();
     world_->runStarts();
     world_->dispatchPointer(events);
     world_->runUpdates();

@@ -11,6 +11,7 @@
 #include "engine/core/random.h"
 #include "engine/core/scene/camera_math.h"
 #include "engine/core/scene/world.h"
+#include "engine/core/sequence/frame_pool.h"
 #include "engine/core/services/ads.h"
 #include "engine/core/services/audio.h"
 #include "engine/core/services/http_client.h"
@@ -59,6 +60,7 @@ public:
     Log& log() { return log_; }
     const Registry& registry() const { return registry_; }
     const Services& services() const { return services_; }
+    FramePool& framePool() { return framePool_; }
 
     long long frame() const { return frame_; }
     long long sceneFrame() const { return sceneFrame_; }
@@ -80,6 +82,7 @@ private:
     const Registry& registry_;
     SceneBuilder scenes_;
     Services services_;
+    FramePool framePool_;  // before the world: its sequences give their memory back as it goes
     std::unique_ptr<World> world_;
     Input input_;
     Random random_;

@@ -2,12 +2,12 @@
 
 namespace engine {
 
-std::vector<PointerEvent> Input::beginFrame() {
+const std::vector<PointerEvent>& Input::beginFrame() {
     back_ = backPending_;
     backPending_ = false;
-    std::vector<PointerEvent> out;
-    out.swap(events_);
-    return out;
+    frameEvents_.clear();
+    frameEvents_.swap(events_);
+    return frameEvents_;
 }
 
 void Input::applyEvent(const PointerEvent& e) {

@@ -25,12 +25,13 @@ public:
     bool pointerKnown() const { return known_; }
     Vec2 pointerPosition() const { return position_; }
 
-    // Engine side: moves the queue into this frame's state.
-    std::vector<PointerEvent> beginFrame();
+    // Engine side: moves the queue into this frame's list (valid until the next beginFrame).
+    const std::vector<PointerEvent>& beginFrame();
     void applyEvent(const PointerEvent& e);
 
 private:
     std::vector<PointerEvent> events_;
+    std::vector<PointerEvent> frameEvents_;  // swapped with the queue, so neither gives its room back
     bool backPending_ = false;
     bool back_ = false;
     bool held_ = false;

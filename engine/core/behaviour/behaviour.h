@@ -92,6 +92,7 @@ private:
     friend struct SecondsAwait;
     friend struct FrameAwait;
     friend struct HttpAwait;
+    friend struct Sequence::promise_type;
     void resumeReady(long long frame, double now);
     void destroySequences();
 

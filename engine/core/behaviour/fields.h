@@ -1,6 +1,6 @@
 #pragma once
-// A behaviour lists its public fields through this visitor: the scene loader fills them from
-// editor values, the dump reads them, and cloning re-points references inside the copy.
+// A behaviour (or a part) lists its public fields through this visitor: the scene loader fills them from
+// content, the dump reads them, and cloning re-points references inside the copy.
 #include <string>
 #include <vector>
 
@@ -16,7 +16,9 @@ public:
     virtual void field(const char* name, float& v) = 0;
     virtual void field(const char* name, bool& v) = 0;
     virtual void field(const char* name, std::string& v) = 0;
+    virtual void field(const char* name, Vec2& v) = 0;
     virtual void field(const char* name, Vec3& v) = 0;
+    virtual void field(const char* name, Rect& v) = 0;
     virtual void field(const char* name, Color& v) = 0;
     virtual void field(const char* name, ObjRef& v) = 0;
     virtual void field(const char* name, std::vector<std::string>& v) = 0;

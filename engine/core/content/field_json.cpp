@@ -1,6 +1,8 @@
 #include "engine/core/content/field_json.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace engine {
 
@@ -51,13 +53,17 @@ void FieldsFromJson::reportUnused() const {
 
 void FieldsFromJson::field(const char* name, int& v) {
     if (auto j = take(name)) {
-        if (j->is_number()) v = j->get<int>();
-        else warn_(std::string("field ") + name + " wants a number");
+        double d = j->is_number() ? j->get<double>() : std::nan("");
+        // Out of range would be undefined in the conversion; such a value is a content mistake.
+        if (std::isfinite(d) && d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max())
+            v = static_cast<int>(d);
+        else warn_(std::string("field ") + name + " wants a whole number");
     }
 }
 void FieldsFromJson::field(const char* name, float& v) {
     if (auto j = take(name)) {
-        if (j->is_number()) v = j->get<float>();
+        double d = j->is_number() ? j->get<double>() : std::nan("");
+        if (std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max()) v = static_cast<float>(d);
         else warn_(std::string("field ") + name + " wants a number");
     }
 }
@@ -73,11 +79,35 @@ void FieldsFromJson::field(const char* name, std::string& v) {
         else warn_(std::string("field ") + name + " wants a text");
     }
 }
+bool FieldsFromJson::numbers(const char* name, const json& j, float* out, size_t count, size_t optional) {
+    bool fits = j.is_array() && j.size() + optional >= count && j.size() <= count;
+    for (size_t i = 0; fits && i < j.size(); ++i) {
+        double d = j[i].is_number() ? j[i].get<double>() : std::nan("");
+        fits = std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max();
+    }
+    if (!fits) {
+        warn_(std::string("field ") + name + " wants " + std::to_string(count - optional) +
+              (optional ? " or " + std::to_string(count) : std::string()) + " numbers");
+        return false;
+    }
+    for (size_t i = 0; i < j.size(); ++i) out[i] = j[i].get<float>();
+    return true;
+}
+void FieldsFromJson::field(const char* name, Vec2& v) {
+    float n[2];
+    if (auto j = take(name); j && numbers(name, *j, n, 2)) v = {n[0], n[1]};
+}
 void FieldsFromJson::field(const char* name, Vec3& v) {
-    if (auto j = take(name)) v = vec3From(*j, v);
+    float n[3];
+    if (auto j = take(name); j && numbers(name, *j, n, 3)) v = {n[0], n[1], n[2]};
+}
+void FieldsFromJson::field(const char* name, Rect& v) {
+    float n[4];
+    if (auto j = take(name); j && numbers(name, *j, n, 4)) v = {n[0], n[1], n[2], n[3]};
 }
 void FieldsFromJson::field(const char* name, Color& v) {
-    if (auto j = take(name)) v = colorFrom(*j, v);
+    float n[4] = {0, 0, 0, 1};
+    if (auto j = take(name); j && numbers(name, *j, n, 4, 1)) v = {n[0], n[1], n[2], n[3]};
 }
 ObjRef FieldsFromJson::resolveRef(const json& j) {
     if (j.is_null()) return {};
@@ -114,7 +144,9 @@ void FieldsFromJson::field(const char* name, std::vector<ObjRef>& v) {
     }
 }
 
+void FieldsToJson::field(const char* name, Vec2& v) { out_[name] = json::array({v.x, v.y}); }
 void FieldsToJson::field(const char* name, Vec3& v) { out_[name] = toJson(v); }
+void FieldsToJson::field(const char* name, Rect& v) { out_[name] = json::array({v.x, v.y, v.w, v.h}); }
 void FieldsToJson::field(const char* name, Color& v) { out_[name] = toJson(v); }
 void FieldsToJson::field(const char* name, ObjRef& v) { out_[name] = refJson(v); }
 void FieldsToJson::field(const char* name, std::vector<Vec3>& v) {

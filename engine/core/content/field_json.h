@@ -12,7 +12,8 @@ namespace engine {
 // Resolves an object reference written in a scene file ("name", "parent/child" or "#template").
 using RefResolver = std::function<SceneObject*(const std::string&)>;
 
-// Sets the fields named in `values`; reports names the behaviour does not have.
+// The one guarded way content values are read: sets the fields named in `values`; a value of the wrong
+// kind is reported through `warn` and the field keeps what it had; reports names the visitor did not ask for.
 class FieldsFromJson : public Fields {
 public:
     FieldsFromJson(const nlohmann::json& values, RefResolver resolve, std::function<void(const std::string&)> warn);
@@ -20,17 +21,23 @@ public:
     void field(const char* name, float& v) override;
     void field(const char* name, bool& v) override;
     void field(const char* name, std::string& v) override;
+    void field(const char* name, Vec2& v) override;
     void field(const char* name, Vec3& v) override;
+    void field(const char* name, Rect& v) override;
     void field(const char* name, Color& v) override;
     void field(const char* name, ObjRef& v) override;
     void field(const char* name, std::vector<std::string>& v) override;
     void field(const char* name, std::vector<Vec3>& v) override;
     void field(const char* name, std::vector<ObjRef>& v) override;
+    // Marks a name as read elsewhere, so that reportUnused leaves it alone.
+    void skip(const char* name) { used_.push_back(name); }
     // Names in the file that matched no field.
     void reportUnused() const;
 
 private:
     const nlohmann::json* take(const char* name);
+    // Reads a fixed-length list of numbers; false (after a warning) when it is anything else.
+    bool numbers(const char* name, const nlohmann::json& j, float* out, size_t count, size_t optional = 0);
     ObjRef resolveRef(const nlohmann::json& j);
     const nlohmann::json& values_;
     RefResolver resolve_;
@@ -46,7 +53,9 @@ public:
     void field(const char* name, float& v) override { out_[name] = v; }
     void field(const char* name, bool& v) override { out_[name] = v; }
     void field(const char* name, std::string& v) override { out_[name] = v; }
+    void field(const char* name, Vec2& v) override;
     void field(const char* name, Vec3& v) override;
+    void field(const char* name, Rect& v) override;
     void field(const char* name, Color& v) override;
     void field(const char* name, ObjRef& v) override;
     void field(const char* name, std::vector<std::string>& v) override { out_[name] = v; }

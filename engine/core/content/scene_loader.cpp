@@ -4,16 +4,35 @@
 #include <sstream>
 
 #include "engine/core/content/field_json.h"
+#include "engine/core/content/part_fields.h"
 #include "engine/core/engine.h"
 
 namespace engine {
 
 using nlohmann::json;
 
+namespace {
+
+// Where each object came from travels with its description, for warnings.
+constexpr const char* kFileKey = "$file";
+
+// The keys an object description may hold besides the ones its visitor reads.
+constexpr const char* kStructureKeys[] = {kFileKey, "behaviours", "children", "renderer", "label",
+                                          "camera", "collider", "audio", "animation"};
+
+const json& member(const json& j, const char* key) {
+    static const json none;
+    if (!j.is_object()) return none;
+    auto it = j.find(key);
+    return it == j.end() ? none : *it;
+}
+
+}  // namespace
+
 SceneLoader::SceneLoader(std::string contentDir, const Registry& registry)
     : contentDir_(std::move(contentDir)), registry_(registry) {
     json index = readJson(contentDir_ + "/scenes/index.json");
-    if (index.is_object() && index["scenes"].is_array())
+    if (member(index, "scenes").is_array())
         for (const auto& f : index["scenes"])
             if (f.is_string()) sceneFiles_.push_back(f.get<std::string>());
 }
@@ -33,16 +52,25 @@ bool SceneLoader::loadDocument(const std::string& file, json& objects, json& tem
     if (depth > 8) return false;
     json doc = readJson(contentDir_ + "/scenes/" + file);
     if (!doc.is_object()) return false;
-    if (doc.contains("include") && doc["include"].is_array())
+    if (member(doc, "include").is_array())
         for (const auto& inc : doc["include"])
             if (inc.is_string() && !loadDocument(inc.get<std::string>(), objects, templates, materials, depth + 1))
                 return false;
     for (const char* key : {"objects", "templates"}) {
         json& into = std::string(key) == "objects" ? objects : templates;
-        if (doc.contains(key) && doc[key].is_array())
-            for (const auto& o : doc[key]) into.push_back(o);
+        const json& list = member(doc, key);
+        if (!list.is_null() && !list.is_array()) fileWarnings_.push_back(file + ": " + key + " wants a list");
+        if (!list.is_array()) continue;
+        for (const auto& o : list) {
+            if (!o.is_object()) {
+                fileWarnings_.push_back(file + ": an object entry wants an object, not " + o.dump());
+                continue;
+            }
+            into.push_back(o);
+            into.back()[kFileKey] = file;
+        }
     }
-    if (doc.contains("materials") && doc["materials"].is_object())
+    if (member(doc, "materials").is_object())
         for (auto it = doc["materials"].begin(); it != doc["materials"].end(); ++it) materials[it.key()] = it.value();
     return true;
 }
@@ -50,7 +78,10 @@ bool SceneLoader::loadDocument(const std::string& file, json& objects, json& tem
 bool SceneLoader::build(World& world, int index) {
     if (index < 0 || index >= sceneCount()) return false;
     json objects = json::array(), templates = json::array(), materials = json::object();
-    if (!loadDocument(sceneFiles_[index], objects, templates, materials, 0)) {
+    fileWarnings_.clear();
+    bool read = loadDocument(sceneFiles_[index], objects, templates, materials, 0);
+    for (const auto& line : fileWarnings_) warn(world, line);
+    if (!read) {
         world.engine().log().info("content: cannot read scene " + sceneFiles_[index]);
         return false;
     }
@@ -58,143 +89,165 @@ bool SceneLoader::build(World& world, int index) {
     return buildFrom(world, scene);
 }
 
-namespace {
-Material materialFrom(const json& j) {
-    Material m;
-    if (!j.is_object()) return m;
-    m.name = j.value("name", std::string{});
-    m.color = colorFrom(j.value("color", json()), m.color);
-    m.texture = j.value("texture", std::string{});
-    m.offset = vec2From(j.value("offset", json()), m.offset);
-    m.scale = vec2From(j.value("scale", json()), m.scale);
-    return m;
+void SceneLoader::read(World& world, const json& values, const std::string& where,
+                       const std::function<void(FieldsFromJson&)>& describe) {
+    if (!values.is_null() && !values.is_object()) {
+        warn(world, where + ": wants an object");
+        return;
+    }
+    FieldsFromJson from(values, nullptr, [&](const std::string& line) { warn(world, where + ": " + line); });
+    describe(from);
+    from.reportUnused();
 }
-}  // namespace
 
 bool SceneLoader::buildFrom(World& world, const json& scene) {
     materials_.clear();
     pending_.clear();
-    if (scene.contains("materials") && scene["materials"].is_object())
+    if (member(scene, "materials").is_object())
         for (auto it = scene["materials"].begin(); it != scene["materials"].end(); ++it) {
-            auto m = std::make_shared<Material>(materialFrom(it.value()));
+            auto m = std::make_shared<Material>();
+            read(world, it.value(), "material " + it.key(), [&](Fields& f) { describePart(f, *m); });
             if (m->name.empty()) m->name = it.key();
             materials_[it.key()] = m;
         }
-    if (scene.contains("templates"))
-        for (const auto& t : scene["templates"]) buildObject(world, t, nullptr, true);
-    if (scene.contains("objects"))
-        for (const auto& o : scene["objects"]) buildObject(world, o, nullptr, false);
+    for (const char* key : {"templates", "objects"}) {
+        const json& list = member(scene, key);
+        if (!list.is_null() && !list.is_array()) warn(world, std::string(key) + " wants a list");
+        if (list.is_array())
+            for (const auto& o : list) buildObject(world, o, nullptr, std::string(key) == "templates", "scene");
+    }
     applyBehaviours(world);
     return true;
 }
 
-SceneObject& SceneLoader::buildObject(World& world, const json& desc, SceneObject* parent, bool isTemplate) {
-    std::string name = desc.value("name", std::string("object"));
+void SceneLoader::buildObject(World& world, const json& desc, SceneObject* parent, bool isTemplate,
+                              const std::string& file) {
+    std::string from = member(desc, kFileKey).is_string() ? desc[kFileKey].get<std::string>() : file;
+    if (!desc.is_object()) {
+        warn(world, from + ": an object entry wants an object, not " + desc.dump());
+        return;
+    }
+    std::string name = "object";
+    Vec3 position, euler, scale{1, 1, 1};
+    int layer = 0;
+    bool active = true, persistent = false;
+    FieldsFromJson values(desc, nullptr, [&](const std::string& line) { warn(world, from + ": " + name + ": " + line); });
+    values.field("name", name);
+    values.field("position", position);
+    values.field("euler", euler);
+    values.field("scale", scale);
+    values.field("layer", layer);
+    values.field("active", active);
+    values.field("persistent", persistent);
+    for (const char* key : kStructureKeys) values.skip(key);
+    values.reportUnused();
+
     SceneObject& o = isTemplate ? world.createTemplate(name, parent) : world.create(name, parent);
-    o.setLocalPosition(vec3From(desc.value("position", json()), {}));
-    o.setLocalEuler(vec3From(desc.value("euler", json()), {}));
-    o.setLocalScale(vec3From(desc.value("scale", json()), {1, 1, 1}));
-    o.layer = desc.value("layer", 0);
-    applyParts(o, desc);
-    if (desc.contains("behaviours") && desc["behaviours"].is_array()) {
-        for (const auto& b : desc["behaviours"]) {
-            std::string cls = b.value("class", std::string{});
-            auto behaviour = registry_.make(cls);
+    o.setLocalPosition(position);
+    o.setLocalEuler(euler);
+    o.setLocalScale(scale);
+    o.layer = layer;
+    std::string where = from + ": " + name;
+    applyParts(world, o, desc, where);
+    const json& behaviours = member(desc, "behaviours");
+    if (!behaviours.is_null() && !behaviours.is_array()) warn(world, where + ": behaviours wants a list");
+    if (behaviours.is_array()) {
+        for (const auto& b : behaviours) {
+            std::string cls;
+            if (b.is_object() && b.contains("class") && b["class"].is_string()) cls = b["class"].get<std::string>();
+            auto behaviour = b.is_object() ? registry_.make(cls) : nullptr;
             if (!behaviour) {
-                warn(world, "unknown behaviour class \"" + cls + "\" on " + name);
+                warn(world, where + ": " + (b.is_object() ? "unknown behaviour class \"" + cls + "\""
+                                                          : "a behaviour entry wants an object, not " + b.dump()));
                 continue;
             }
             Behaviour& added = o.addBehaviour(std::move(behaviour));
-            pending_.push_back({&added, b.value("fields", json::object()), cls + " on " + name});
+            pending_.push_back({&added, member(b, "fields"), where + ": " + cls});
         }
     }
-    if (desc.contains("children") && desc["children"].is_array())
-        for (const auto& c : desc["children"]) buildObject(world, c, &o, isTemplate);
+    const json& children = member(desc, "children");
+    if (!children.is_null() && !children.is_array()) warn(world, where + ": children wants a list");
+    if (children.is_array())
+        for (const auto& c : children) buildObject(world, c, &o, isTemplate, from);
     // Activity last, so that children are attached before the object may turn inactive.
-    if (desc.contains("active") && desc["active"].is_boolean() && !desc["active"].get<bool>()) o.setActive(false);
-    if (desc.value("persistent", false)) world.keepAcrossLoads(o);
-    return o;
+    if (!active) o.setActive(false);
+    if (persistent) world.keepAcrossLoads(o);
 }
 
-void SceneLoader::applyParts(SceneObject& o, const json& desc) {
-    if (auto it = desc.find("renderer"); it != desc.end() && it->is_object()) {
+void SceneLoader::applyParts(World& world, SceneObject& o, const json& desc, const std::string& where) {
+    if (const json& j = member(desc, "renderer"); !j.is_null()) {
         MeshRenderer& r = o.addRenderer();
-        r.size = vec2From(it->value("size", json()), r.size);
-        r.order = it->value("order", 0);
-        r.enabled = it->value("enabled", true);
-        if (it->contains("sprite")) {
-            r.sprite = true;
-            r.spriteName = it->value("sprite", std::string{});
-        }
-        const json& mat = it->value("material", json());
+        read(world, j, where + ": renderer", [&](FieldsFromJson& f) {
+            describePart(f, r);
+            f.skip("material");
+            if (j.contains("sprite")) {
+                r.sprite = true;
+                f.field("sprite", r.spriteName);
+            }
+        });
+        const json& mat = member(j, "material");
         if (mat.is_string() && materials_.count(mat.get<std::string>())) {
             r.setSharedMaterial(materials_[mat.get<std::string>()]);
         } else {
-            auto m = std::make_shared<Material>(materialFrom(mat));
+            auto m = std::make_shared<Material>();
+            if (mat.is_string()) warn(world, where + ": renderer: no material \"" + mat.get<std::string>() + "\"");
+            else read(world, mat, where + ": renderer: material", [&](Fields& f) { describePart(f, *m); });
             if (m->name.empty()) m->name = o.name();
             r.setSharedMaterial(m);
         }
     }
-    if (auto it = desc.find("label"); it != desc.end() && it->is_object()) {
-        TextLabel& l = o.addLabel();
-        l.text = it->value("text", std::string{});
-        l.size = it->value("size", l.size);
-        l.color = colorFrom(it->value("color", json()), l.color);
-        std::string align = it->value("align", std::string("center"));
-        l.align = align == "left" ? TextAlign::Left : align == "right" ? TextAlign::Right : TextAlign::Center;
-        l.lineSpacing = it->value("lineSpacing", l.lineSpacing);
-        l.anchorTop = it->value("anchorTop", false);
-        l.order = it->value("order", l.order);
-        l.bold = it->value("bold", false);
-        l.outline = colorFrom(it->value("outline", json()), l.outline);
-    }
-    if (auto it = desc.find("camera"); it != desc.end() && it->is_object()) {
-        Camera& c = o.addCamera();
-        c.size = it->value("size", c.size);
-        if (auto v = it->value("viewport", json()); v.is_array() && v.size() == 4)
-            c.viewport = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v[3].get<float>()};
-        c.depth = it->value("depth", c.depth);
-        c.clearColor = it->value("clear", true);
-        c.background = colorFrom(it->value("background", json()), c.background);
-        c.cullingMask = it->value("cullingMask", c.cullingMask);
-    }
-    if (auto it = desc.find("collider"); it != desc.end() && it->is_object()) {
-        Collider& c = o.addCollider();
-        c.center = vec3From(it->value("center", json()), c.center);
-        c.size = vec3From(it->value("size", json()), c.size);
-        c.trigger = it->value("trigger", false);
-    }
-    if (auto it = desc.find("audio"); it != desc.end() && it->is_object()) {
-        AudioSource& a = o.addAudio();
-        a.clip = it->value("clip", std::string{});
-        a.volume = it->value("volume", 1.0f);
-        a.loop = it->value("loop", false);
-        a.playOnStart = it->value("playOnStart", false);
-    }
-    if (auto it = desc.find("animation"); it != desc.end() && it->is_object()) {
-        Animation& a = o.addAnimation();
-        a.defaultClip = it->value("default", std::string{});
-        a.playOnStart = it->value("playOnStart", false);
-        if (auto clips = it->find("clips"); clips != it->end() && clips->is_object()) {
-            for (auto c = clips->begin(); c != clips->end(); ++c) {
-                AnimationClip clip;
-                clip.length = c->value("length", 1.0f);
-                clip.loop = c->value("loop", false);
-                if (auto keys = c->find("keys"); keys != c->end() && keys->is_array()) {
-                    for (const auto& k : *keys) {
-                        AnimationKey key;
-                        key.t = k.value("t", 0.0f);
-                        if (k.contains("position")) key.position = vec3From(k["position"]);
-                        if (k.contains("euler")) key.euler = vec3From(k["euler"]);
-                        if (k.contains("scale")) key.scale = vec3From(k["scale"], {1, 1, 1});
-                        if (k.contains("texture") && k["texture"].is_string()) key.texture = k["texture"].get<std::string>();
-                        if (k.contains("color")) key.color = colorFrom(k["color"]);
-                        clip.keys.push_back(key);
-                    }
-                }
-                a.clips[c.key()] = clip;
+    if (const json& j = member(desc, "label"); !j.is_null())
+        read(world, j, where + ": label", [&](Fields& f) { describePart(f, o.addLabel()); });
+    if (const json& j = member(desc, "camera"); !j.is_null())
+        read(world, j, where + ": camera", [&](Fields& f) { describePart(f, o.addCamera()); });
+    if (const json& j = member(desc, "collider"); !j.is_null())
+        read(world, j, where + ": collider", [&](Fields& f) { describePart(f, o.addCollider()); });
+    if (const json& j = member(desc, "audio"); !j.is_null())
+        read(world, j, where + ": audio", [&](Fields& f) { describePart(f, o.addAudio()); });
+    if (const json& j = member(desc, "animation"); !j.is_null()) applyAnimation(world, o.addAnimation(), j, where);
+}
+
+void SceneLoader::applyAnimation(World& world, Animation& a, const json& j, const std::string& where) {
+    read(world, j, where + ": animation", [&](FieldsFromJson& f) {
+        f.field("default", a.defaultClip);
+        f.field("playOnStart", a.playOnStart);
+        f.skip("clips");
+    });
+    const json& clips = member(j, "clips");
+    if (!clips.is_null() && !clips.is_object()) warn(world, where + ": animation: clips wants an object");
+    if (!clips.is_object()) return;
+    for (auto c = clips.begin(); c != clips.end(); ++c) {
+        AnimationClip clip;
+        std::string at = where + ": animation: clip " + c.key();
+        read(world, c.value(), at, [&](FieldsFromJson& f) {
+            f.field("length", clip.length);
+            f.field("loop", clip.loop);
+            f.skip("keys");
+        });
+        const json& keys = member(c.value(), "keys");
+        if (!keys.is_null() && !keys.is_array()) warn(world, at + ": keys wants a list");
+        if (keys.is_array())
+            for (const auto& k : keys) {
+                AnimationKey key;
+                read(world, k, at + ": key", [&](Fields& f) {
+                    f.field("t", key.t);
+                    // A track is set only when the key names it.
+                    auto track = [&](const char* name, auto& slot, auto start) {
+                        const json& v = member(k, name);
+                        if (v.is_null()) return;
+                        f.field(name, start);
+                        bool text = std::is_same_v<decltype(start), std::string>;
+                        if (text ? v.is_string() : v.is_array()) slot = start;
+                    };
+                    track("position", key.position, Vec3{});
+                    track("euler", key.euler, Vec3{});
+                    track("scale", key.scale, Vec3{1, 1, 1});
+                    track("texture", key.texture, std::string{});
+                    track("color", key.color, Color{});
+                });
+                clip.keys.push_back(key);
             }
-        }
+        a.clips[c.key()] = clip;
     }
 }
 
@@ -205,6 +258,7 @@ SceneObject* SceneLoader::resolve(World& world, const std::string& ref) const {
     std::vector<std::string> parts;
     std::stringstream ss(ref);
     for (std::string p; std::getline(ss, p, '/');) parts.push_back(p);
+    if (parts.empty()) return nullptr;
     SceneObject* o = nullptr;
     for (const auto& p : world.objects())
         if (p->name() == parts[0]) { o = p.get(); break; }
@@ -217,6 +271,10 @@ SceneObject* SceneLoader::resolve(World& world, const std::string& ref) const {
 
 void SceneLoader::applyBehaviours(World& world) {
     for (auto& p : pending_) {
+        if (!p.fields.is_null() && !p.fields.is_object()) {
+            warn(world, p.where + ": fields wants an object");
+            continue;
+        }
         FieldsFromJson from(
             p.fields, [&](const std::string& ref) { return resolve(world, ref); },
             [&](const std::string& line) { warn(world, p.where + ": " + line); });

@@ -1,5 +1,6 @@
 #pragma once
 // Builds scenes from the JSON content files: objects, templates, parts and editor values.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -7,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/behaviour/registry.h"
+#include "engine/core/content/field_json.h"
 #include "engine/core/scene/world.h"
 
 namespace engine {
@@ -24,8 +26,13 @@ private:
     nlohmann::json readJson(const std::string& path);
     bool loadDocument(const std::string& file, nlohmann::json& objects, nlohmann::json& templates,
                       nlohmann::json& materials, int depth);
-    SceneObject& buildObject(World& world, const nlohmann::json& desc, SceneObject* parent, bool isTemplate);
-    void applyParts(SceneObject& o, const nlohmann::json& desc);
+    // Every content value goes through read: a wrong value is logged with file, object and key and skipped.
+    void read(World& world, const nlohmann::json& values, const std::string& where,
+              const std::function<void(FieldsFromJson&)>& describe);
+    void buildObject(World& world, const nlohmann::json& desc, SceneObject* parent, bool isTemplate,
+                     const std::string& file);
+    void applyParts(World& world, SceneObject& o, const nlohmann::json& desc, const std::string& where);
+    void applyAnimation(World& world, Animation& a, const nlohmann::json& j, const std::string& where);
     void applyBehaviours(World& world);
     SceneObject* resolve(World& world, const std::string& ref) const;
     void warn(World& world, const std::string& line);
@@ -40,6 +47,7 @@ private:
         std::string where;
     };
     std::vector<PendingFields> pending_;
+    std::vector<std::string> fileWarnings_;  // problems met while reading files, logged once the world is at hand
 };
 
 }  // namespace engine

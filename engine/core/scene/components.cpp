@@ -20,9 +20,13 @@ void Animation::play(const std::string& name) {
     playing_.push_back({name, 0});
 }
 
+void Animation::setSpeed(const std::string& name, float speed) {
+    if (auto it = clips.find(name); it != clips.end()) it->second.speed = speed;
+}
+
 float Animation::speed(const std::string& name) const {
-    auto it = speeds_.find(name);
-    return it == speeds_.end() ? 1.0f : it->second;
+    auto it = clips.find(name);
+    return it == clips.end() ? 1.0f : it->second.speed;
 }
 
 bool Animation::isPlaying(const std::string& name) const {

@@ -104,6 +104,7 @@ struct AnimationKey {
 struct AnimationClip {
     float length = 1;
     bool loop = false;
+    float speed = 1;  // set by the game, not by content
     std::vector<AnimationKey> keys;
 };
 
@@ -119,7 +120,8 @@ public:
     void play(const std::string& name);
     void play() { if (!defaultClip.empty()) play(defaultClip); }
     void stop() { playing_.clear(); }
-    void setSpeed(const std::string& name, float speed) { speeds_[name] = speed; }
+    // A clip the animation does not have keeps no speed.
+    void setSpeed(const std::string& name, float speed);
     float speed(const std::string& name) const;
     bool isPlaying(const std::string& name) const;
     const std::vector<Playing>& playing() const { return playing_; }
@@ -127,7 +129,6 @@ public:
 
 private:
     std::vector<Playing> playing_;
-    std::map<std::string, float> speeds_;
 };
 
 }  // namespace engine

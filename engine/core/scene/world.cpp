@@ -20,7 +20,9 @@ public:
     void field(const char*, float&) override {}
     void field(const char*, bool&) override {}
     void field(const char*, std::string&) override {}
+    void field(const char*, Vec2&) override {}
     void field(const char*, Vec3&) override {}
+    void field(const char*, Rect&) override {}
     void field(const char*, Color&) override {}
     void field(const char*, std::vector<std::string>&) override {}
     void field(const char*, std::vector<Vec3>&) override {}
@@ -104,6 +106,15 @@ void callStarted(SceneObject& o, void (Behaviour::*hook)()) {
 }
 
 }  // namespace
+
+World::World(Engine& engine) : engine_(&engine) {
+    // Room for a busy frame up front, so that the first destruction of a round does not allocate.
+    for (auto* list : {&destroyQueue_, &removing_, &triggers_, &solids_, &pickCameras_}) list->reserve(64);
+    keepUntilClean_.reserve(64);
+    destroyIds_.reserve(64);
+    touching_.reserve(64);
+    touchingNow_.reserve(64);
+}
 
 World::~World() {
     // Children hold raw parent pointers: drop everything in one go.
@@ -265,11 +276,14 @@ void World::runStarts() {
 
 SceneObject* World::pick(Vec2 p) const {
     ScreenSize screen = engine_->screen();
-    std::vector<SceneObject*> cams;
+    std::vector<SceneObject*>& cams = pickCameras_;
+    cams.clear();
     for (const auto& o : objects_)
         if (o->camera_ && o->camera_->enabled && o->activeInHierarchy()) cams.push_back(o.get());
-    std::stable_sort(cams.begin(), cams.end(),
-                     [](SceneObject* a, SceneObject* b) { return a->camera_->depth > b->camera_->depth; });
+    // Highest depth first, ties in creation order; by insertion, as stable_sort would take a buffer.
+    for (size_t i = 1; i < cams.size(); ++i)
+        for (size_t k = i; k > 0 && cams[k - 1]->camera_->depth < cams[k]->camera_->depth; --k)
+            std::swap(cams[k - 1], cams[k]);
     for (SceneObject* cam : cams) {
         if (!insideViewport(*cam, p, screen)) continue;
         Vec3 origin = screenToWorld(*cam, {p.x, p.y, 0}, screen);
@@ -366,7 +380,7 @@ void World::runAnimations(float dt) {
             auto clipIt = anim->clips.find(playing[p].name);
             if (clipIt == anim->clips.end()) { playing.erase(playing.begin() + p); continue; }
             const AnimationClip& clip = clipIt->second;
-            playing[p].time += dt * anim->speed(playing[p].name);
+            playing[p].time += dt * clip.speed;
             bool finished = false;
             float t = playing[p].time;
             if (t >= clip.length) {
@@ -390,20 +404,24 @@ void World::runAnimations(float dt) {
 }
 
 void World::runTriggers() {
-    std::vector<SceneObject*> triggers, solids;
+    std::vector<SceneObject*>& triggers = triggers_;
+    std::vector<SceneObject*>& solids = solids_;
+    triggers.clear();
+    solids.clear();
     for (const auto& o : objects_) {
         if (!o->collider_ || !o->collider_->enabled || !o->activeInHierarchy()) continue;
         (o->collider_->trigger ? triggers : solids).push_back(o.get());
     }
     if (triggers.empty()) { touching_.clear(); return; }
-    std::set<std::pair<uint64_t, uint64_t>> now;
+    std::vector<std::pair<uint64_t, uint64_t>>& now = touchingNow_;
+    now.clear();
     for (SceneObject* t : triggers) {
         Aabb tb = worldBox(*t);
         auto check = [&](SceneObject* other) {
             if (other == t || !overlaps(tb, worldBox(*other))) return;
             auto key = std::make_pair(t->id_, other->id_);
-            now.insert(key);
-            if (touching_.count(key)) return;
+            now.push_back(key);
+            if (std::binary_search(touching_.begin(), touching_.end(), key)) return;
             for (size_t k = 0; k < t->behaviours_.size(); ++k) {
                 Behaviour& b = *t->behaviours_[k];
                 if (b.started_ && t->activeInHierarchy()) b.onTriggerEnter(*other);
@@ -412,11 +430,14 @@ void World::runTriggers() {
         for (SceneObject* s : solids) check(s);
         for (SceneObject* s : triggers) check(s);
     }
-    touching_ = std::move(now);
+    // Sorted, so the next frame looks pairs up by halving; the swap keeps both buffers' room.
+    std::sort(now.begin(), now.end());
+    touching_.swap(now);
 }
 
 void World::removeNow(SceneObject& object) {
-    std::vector<SceneObject*> tree;
+    std::vector<SceneObject*>& tree = removing_;
+    tree.clear();
     collectTree(object, tree);
     if (object.parent_) {
         auto& siblings = object.parent_->children_;
@@ -428,26 +449,26 @@ void World::removeNow(SceneObject& object) {
         for (const auto& b : o->behaviours_)
             if (b->created_ && !b->started_) --unstarted_;
     }
-    std::set<const SceneObject*> gone(tree.begin(), tree.end());
-    auto removeFrom = [&](std::vector<std::shared_ptr<SceneObject>>& list) {
-        list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& p) { return gone.count(p.get()) > 0; }),
-                   list.end());
-    };
+    std::sort(tree.begin(), tree.end());
+    auto gone = [&](const std::shared_ptr<SceneObject>& p) { return std::binary_search(tree.begin(), tree.end(), p.get()); };
     // Hold the objects until both lists are clean, then let them go together.
-    std::vector<std::shared_ptr<SceneObject>> keep;
+    std::vector<std::shared_ptr<SceneObject>>& keep = keepUntilClean_;
     for (const auto& p : objects_)
-        if (gone.count(p.get())) keep.push_back(p);
-    removeFrom(objects_);
-    removeFrom(templates_);
+        if (gone(p)) keep.push_back(p);
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), gone), objects_.end());
+    templates_.erase(std::remove_if(templates_.begin(), templates_.end(), gone), templates_.end());
     for (auto& p : keep) p->children_.clear();
+    keep.clear();
 }
 
 void World::endOfFrame() {
     if (destroyQueue_.empty()) return;
-    std::vector<SceneObject*> queue;
-    queue.swap(destroyQueue_);
-    std::set<uint64_t> ids;
-    for (SceneObject* o : queue) ids.insert(o->id_);
+    std::vector<uint64_t>& ids = destroyIds_;
+    ids.clear();
+    for (SceneObject* o : destroyQueue_) ids.push_back(o->id_);
+    destroyQueue_.clear();
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     // Objects already removed with a parent are skipped by looking them up by id.
     for (uint64_t id : ids) {
         for (const auto& p : objects_) {

@@ -17,7 +17,7 @@ class Behaviour;
 
 class World {
 public:
-    explicit World(Engine& engine) : engine_(&engine) {}
+    explicit World(Engine& engine);
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
@@ -83,7 +83,15 @@ private:
     int unstarted_ = 0;
     ObjRef pressed_;
     ObjRef hovered_;
-    std::set<std::pair<uint64_t, uint64_t>> touching_;
+    // Trigger and collider pairs overlapping since the last frame, sorted.
+    std::vector<std::pair<uint64_t, uint64_t>> touching_;
+    // Scratch lists kept between frames so that a frame allocates nothing.
+    std::vector<std::pair<uint64_t, uint64_t>> touchingNow_;
+    std::vector<SceneObject*> triggers_, solids_;
+    mutable std::vector<SceneObject*> pickCameras_;
+    std::vector<SceneObject*> removing_;
+    std::vector<std::shared_ptr<SceneObject>> keepUntilClean_;
+    std::vector<uint64_t> destroyIds_;
 };
 
 }  // namespace engine

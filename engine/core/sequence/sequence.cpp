@@ -10,6 +10,13 @@ namespace {
 Engine& engineOf(Sequence::Handle h) { return h.promise().owner->object().world().engine(); }
 }  // namespace
 
+void* Sequence::promise_type::allocateFrame(std::size_t n, const Behaviour& self) {
+    FramePool* pool = self.object_ ? &self.object_->world().engine().framePool() : nullptr;
+    return FramePool::allocate(pool, n);
+}
+void* Sequence::promise_type::allocateFrame(std::size_t n, std::nullptr_t) { return FramePool::allocate(nullptr, n); }
+void Sequence::promise_type::releaseFrame(void* p) { FramePool::release(p); }
+
 void Sequence::promise_type::unhandled_exception() {
     if (owner) owner->object().world().engine().log().info(std::string("sequence of ") + owner->className() +
                                                            " stopped by an error");

@@ -1,6 +1,8 @@
 #pragma once
 // Timed sequences: coroutines owned by a behaviour and resumed by the frame loop.
+#include <cstddef>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 #include "engine/core/sequence/coro.h"
@@ -24,6 +26,18 @@ public:
         std::shared_ptr<HttpPending> http;
         bool cancelled = false;
         bool running = false;
+
+        // A behaviour's sequence takes its memory from the engine's frame pool; any other from the heap.
+        template <class Self, class... Args>
+            requires std::is_base_of_v<Behaviour, std::remove_cvref_t<Self>>
+        static void* operator new(std::size_t n, Self& self, Args&&...) {
+            return allocateFrame(n, static_cast<const Behaviour&>(self));
+        }
+        static void* operator new(std::size_t n) { return allocateFrame(n, nullptr); }
+        static void operator delete(void* p, std::size_t) { releaseFrame(p); }
+        static void* allocateFrame(std::size_t n, const Behaviour& self);
+        static void* allocateFrame(std::size_t n, std::nullptr_t);
+        static void releaseFrame(void* p);
 
         Sequence get_return_object() { return Sequence{coro::coroutine_handle<promise_type>::from_promise(*this)}; }
         coro::suspend_always initial_suspend() noexcept { return {}; }

@@ -1,0 +1,30 @@
+#pragma once
+// Keeps the memory of ended sequences by size for the next ones, so that a behaviour relaunching its
+// sequence every few frames allocates nothing once warm. Does not shrink before the engine goes.
+#include <cstddef>
+#include <vector>
+
+namespace engine {
+
+class FramePool {
+public:
+    FramePool() = default;
+    FramePool(const FramePool&) = delete;
+    FramePool& operator=(const FramePool&) = delete;
+    ~FramePool();
+
+    // A block of at least n bytes; pool may be null (plain allocation).
+    static void* allocate(FramePool* pool, std::size_t n);
+    // Gives a block from allocate back to the pool it came from.
+    static void release(void* block);
+
+private:
+    struct Header;
+    struct FreeList {
+        std::size_t size;
+        Header* head;
+    };
+    std::vector<FreeList> lists_;
+};
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+// An idle frame of a real scene allocates nothing: this program counts every allocation.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+
+#include "tools/headless_runner/runner.h"
+
+namespace {
+long long allocations = 0;
+}
+
+void* operator new(std::size_t n) {
+    ++allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+TEST(idleFrame, allocatesNothingInTheTitleAndTheRoundBetweenItsEvents) {
+    struct Case { const char* what; int scene; const char* hoverOn; long long from, to; };
+    // The round's windows leave out the frames where the countdown moves on and a leaf goes.
+    for (auto c : std::initializer_list<Case>{{"title", 0, nullptr, 120, 720},
+                                              {"title, pointer resting on start", 0, "btn_Start", 120, 720},
+                                              {"round countdown", 1, nullptr, 32, 210},
+                                              {"round, frog waiting", 1, nullptr, 272, 389}}) {
+        SCOPED_TRACE(c.what);
+        headless::Options o;
+        o.scene = c.scene;
+        headless::Run run(o);
+        run.boot();
+        run.stepTo(60);
+        engine::Vec2 p;
+        if (c.hoverOn) {
+            ASSERT_TRUE(run.pointOn(c.hoverOn, p));
+            run.engine().input().pointerMove(p);
+        }
+        run.stepTo(c.from);
+        long long before = allocations;
+        run.stepTo(c.to);
+        EXPECT_EQ(allocations - before, 0) << "over " << c.to - c.from << " frames";
+    }
+}
+
+}  // namespace
