@@ -38,7 +38,15 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
 
     std::string error;
-    auto store = openStore(config.database, config.command == "serve" ? config.pgPool : 1, error);
+    // The server answers within its database timeout and owns its SQLite
+    // file; operator commands run beside it and may take as long as they need.
+    bool serving = config.command == "serve";
+    StoreOptions storeOptions;
+    storeOptions.pgPool = serving ? config.pgPool : 1;
+    storeOptions.callTimeout = serving ? std::chrono::milliseconds(static_cast<int64_t>(config.dbTimeout * 1000))
+                                       : std::chrono::milliseconds(0);
+    storeOptions.exclusive = serving;
+    auto store = openStore(config.database, storeOptions, error);
     if (!store) {
         logEvent("error", "store_open_failed", {{"message", error}});
         return 1;

@@ -3,20 +3,19 @@
 // Every write announces itself on the channel "frog_rank" once committed, so
 // each instance updates its lists as soon as another one stores an entry.
 
+#include "store/groupCommit.h"
+#include "store/pgPool.h"
 #include "store/store.h"
 
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
-
-struct pg_conn;
 
 namespace frogrank {
 
 class PostgresStore final : public Store {
 public:
-    static std::unique_ptr<PostgresStore> open(const std::string& conninfo, size_t poolSize, std::string& error);
+    static std::unique_ptr<PostgresStore> open(const std::string& conninfo, const StoreOptions& options,
+                                               std::string& error);
     ~PostgresStore() override;
 
     std::string_view backend() const override { return "postgresql"; }
@@ -34,36 +33,24 @@ public:
     bool addLevelEntry(const LevelEntry& entry, int64_t at, std::string_view addr) override;
     std::optional<int64_t> levelEntryCount() override;
     bool healthy() override;
+    PoolStats poolStats() const override { return pool_->stats(); }
     void watch(std::function<void(const StoreChange&)> onChange) override;
 
     // Parses a notification payload; nullopt for one this store did not send.
     static std::optional<StoreChange> parseNotice(std::string_view payload);
 
 private:
-    class Lease;
-    explicit PostgresStore(std::string conninfo) : conninfo_(std::move(conninfo)) {}
-    pg_conn* acquire();
-    void release(pg_conn* conn);
+    PostgresStore(std::string conninfo, const StoreOptions& options);
+    pg::Deadline deadline() const;
     std::optional<int64_t> countOf(const char* sql);
     void listen(std::function<void(const StoreChange&)> onChange);
-
-    struct PendingNotice {
-        std::string text;
-        bool done = false;
-    };
-    void announce(std::string notice);
-    void sendNotices(const std::vector<std::shared_ptr<PendingNotice>>& batch);
+    void announce(std::string notice, pg::Deadline until);
+    void sendNotices(const std::vector<std::string*>& batch, pg::Deadline until);
 
     std::string conninfo_;
-    std::mutex poolMutex_;
-    std::condition_variable poolFree_;
-    std::vector<pg_conn*> idle_;
-    std::vector<pg_conn*> all_;
-
-    std::mutex noticeMutex_;
-    std::condition_variable noticeDone_;
-    std::vector<std::shared_ptr<PendingNotice>> notices_;
-    bool announcing_ = false;
+    std::chrono::milliseconds callTimeout_;
+    std::unique_ptr<pg::Pool> pool_;
+    GroupCommit<std::string> notices_;
 
     std::atomic<bool> stopping_{false};
     std::thread listener_;

@@ -2,6 +2,8 @@
 // Schema steps and queries both databases share. Step n brings the schema to
 // version n + 1; steps are never edited once released, only appended.
 
+#include "log.h"
+
 #include <string>
 #include <vector>
 
@@ -32,6 +34,16 @@ inline std::vector<std::string> migrations(const std::string& serial) {
         " seconds DOUBLE PRECISION NOT NULL,"
         " addr TEXT NOT NULL DEFAULT '');",
     };
+}
+
+// A database a newer frog-rank migrated: this one would misread or damage it,
+// so it stops with a message saying so.
+inline void refuseNewer(const char* backend, int64_t found, size_t known) {
+    logEvent("error", "schema_too_new",
+             {{"backend", backend}, {"database_version", found}, {"program_version", known},
+              {"message", "the database schema (version " + std::to_string(found) +
+                              ") is newer than this frog-rank knows (version " + std::to_string(known) +
+                              "); run the newer frog-rank or restore a backup made for this one"}});
 }
 
 // Entries in rank order, banned names left out. `p(n)` spells placeholder n;

@@ -3,9 +3,14 @@
 #include "log.h"
 #include "store/schema.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 
 namespace frogrank {
 namespace {
@@ -65,19 +70,37 @@ std::string placeholder(int n) { return "?" + std::to_string(n); }
 
 }  // namespace
 
-std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, std::string& error) {
+std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, std::string& error, bool exclusive) {
+    bool memory = path == ":memory:";
+    int lockFd = -1;
+    if (exclusive && !memory) {
+        // flock, not SQLite's own fcntl locks: those would also keep out the
+        // operator commands, which must run beside the server. The descriptor
+        // stays open until after SQLite closes the file.
+        lockFd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0640);
+        if (lockFd < 0) {
+            error = "cannot open SQLite database " + path + ": " + std::strerror(errno);
+            return nullptr;
+        }
+        if (flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
+            error = "another frog-rank server is using " + path + " (one server per SQLite file; use PostgreSQL for several)";
+            ::close(lockFd);
+            return nullptr;
+        }
+    }
     sqlite3* db = nullptr;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
         error = "cannot open SQLite database " + path + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
         sqlite3_close(db);
+        if (lockFd >= 0) ::close(lockFd);
         return nullptr;
     }
     std::unique_ptr<SqliteStore> store(new SqliteStore(db));
+    store->lockFd_ = lockFd;
     sqlite3_busy_timeout(db, 5000);
     // WAL lets operator commands read while the server writes; FULL syncs the
     // log on every commit, so "good" means the entry is on disk.
-    bool memory = path == ":memory:";
     if ((!memory && !store->exec("PRAGMA journal_mode=WAL")) || !store->exec("PRAGMA synchronous=FULL")) {
         error = "cannot set up SQLite database " + path + ": " + sqlite3_errmsg(db);
         return nullptr;
@@ -89,6 +112,7 @@ SqliteStore::~SqliteStore() {
     stopping_ = true;
     if (watcher_.joinable()) watcher_.join();
     sqlite3_close(db_);
+    if (lockFd_ >= 0) ::close(lockFd_);
 }
 
 bool SqliteStore::exec(const char* sql) {
@@ -112,6 +136,10 @@ bool SqliteStore::migrate() {
         else if (ok) ok = exec("INSERT INTO schema_version VALUES (0)");
     }
     auto steps = schema::migrations("INTEGER PRIMARY KEY AUTOINCREMENT");
+    if (ok && version > static_cast<int64_t>(steps.size())) {
+        schema::refuseNewer("sqlite", version, steps.size());
+        ok = false;
+    }
     for (size_t i = static_cast<size_t>(version); ok && i < steps.size(); ++i) {
         ok = exec(steps[i].c_str());
         Statement set(db_, "UPDATE schema_version SET version = ?1");
@@ -125,14 +153,14 @@ bool SqliteStore::migrate() {
     return exec("COMMIT");
 }
 
-void SqliteStore::commitBatch(std::vector<std::shared_ptr<PendingWrite>>& batch) {
+void SqliteStore::commitBatch(const std::vector<PendingWrite*>& batch) {
     std::lock_guard lock(dbMutex_);
     if (!exec("BEGIN IMMEDIATE")) return;
     Statement insert(db_,
                      "INSERT INTO entries (at, week, score, name, jump_text, jumps, addr) "
                      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
     bool ok = insert.ok();
-    for (auto& pending : batch) {
+    for (auto* pending : batch) {
         if (!ok) break;
         const auto& w = pending->write;
         insert.bind(1, pending->at).bind(2, weekStart(pending->at)).bind(3, int64_t{w.score}).bind(4, w.name);
@@ -143,41 +171,24 @@ void SqliteStore::commitBatch(std::vector<std::shared_ptr<PendingWrite>>& batch)
     }
     if (ok && exec("COMMIT")) return;
     exec("ROLLBACK");
-    for (auto& pending : batch) pending->stored.reset();
+    for (auto* pending : batch) pending->stored.reset();
 }
 
 std::optional<Entry> SqliteStore::add(const ScoreWrite& write, int64_t at, std::string_view addr) {
-    auto pending = std::make_shared<PendingWrite>();
-    pending->write = write;
-    pending->at = at;
-    pending->addr = addr;
-    std::unique_lock lock(queueMutex_);
-    queue_.push_back(pending);
-    while (!pending->done) {
-        if (committing_) {
-            queueDone_.wait(lock);
-            continue;
-        }
-        // This writer commits everything queued so far in one synced transaction.
-        committing_ = true;
-        auto batch = std::move(queue_);
-        queue_.clear();
-        lock.unlock();
-        commitBatch(batch);
-        lock.lock();
-        committing_ = false;
-        for (auto& p : batch) p->done = true;
-        queueDone_.notify_all();
-    }
-    return pending->stored;
+    // Everything queued while the last commit ran goes in one synced transaction.
+    auto done = writes_.submit(PendingWrite{write, at, std::string(addr), {}},
+                               [&](const std::vector<PendingWrite*>& batch) { commitBatch(batch); });
+    return done ? done->stored : std::nullopt;
 }
 
 bool SqliteStore::addMany(const std::vector<ScoreWrite>& writes, int64_t at) {
-    std::vector<std::shared_ptr<PendingWrite>> batch;
-    batch.reserve(writes.size());
-    for (const auto& w : writes) batch.push_back(std::make_shared<PendingWrite>(PendingWrite{w, at, "import", {}, false}));
+    std::vector<PendingWrite> rows;
+    rows.reserve(writes.size());
+    for (const auto& w : writes) rows.push_back(PendingWrite{w, at, "import", {}});
+    std::vector<PendingWrite*> batch;
+    for (auto& row : rows) batch.push_back(&row);
     commitBatch(batch);
-    return batch.empty() || batch.back()->stored.has_value();
+    return rows.empty() || rows.back().stored.has_value();
 }
 
 std::optional<std::vector<Entry>> SqliteStore::rankedPage(std::optional<int64_t> week, const Entry* after,

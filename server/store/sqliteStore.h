@@ -1,11 +1,10 @@
 #pragma once
 // The default store: one SQLite file in WAL mode, synced on every commit.
 
+#include "store/groupCommit.h"
 #include "store/store.h"
 
 #include <atomic>
-#include <condition_variable>
-#include <deque>
 #include <mutex>
 #include <thread>
 
@@ -15,8 +14,9 @@ namespace frogrank {
 
 class SqliteStore final : public Store {
 public:
-    // `path` ":memory:" keeps everything in memory (tests).
-    static std::unique_ptr<SqliteStore> open(const std::string& path, std::string& error);
+    // `path` ":memory:" keeps everything in memory (tests). `exclusive` holds
+    // the file for this process: a second one asking the same is refused.
+    static std::unique_ptr<SqliteStore> open(const std::string& path, std::string& error, bool exclusive = false);
     ~SqliteStore() override;
 
     std::string_view backend() const override { return "sqlite"; }
@@ -42,23 +42,18 @@ private:
         int64_t at = 0;
         std::string addr;
         std::optional<Entry> stored;
-        bool done = false;
     };
 
     explicit SqliteStore(sqlite3* db) : db_(db) {}
     bool exec(const char* sql);
-    void commitBatch(std::vector<std::shared_ptr<PendingWrite>>& batch);
+    void commitBatch(const std::vector<PendingWrite*>& batch);
     std::optional<int64_t> countOf(const char* sql);
     std::optional<int64_t> dataVersion();
 
     sqlite3* db_;
     std::mutex dbMutex_;
-
-    // Writers that arrive while a commit runs wait and share the next one.
-    std::mutex queueMutex_;
-    std::condition_variable queueDone_;
-    std::vector<std::shared_ptr<PendingWrite>> queue_;
-    bool committing_ = false;
+    int lockFd_ = -1;   // held open while the store runs: the exclusive claim on the file
+    GroupCommit<PendingWrite> writes_;
 
     std::atomic<bool> stopping_{false};
     std::thread watcher_;

@@ -6,6 +6,7 @@
 #include "rankList.h"
 #include "validate.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,6 +21,12 @@ struct StoreChange {
     enum class Kind { added, reload };
     Kind kind = Kind::reload;
     Entry entry;   // set for `added`
+};
+
+// Connections of a pool: handed out now, and callers waiting for one.
+struct PoolStats {
+    int inUse = 0;
+    int waiting = 0;
 };
 
 class Store {
@@ -59,15 +66,26 @@ public:
     // The database answers.
     virtual bool healthy() = 0;
 
+    virtual PoolStats poolStats() const { return {}; }
+
     // Calls `onChange` (from a store thread) when another process changes the
     // lists. Stops when the store is destroyed.
     virtual void watch(std::function<void(const StoreChange&)> onChange) = 0;
+};
+
+struct StoreOptions {
+    size_t pgPool = 8;   // PostgreSQL connections
+    // The longest one PostgreSQL call may take, the wait for a pooled
+    // connection included; 0 for no limit (operator commands, migrations).
+    std::chrono::milliseconds callTimeout{2000};
+    // SQLite: hold the file for this process alone, refusing a second server.
+    bool exclusive = false;
 };
 
 // Opens the store named by a connection setting: "postgresql://..." or
 // "postgres://..." (or any libpq "key=value" string starting "host=" or
 // "dbname="), otherwise a SQLite file path, optionally prefixed "sqlite:".
 // ":memory:" gives an in-memory SQLite store.
-std::unique_ptr<Store> openStore(const std::string& setting, size_t pgPoolSize, std::string& error);
+std::unique_ptr<Store> openStore(const std::string& setting, const StoreOptions& options, std::string& error);
 
 }  // namespace frogrank

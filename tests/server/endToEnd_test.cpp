@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <libpq-fe.h>
+#include <sqlite3.h>
 
 #include <atomic>
 #include <chrono>
@@ -68,6 +70,23 @@ Http get(int port, const std::string& target, const httplib::Headers& headers = 
     return res ? Http{res->status, res->body} : Http{};
 }
 
+// One statement straight on the database, past frog-rank (as another program would).
+bool execDirect(const std::string& database, const std::string& sql) {
+    if (database.rfind("sqlite:", 0) == 0) {
+        sqlite3* db = nullptr;
+        bool ok = sqlite3_open(database.substr(7).c_str(), &db) == SQLITE_OK &&
+                  sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_close(db);
+        return ok;
+    }
+    PGconn* conn = PQconnectdb(database.c_str());
+    PGresult* r = PQexec(conn, sql.c_str());
+    bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    PQclear(r);
+    PQfinish(conn);
+    return ok;
+}
+
 std::string readList(int port, const char* which) { return post(port, readPath, std::string("dataRead=") + which).body; }
 
 class endToEnd : public ::testing::TestWithParam<std::string> {
@@ -97,7 +116,7 @@ protected:
 
     std::unique_ptr<frogrank::Store> openDirect() {
         std::string error;
-        auto store = frogrank::openStore(database_, 1, error);
+        auto store = frogrank::openStore(database_, {.pgPool = 1}, error);
         EXPECT_TRUE(store && store->migrate()) << error;
         return store;
     }
@@ -392,6 +411,34 @@ TEST_P(endToEnd, twoInstancesOverOneDatabaseReturnTheSameLists) {
     }
     EXPECT_EQ(fromB.find("=n3,"), std::string::npos);
     EXPECT_EQ(fromA, fromB);
+}
+
+TEST_P(endToEnd, aSchemaNewerThanTheProgramIsRefusedWithAMessage) {
+    openDirect();
+    // As a later frog-rank would leave it.
+    ASSERT_TRUE(execDirect(database_, "UPDATE schema_version SET version = version + 1"));
+    std::string out;
+    EXPECT_EQ(runCommand({"migrate", "--db", database_}, out), 1);
+    EXPECT_NE(out.find("newer than this frog-rank"), std::string::npos) << out;
+    ServerProcess server({"--db", database_}, dir_.path());
+    EXPECT_FALSE(server.ready());
+    EXPECT_NE(server.log().find("newer than this frog-rank"), std::string::npos) << server.log();
+}
+
+TEST(endToEndsqlite, aSecondServerOnOneSqliteFileIsRefusedButOperatorCommandsRun) {
+    TempDir dir("frog-rank-e2e");
+    std::string db = "sqlite:" + dir.path() + "/rank.db";
+    ServerProcess first({"--db", db}, dir.path());
+    ASSERT_TRUE(first.ready()) << first.log();
+    ServerProcess second({"--db", db}, dir.path());
+    EXPECT_FALSE(second.ready());
+    EXPECT_NE(second.log().find("another frog-rank server is using"), std::string::npos) << second.log();
+    std::string out;
+    EXPECT_EQ(runCommand({"list", "--db", db}, out), 0) << out;
+    // Once the first has stopped, the file is free again.
+    first.stop();
+    ServerProcess third({"--db", db}, dir.path());
+    EXPECT_TRUE(third.ready()) << third.log();
 }
 
 INSTANTIATE_TEST_SUITE_P(backends, endToEnd, ::testing::Values("sqlite", "postgresql"),
