@@ -85,7 +85,8 @@ const std::vector<Option>& options() {
 }
 
 bool isCommand(const std::string& word) {
-    for (const char* c : {"serve", "migrate", "list", "top", "remove", "ban", "unban", "bans", "import"})
+    for (const char* c :
+         {"serve", "migrate", "list", "top", "remove", "ban", "unban", "bans", "audit", "suspects", "import"})
         if (word == c) return true;
     return false;
 }
@@ -149,15 +150,24 @@ std::string helpText() {
            "Commands:\n"
            "  serve                 answer the game's requests (the default)\n"
            "  migrate               bring the database schema up to date and exit\n"
-           "  list [--name NAME] [--limit N]\n"
-           "                        stored entries, newest first: ID, UTC time, SCORE=NAME,JUMP\n"
+           "  list [--name NAME] [--addr ADDR[/LEN]] [--level] [--limit N]\n"
+           "                        stored rows, newest first: ID, UTC time, address, SCORE=NAME,JUMP\n"
+           "                        (--level: the level board's names); --addr takes 203.0.113.0/24, 2001:db8::/64\n"
            "  top [read|readBest]   a list as the game receives it, with entry IDs (default readBest)\n"
-           "  remove ID...          delete entries by ID\n"
+           "  remove [--level] ID... | --name NAME [--plain] | --addr ADDR[/LEN]\n"
+           "                        delete rows by ID, or every row of a name or an address range\n"
            "  ban NAME [--plain]    hide a name's entries and refuse its writes; NAME as `list` shows it,\n"
            "                        or typed as players see it with --plain\n"
-           "  unban NAME [--plain]  lift a ban\n"
-           "  bans                  banned names\n"
+           "  ban --addr ADDR[/LEN] refuse writes from an address or range\n"
+           "  unban NAME [--plain] | --addr ADDR[/LEN]\n"
+           "                        lift a ban\n"
+           "  bans                  banned names, then banned ranges (\"addr ...\")\n"
+           "  audit [--limit N]     operator changes, newest first: UTC time, who, what\n"
+           "  suspects [--limit N]  scores near the ceiling for their jump count, and names or\n"
+           "                        addresses with bursts of uploads\n"
            "  import                read SCORE=NAME,JUMP lines from stdin, checked like uploads\n\n"
+           "Changes (remove, ban, unban, import) are kept in the audit with the operator's name:\n"
+           "--by WHO, else $SUDO_USER, else $USER.\n"
            "Operator commands change the database directly; running servers pick the change up\n"
            "within a second (SQLite) or at once (PostgreSQL).\n\n"
            "Flags (each also read from its environment variable; a flag wins):\n";

@@ -55,7 +55,9 @@ int main(int argc, char** argv) {
         logEvent("error", "schema_migration_failed");
         return 1;
     }
-    if (config.command != "serve") return runOperatorCommand(config, *store, std::cin, std::cout, std::cerr);
+    if (config.command != "serve")
+        return runOperatorCommand(config, *store, std::cin, std::cout, std::cerr,
+                                  [](const char* name) { return std::getenv(name); });
 
     ServiceOptions options{config.writesPerMinute, config.writeBurst};
     Service service(*store, nowMicros, options);

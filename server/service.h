@@ -3,6 +3,7 @@
 // function from its body to a reply. Keeps both lists' reply bodies ready, so
 // a read never waits for the database.
 
+#include "moderation/addressPrefix.h"
 #include "rankList.h"
 #include "store/store.h"
 
@@ -82,9 +83,11 @@ private:
         RankList week;
         RankList allTime;
         std::unordered_set<std::string> banned;
+        std::vector<AddressPrefix> bannedAddrs;
     };
 
     bool reloadLocked();
+    bool addressBanned(std::string_view addr);
     void offerLocked(const Entry& entry);
     void publishLocked();
 

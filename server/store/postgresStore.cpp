@@ -148,7 +148,7 @@ void PostgresStore::sendNotices(const std::vector<std::string*>& batch, pg::Dead
         if (!conn->run("SELECT pg_notify('frog_rank', $1)", {payload}, until, "notify entries")) return;
 }
 
-bool PostgresStore::addMany(const std::vector<ScoreWrite>& writes, int64_t at) {
+bool PostgresStore::addMany(const std::vector<ScoreWrite>& writes, int64_t at, const AuditNote* note) {
     auto until = deadline();
     pg::Pool::Lease conn(*pool_, until);
     if (!conn) return false;
@@ -175,6 +175,9 @@ bool PostgresStore::addMany(const std::vector<ScoreWrite>& writes, int64_t at) {
         }
         ok = step(sql, params);
     }
+    if (ok && note)
+        ok = step("INSERT INTO audit (at, who, what) VALUES ($1::bigint, $2, $3)",
+                  {std::to_string(note->at), note->who, note->what});
     ok = ok && step("SELECT pg_notify('frog_rank', 'reload')");
     if (!ok) {
         step("ROLLBACK");
@@ -224,46 +227,93 @@ std::optional<int64_t> PostgresStore::entryCount() { return countOf("SELECT coun
 std::optional<int64_t> PostgresStore::levelEntryCount() { return countOf("SELECT count(*) FROM level_entries"); }
 bool PostgresStore::healthy() { return countOf("SELECT 1").has_value(); }
 
-std::optional<std::vector<std::string>> PostgresStore::bans() {
+std::optional<std::vector<StoredRow>> PostgresStore::rows(Board board, std::optional<std::string_view> name,
+                                                         int64_t before, size_t limit) {
+    std::vector<std::string> params{std::to_string(before), std::to_string(limit)};
+    if (name) params.emplace_back(*name);
     auto until = deadline();
     pg::Pool::Lease conn(*pool_, until);
     if (!conn) return std::nullopt;
-    auto r = conn->run("SELECT name FROM bans ORDER BY name", {}, until, "bans");
+    auto r = conn->run(schema::boardRows(board == Board::levels, name.has_value(),
+                                         [](int n) { return "$" + std::to_string(n) + (n < 3 ? "::bigint" : ""); }),
+                       params, until, "board rows");
     if (!r) return std::nullopt;
-    std::vector<std::string> names;
-    for (int i = 0; i < PQntuples(r.get()); ++i) names.push_back(text(r, i, 0));
-    return names;
+    std::vector<StoredRow> out;
+    for (int i = 0; i < PQntuples(r.get()); ++i)
+        out.push_back(StoredRow{integer(r, i, 0), integer(r, i, 1), text(r, i, 2), text(r, i, 3),
+                                static_cast<int32_t>(integer(r, i, 4)), static_cast<int32_t>(integer(r, i, 5)),
+                                text(r, i, 6), text(r, i, 7), text(r, i, 8)});
+    return out;
 }
 
-std::optional<int64_t> PostgresStore::remove(int64_t id) {
+std::optional<std::vector<Ban>> PostgresStore::bans() {
     auto until = deadline();
     pg::Pool::Lease conn(*pool_, until);
     if (!conn) return std::nullopt;
-    auto r = conn->run("WITH d AS (DELETE FROM entries WHERE id = $1::bigint RETURNING id) "
-                       "SELECT (SELECT count(*) FROM d), pg_notify('frog_rank', 'reload')",
-                       {std::to_string(id)}, until, "remove entry");
+    auto r = conn->run("SELECT 0, name, at FROM bans UNION ALL SELECT 1, prefix, at FROM addr_bans ORDER BY 1, 2", {},
+                       until, "bans");
     if (!r) return std::nullopt;
+    std::vector<Ban> out;
+    for (int i = 0; i < PQntuples(r.get()); ++i)
+        out.push_back(Ban{integer(r, i, 0) ? Ban::Kind::addr : Ban::Kind::name, text(r, i, 1), integer(r, i, 2)});
+    return out;
+}
+
+std::optional<int64_t> PostgresStore::changeWithNote(const std::string& sql, const std::vector<std::string>& params,
+                                                     const AuditNote& note) {
+    auto until = deadline();
+    pg::Pool::Lease conn(*pool_, until);
+    if (!conn || !conn->run("BEGIN", {}, until, "operator change")) return std::nullopt;
+    auto r = conn->run(sql, params, until, "operator change");
+    bool ok = r && PQntuples(r.get()) == 1 &&
+              conn->run("INSERT INTO audit (at, who, what) VALUES ($1::bigint, $2, $3)",
+                        {std::to_string(note.at), note.who, note.what}, until, "audit") &&
+              conn->run("SELECT pg_notify('frog_rank', 'reload')", {}, until, "notify reload") &&
+              conn->run("COMMIT", {}, until, "operator change");
+    if (!ok) {
+        if (conn->usable()) conn->run("ROLLBACK", {}, until, "operator change");
+        return std::nullopt;
+    }
     return integer(r, 0, 0);
 }
 
-bool PostgresStore::ban(std::string_view name, int64_t at) {
-    auto until = deadline();
-    pg::Pool::Lease conn(*pool_, until);
-    if (!conn) return false;
-    return conn->run("WITH b AS (INSERT INTO bans (name, at) VALUES ($1, $2::bigint) ON CONFLICT (name) DO NOTHING) "
-                     "SELECT pg_notify('frog_rank', 'reload')",
-                     {std::string(name), std::to_string(at)}, until, "ban") != nullptr;
+std::optional<int64_t> PostgresStore::remove(Board board, const std::vector<int64_t>& ids, const AuditNote& note) {
+    std::string array = "{";
+    for (size_t i = 0; i < ids.size(); ++i) array += (i ? "," : "") + std::to_string(ids[i]);
+    array += "}";
+    return changeWithNote(std::string("WITH d AS (DELETE FROM ") + schema::boardTable(board == Board::levels) +
+                              " WHERE id = ANY($1::bigint[]) RETURNING id) SELECT count(*) FROM d",
+                          {array}, note);
 }
 
-std::optional<int64_t> PostgresStore::unban(std::string_view name) {
+bool PostgresStore::ban(const Ban& ban, const AuditNote& note) {
+    return changeWithNote(ban.kind == Ban::Kind::addr
+                              ? "WITH b AS (INSERT INTO addr_bans (prefix, at) VALUES ($1, $2::bigint) "
+                                "ON CONFLICT DO NOTHING RETURNING prefix) SELECT count(*) FROM b"
+                              : "WITH b AS (INSERT INTO bans (name, at) VALUES ($1, $2::bigint) "
+                                "ON CONFLICT DO NOTHING RETURNING name) SELECT count(*) FROM b",
+                          {ban.value, std::to_string(ban.at)}, note)
+        .has_value();
+}
+
+std::optional<int64_t> PostgresStore::unban(const Ban& ban, const AuditNote& note) {
+    return changeWithNote(ban.kind == Ban::Kind::addr
+                              ? "WITH d AS (DELETE FROM addr_bans WHERE prefix = $1 RETURNING prefix) "
+                                "SELECT count(*) FROM d"
+                              : "WITH d AS (DELETE FROM bans WHERE name = $1 RETURNING name) SELECT count(*) FROM d",
+                          {ban.value}, note);
+}
+
+std::optional<std::vector<AuditNote>> PostgresStore::audit(size_t limit) {
     auto until = deadline();
     pg::Pool::Lease conn(*pool_, until);
     if (!conn) return std::nullopt;
-    auto r = conn->run("WITH d AS (DELETE FROM bans WHERE name = $1 RETURNING name) "
-                       "SELECT (SELECT count(*) FROM d), pg_notify('frog_rank', 'reload')",
-                       {std::string(name)}, until, "unban");
+    auto r = conn->run("SELECT at, who, what FROM audit ORDER BY id DESC LIMIT $1::bigint", {std::to_string(limit)},
+                       until, "audit");
     if (!r) return std::nullopt;
-    return integer(r, 0, 0);
+    std::vector<AuditNote> out;
+    for (int i = 0; i < PQntuples(r.get()); ++i) out.push_back(AuditNote{text(r, i, 1), integer(r, i, 0), text(r, i, 2)});
+    return out;
 }
 
 bool PostgresStore::addLevelEntry(const LevelEntry& entry, int64_t at, std::string_view addr) {

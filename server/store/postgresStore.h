@@ -21,15 +21,18 @@ public:
     std::string_view backend() const override { return "postgresql"; }
     bool migrate() override;
     std::optional<Entry> add(const ScoreWrite& write, int64_t at, std::string_view addr) override;
-    bool addMany(const std::vector<ScoreWrite>& writes, int64_t at) override;
+    bool addMany(const std::vector<ScoreWrite>& writes, int64_t at, const AuditNote* note = nullptr) override;
     std::optional<std::vector<Entry>> rankedPage(std::optional<int64_t> week, const Entry* after,
                                                  size_t limit) override;
     std::optional<std::vector<Entry>> recent(std::optional<std::string_view> name, size_t limit) override;
+    std::optional<std::vector<StoredRow>> rows(Board board, std::optional<std::string_view> name, int64_t before,
+                                               size_t limit) override;
     std::optional<int64_t> entryCount() override;
-    std::optional<std::vector<std::string>> bans() override;
-    std::optional<int64_t> remove(int64_t id) override;
-    bool ban(std::string_view name, int64_t at) override;
-    std::optional<int64_t> unban(std::string_view name) override;
+    std::optional<std::vector<Ban>> bans() override;
+    std::optional<int64_t> remove(Board board, const std::vector<int64_t>& ids, const AuditNote& note) override;
+    bool ban(const Ban& ban, const AuditNote& note) override;
+    std::optional<int64_t> unban(const Ban& ban, const AuditNote& note) override;
+    std::optional<std::vector<AuditNote>> audit(size_t limit) override;
     bool addLevelEntry(const LevelEntry& entry, int64_t at, std::string_view addr) override;
     std::optional<int64_t> levelEntryCount() override;
     bool healthy() override;
@@ -43,6 +46,10 @@ private:
     PostgresStore(std::string conninfo, const StoreOptions& options);
     pg::Deadline deadline() const;
     std::optional<int64_t> countOf(const char* sql);
+    // Runs `sql` (its first column of its first row: rows changed) in one
+    // transaction with `note`, and tells the other instances to reload.
+    std::optional<int64_t> changeWithNote(const std::string& sql, const std::vector<std::string>& params,
+                                          const AuditNote& note);
     void listen(std::function<void(const StoreChange&)> onChange);
     void announce(std::string notice, pg::Deadline until);
     void sendNotices(const std::vector<std::string*>& batch, pg::Deadline until);

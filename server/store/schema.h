@@ -33,6 +33,8 @@ inline std::vector<std::string> migrations(const std::string& serial) {
         " time_text TEXT NOT NULL,"
         " seconds DOUBLE PRECISION NOT NULL,"
         " addr TEXT NOT NULL DEFAULT '');",
+        "CREATE TABLE addr_bans (prefix TEXT PRIMARY KEY, at BIGINT NOT NULL);"
+        "CREATE TABLE audit (id " + serial + ", at BIGINT NOT NULL, who TEXT NOT NULL, what TEXT NOT NULL);",
     };
 }
 
@@ -49,6 +51,19 @@ inline void refuseNewer(const char* backend, int64_t found, size_t known) {
 // Entries in rank order, banned names left out. `p(n)` spells placeholder n;
 // placeholders are numbered in this order: the week, the cursor's score and
 // id, the limit, each present only when used.
+// A board's rows for the operator, newest first: `before`, `limit` and, when
+// given, the name are placeholders 1, 2 and 3.
+template <class Placeholder>
+std::string boardRows(bool levels, bool byName, Placeholder p) {
+    std::string sql = levels ? "SELECT id, at, name, addr, 0, 0, '', script, time_text FROM level_entries"
+                             : "SELECT id, at, name, addr, score, jumps, jump_text, '', '' FROM entries";
+    sql += " WHERE id < " + p(1);
+    if (byName) sql += " AND name = " + p(3);
+    return sql + " ORDER BY id DESC LIMIT " + p(2);
+}
+
+inline const char* boardTable(bool levels) { return levels ? "level_entries" : "entries"; }
+
 template <class Placeholder>
 std::string rankedPage(bool week, bool cursor, Placeholder p) {
     int n = 0;

@@ -11,6 +11,7 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -411,6 +412,44 @@ TEST_P(endToEnd, twoInstancesOverOneDatabaseReturnTheSameLists) {
     }
     EXPECT_EQ(fromB.find("=n3,"), std::string::npos);
     EXPECT_EQ(fromA, fromB);
+}
+
+TEST_P(endToEnd, operatorFindsRemovesAndBansByAddressWithEveryChangeAudited) {
+    auto server = startServer();
+    ASSERT_TRUE(server->ready());
+    for (auto [score, name] : {std::pair{90000, "noname"}, {80000, "noname"}})
+        ASSERT_EQ(post(server->port(), writePath, writeForm(score, name, "060")).body, "good");
+    {
+        auto store = openDirect();
+        ASSERT_TRUE(store->addMany({frogrank::ScoreWrite{70000, "Bob", "060", 60}}, frogrank::nowMicros()));
+    }
+    std::string out;
+    ASSERT_EQ(runCommand({"list", "--db", database_, "--addr", "127.0.0.0/8"}, out), 0) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << out;
+    EXPECT_NE(out.find("\t127.0.0.1\t90000=noname,060\n"), std::string::npos) << out;
+
+    ASSERT_EQ(runCommand({"ban", "--addr", "127.0.0.1", "--db", database_, "--by", "alice"}, out), 0) << out;
+    int status = 0;
+    for (int i = 0; i < 200 && status != 403; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        status = post(server->port(), writePath, writeForm(60000, "Dee", "060")).status;
+    }
+    EXPECT_EQ(status, 403);
+
+    // Writes sent before the server saw the ban were stored: they go too.
+    ASSERT_EQ(runCommand({"remove", "--addr", "127.0.0.0/8", "--db", database_, "--by", "alice"}, out), 0) << out;
+    ASSERT_EQ(runCommand({"list", "--db", database_}, out), 0) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    std::string body;
+    for (int i = 0; i < 200 && body != "70000=Bob,060\n"; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        body = readList(server->port(), "readBest");
+    }
+    EXPECT_EQ(body, "70000=Bob,060\n");
+
+    ASSERT_EQ(runCommand({"audit", "--db", database_}, out), 0) << out;
+    EXPECT_NE(out.find("\talice\tremove entries from 127.0.0.0/8: "), std::string::npos) << out;
+    EXPECT_NE(out.find("\talice\tban address 127.0.0.1/32\n"), std::string::npos) << out;
 }
 
 TEST_P(endToEnd, aSchemaNewerThanTheProgramIsRefusedWithAMessage) {
