@@ -131,16 +131,15 @@ Reply Service::writeScore(std::string_view body, std::string_view addr) {
     {
         std::lock_guard lock(listsMutex_);
         if (lists_.banned.contains(check.write->name)) return Reply{403, "name banned\n"};
+        if (addressBannedLocked(addr)) return Reply{403, "address banned\n"};
     }
-    if (addressBanned(addr)) return Reply{403, "address banned\n"};
     auto stored = store_.add(*check.write, now, addr);
     if (!stored) return Reply{503, "not stored\n"};
     apply(StoreChange{StoreChange::Kind::added, *stored});
     return Reply{200, "good"};
 }
 
-bool Service::addressBanned(std::string_view addr) {
-    std::lock_guard lock(listsMutex_);
+bool Service::addressBannedLocked(std::string_view addr) const {
     for (const auto& prefix : lists_.bannedAddrs)
         if (prefix.contains(addr)) return true;
     return false;
@@ -168,7 +167,10 @@ Reply Service::levelEntry(std::string_view script, std::string_view rawQuery, st
     if (!writeLimit_.allow(addr, now)) return Reply{429, "too many writes\n"};
     auto check = checkLevelEntry(script, rawQuery);
     if (!check.entry) return refuse(check.rejection);
-    if (addressBanned(addr)) return Reply{403, "address banned\n"};
+    {
+        std::lock_guard lock(listsMutex_);
+        if (addressBannedLocked(addr)) return Reply{403, "address banned\n"};
+    }
     if (!store_.addLevelEntry(*check.entry, now, addr)) return Reply{503, "not stored\n"};
     return Reply{200, "ok\n"};
 }

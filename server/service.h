@@ -87,7 +87,7 @@ private:
     };
 
     bool reloadLocked();
-    bool addressBanned(std::string_view addr);
+    bool addressBannedLocked(std::string_view addr) const;
     void offerLocked(const Entry& entry);
     void publishLocked();
 

@@ -44,7 +44,10 @@ std::unique_ptr<Connection> Pool::acquire(Deadline deadline) {
     {
         std::unique_lock lock(mutex_);
         ++waiting_;
-        bool ready = free_.wait_until(lock, deadline, [&] { return !idle_.empty() || open_ < size_; });
+        auto available = [&] { return !idle_.empty() || open_ < size_; };
+        bool ready = true;
+        if (deadline == noDeadline) free_.wait(lock, available);
+        else ready = free_.wait_until(lock, deadline, available);
         --waiting_;
         if (!ready) {
             logEvent("error", "postgres_pool_wait", {{"message", "no connection free in time"}});
