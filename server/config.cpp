@@ -62,6 +62,9 @@ const std::vector<Option>& options() {
          [](Config& c, const std::string& v) { c.database = v; return !v.empty(); }},
         {"--pg-pool", "FROG_RANK_PG_POOL", "N", "PostgreSQL connections per instance (default 8)",
          [](Config& c, const std::string& v) { return number(v, c.pgPool, size_t{1}); }},
+        {"--db-timeout", "FROG_RANK_DB_TIMEOUT", "SEC",
+         "longest wait for the database on a request, a free PostgreSQL connection included; then 503 (default 2)",
+         [](Config& c, const std::string& v) { return number(v, c.dbTimeout, 0.1); }},
         {"--static", "FROG_RANK_STATIC", "DIR", "serve the files under DIR (the web build); off when unset",
          [](Config& c, const std::string& v) { c.staticDir = v; return true; }},
         {"--threads", "FROG_RANK_THREADS", "N", "network threads carrying all connections (default: one per CPU)",
@@ -102,7 +105,8 @@ const std::vector<Option>& options() {
 }
 
 bool isCommand(const std::string& word) {
-    for (const char* c : {"serve", "migrate", "list", "top", "remove", "ban", "unban", "bans", "import"})
+    for (const char* c :
+         {"serve", "migrate", "list", "top", "remove", "ban", "unban", "bans", "audit", "suspects", "import"})
         if (word == c) return true;
     return false;
 }
@@ -166,15 +170,24 @@ std::string helpText() {
            "Commands:\n"
            "  serve                 answer the game's requests (the default)\n"
            "  migrate               bring the database schema up to date and exit\n"
-           "  list [--name NAME] [--limit N]\n"
-           "                        stored entries, newest first: ID, UTC time, SCORE=NAME,JUMP\n"
+           "  list [--name NAME] [--addr ADDR[/LEN]] [--level] [--limit N]\n"
+           "                        stored rows, newest first: ID, UTC time, address, SCORE=NAME,JUMP\n"
+           "                        (--level: the level board's names); --addr takes 203.0.113.0/24, 2001:db8::/64\n"
            "  top [read|readBest]   a list as the game receives it, with entry IDs (default readBest)\n"
-           "  remove ID...          delete entries by ID\n"
+           "  remove [--level] ID... | --name NAME [--plain] | --addr ADDR[/LEN]\n"
+           "                        delete rows by ID, or every row of a name or an address range\n"
            "  ban NAME [--plain]    hide a name's entries and refuse its writes; NAME as `list` shows it,\n"
            "                        or typed as players see it with --plain\n"
-           "  unban NAME [--plain]  lift a ban\n"
-           "  bans                  banned names\n"
+           "  ban --addr ADDR[/LEN] refuse writes from an address or range\n"
+           "  unban NAME [--plain] | --addr ADDR[/LEN]\n"
+           "                        lift a ban\n"
+           "  bans                  banned names, then banned ranges (\"addr ...\")\n"
+           "  audit [--limit N]     operator changes, newest first: UTC time, who, what\n"
+           "  suspects [--limit N]  scores near the ceiling for their jump count, and names or\n"
+           "                        addresses with bursts of uploads\n"
            "  import                read SCORE=NAME,JUMP lines from stdin, checked like uploads\n\n"
+           "Changes (remove, ban, unban, import) are kept in the audit with the operator's name:\n"
+           "--by WHO, else $SUDO_USER, else $USER.\n"
            "Operator commands change the database directly; running servers pick the change up\n"
            "within a second (SQLite) or at once (PostgreSQL).\n\n"
            "Flags (each also read from its environment variable; a flag wins):\n";

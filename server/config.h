@@ -17,6 +17,7 @@ struct Config {
     std::string portFile;
     std::string database = "sqlite:frog-rank.db";
     size_t pgPool = 8;
+    double dbTimeout = 2;   // seconds
     std::string staticDir;
     size_t threads = 0;    // 0: one per CPU
     size_t workers = 32;

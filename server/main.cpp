@@ -40,7 +40,15 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
 
     std::string error;
-    auto store = openStore(config.database, config.command == "serve" ? config.pgPool : 1, error);
+    // The server answers within its database timeout and owns its SQLite
+    // file; operator commands run beside it and may take as long as they need.
+    bool serving = config.command == "serve";
+    StoreOptions storeOptions;
+    storeOptions.pgPool = serving ? config.pgPool : 1;
+    storeOptions.callTimeout = serving ? std::chrono::milliseconds(static_cast<int64_t>(config.dbTimeout * 1000))
+                                       : std::chrono::milliseconds(0);
+    storeOptions.exclusive = serving;
+    auto store = openStore(config.database, storeOptions, error);
     if (!store) {
         logEvent("error", "store_open_failed", {{"message", error}});
         return 1;
@@ -49,7 +57,9 @@ int main(int argc, char** argv) {
         logEvent("error", "schema_migration_failed");
         return 1;
     }
-    if (config.command != "serve") return runOperatorCommand(config, *store, std::cin, std::cout, std::cerr);
+    if (config.command != "serve")
+        return runOperatorCommand(config, *store, std::cin, std::cout, std::cerr,
+                                  [](const char* name) { return std::getenv(name); });
 
     Metrics metrics;
     ServiceOptions options{config.writesPerMinute, config.writeBurst, &metrics};

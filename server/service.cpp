@@ -88,7 +88,7 @@ bool Service::reloadLocked() {
         duringReload_.clear();
     }
     int64_t week = weekStart(clock_());
-    std::optional<std::vector<std::string>> banned;
+    std::optional<std::vector<Ban>> banned;
     std::optional<RankList> weekList, allTime;
     {
         CallTimer timer(metrics_, DatabaseCall::rebuild);
@@ -106,7 +106,12 @@ bool Service::reloadLocked() {
     lists_.weekStart = week;
     lists_.week = std::move(*weekList);
     lists_.allTime = std::move(*allTime);
-    lists_.banned = std::unordered_set<std::string>(banned->begin(), banned->end());
+    lists_.banned.clear();
+    lists_.bannedAddrs.clear();
+    for (const auto& ban : *banned) {
+        if (ban.kind == Ban::Kind::name) lists_.banned.insert(ban.value);
+        else if (auto prefix = AddressPrefix::parse(ban.value)) lists_.bannedAddrs.push_back(*prefix);
+    }
     // Entries stored while the rows were read may be missing from them.
     for (const auto& e : duringReload_) offerLocked(e);
     duringReload_.clear();
@@ -157,6 +162,7 @@ Reply Service::writeScore(std::string_view body, std::string_view addr) {
     {
         std::lock_guard lock(listsMutex_);
         if (lists_.banned.contains(check.write->name)) return Reply{403, "name banned\n"};
+        if (addressBannedLocked(addr)) return Reply{403, "address banned\n"};
     }
     std::optional<Entry> stored;
     {
@@ -167,6 +173,12 @@ Reply Service::writeScore(std::string_view body, std::string_view addr) {
     if (!stored) return Reply{503, "not stored\n"};
     apply(StoreChange{StoreChange::Kind::added, *stored});
     return Reply{200, "good"};
+}
+
+bool Service::addressBannedLocked(std::string_view addr) const {
+    for (const auto& prefix : lists_.bannedAddrs)
+        if (prefix.contains(addr)) return true;
+    return false;
 }
 
 Reply Service::readScores(std::string_view body) {
@@ -192,6 +204,10 @@ Reply Service::levelEntry(std::string_view script, std::string_view rawQuery, st
     if (!writeLimit_.allow(addr, now)) return Reply{429, "too many writes\n"};
     auto check = checkLevelEntry(script, rawQuery);
     if (!check.entry) return refuse(check.rejection);
+    {
+        std::lock_guard lock(listsMutex_);
+        if (addressBannedLocked(addr)) return Reply{403, "address banned\n"};
+    }
     bool stored = false;
     {
         CallTimer timer(metrics_, DatabaseCall::levelAdd);

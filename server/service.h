@@ -4,6 +4,7 @@
 // a read never waits for the database.
 
 #include "metrics.h"
+#include "moderation/addressPrefix.h"
 #include "rankList.h"
 #include "readiness.h"
 #include "store/store.h"
@@ -94,9 +95,11 @@ private:
         RankList week;
         RankList allTime;
         std::unordered_set<std::string> banned;
+        std::vector<AddressPrefix> bannedAddrs;
     };
 
     bool reloadLocked();
+    bool addressBannedLocked(std::string_view addr) const;
     void offerLocked(const Entry& entry);
     void publishLocked();
 

@@ -4,7 +4,9 @@
 #include "store/schema.h"
 
 #include <libpq-fe.h>
-#include <sys/select.h>
+#include <poll.h>
+
+#include <cerrno>
 
 #include <charconv>
 #include <chrono>
@@ -14,24 +16,7 @@ namespace {
 
 constexpr const char* channel = "frog_rank";
 
-using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
-
-// Runs one parameterised statement; every parameter travels as text.
-Result run(pg_conn* conn, const std::string& sql, const std::vector<std::string>& params = {}) {
-    std::vector<const char*> values;
-    values.reserve(params.size());
-    for (const auto& p : params) values.push_back(p.c_str());
-    return Result(PQexecParams(conn, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
-                               nullptr, 0),
-                  &PQclear);
-}
-
-bool succeeded(pg_conn* conn, const Result& r, const char* what) {
-    auto status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
-    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return true;
-    logEvent("error", "postgres_query", {{"query", what}, {"message", PQerrorMessage(conn)}});
-    return false;
-}
+using pg::Result;
 
 int64_t integer(const Result& r, int row, int col) {
     const char* text = PQgetvalue(r.get(), row, col);
@@ -55,41 +40,19 @@ std::vector<Entry> entries(const Result& r) {
 
 std::string placeholder(int n) { return "$" + std::to_string(n); }
 
-// Connects with defaults the setting may override: give up connecting after
-// five seconds and any statement after ten, instead of hanging a request.
-pg_conn* connect(const std::string& conninfo) {
-    const char* keys[] = {"connect_timeout", "options", "application_name", "dbname", nullptr};
-    const char* values[] = {"5", "-c statement_timeout=10000", "frog-rank", conninfo.c_str(), nullptr};
-    return PQconnectdbParams(keys, values, 1);
-}
-
 }  // namespace
 
-// Borrows a pooled connection for one call.
-class PostgresStore::Lease {
-public:
-    explicit Lease(PostgresStore& store) : store_(store), conn_(store.acquire()) {}
-    ~Lease() { store_.release(conn_); }
-    Lease(const Lease&) = delete;
-    Lease& operator=(const Lease&) = delete;
-    pg_conn* get() const { return conn_; }
+PostgresStore::PostgresStore(std::string conninfo, const StoreOptions& options)
+    : conninfo_(std::move(conninfo)),
+      callTimeout_(options.callTimeout),
+      pool_(std::make_unique<pg::Pool>(conninfo_, options.pgPool)) {}
 
-private:
-    PostgresStore& store_;
-    pg_conn* conn_;
-};
-
-std::unique_ptr<PostgresStore> PostgresStore::open(const std::string& conninfo, size_t poolSize, std::string& error) {
-    std::unique_ptr<PostgresStore> store(new PostgresStore(conninfo));
-    for (size_t i = 0; i < std::max<size_t>(poolSize, 1); ++i) {
-        pg_conn* conn = connect(conninfo);
-        if (PQstatus(conn) != CONNECTION_OK) {
-            error = std::string("cannot connect to PostgreSQL: ") + PQerrorMessage(conn);
-            PQfinish(conn);
-            return nullptr;
-        }
-        store->all_.push_back(conn);
-        store->idle_.push_back(conn);
+std::unique_ptr<PostgresStore> PostgresStore::open(const std::string& conninfo, const StoreOptions& options,
+                                                   std::string& error) {
+    std::unique_ptr<PostgresStore> store(new PostgresStore(conninfo, options));
+    if (!store->pool_->fill(pg::Clock::now() + std::chrono::seconds(10), error)) {
+        error = "cannot connect to PostgreSQL: " + error;
+        return nullptr;
     }
     return store;
 }
@@ -97,48 +60,39 @@ std::unique_ptr<PostgresStore> PostgresStore::open(const std::string& conninfo, 
 PostgresStore::~PostgresStore() {
     stopping_ = true;
     if (listener_.joinable()) listener_.join();
-    for (auto* conn : all_) PQfinish(conn);
 }
 
-pg_conn* PostgresStore::acquire() {
-    std::unique_lock lock(poolMutex_);
-    poolFree_.wait(lock, [&] { return !idle_.empty(); });
-    pg_conn* conn = idle_.back();
-    idle_.pop_back();
-    return conn;
-}
-
-void PostgresStore::release(pg_conn* conn) {
-    // A connection lost with the server is rebuilt before anyone reuses it.
-    if (PQstatus(conn) != CONNECTION_OK) PQreset(conn);
-    std::lock_guard lock(poolMutex_);
-    idle_.push_back(conn);
-    poolFree_.notify_one();
+pg::Deadline PostgresStore::deadline() const {
+    return callTimeout_.count() > 0 ? pg::Clock::now() + callTimeout_ : pg::noDeadline;
 }
 
 bool PostgresStore::migrate() {
-    Lease conn(*this);
+    // Steps on a large table may take long: no deadline, no statement timeout.
+    pg::Pool::Lease conn(*pool_, pg::noDeadline);
+    if (!conn) return false;
     auto step = [&](const std::string& sql, const std::vector<std::string>& params = {}) {
-        return succeeded(conn.get(), run(conn.get(), sql, params), "migrate");
+        return conn->run(sql, params, pg::noDeadline, "migrate") != nullptr;
     };
     // Instances starting together take turns: the lock lasts until COMMIT.
     if (!step("BEGIN") || !step("SET LOCAL client_min_messages = warning") ||
-        !step("SELECT pg_advisory_xact_lock(7270416)"))
+        !step("SET LOCAL statement_timeout = 0") || !step("SELECT pg_advisory_xact_lock(7270416)"))
         return false;
     bool ok = step("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
     int64_t version = 0;
     if (ok) {
-        auto r = run(conn.get(), "SELECT version FROM schema_version");
-        ok = succeeded(conn.get(), r, "schema version");
+        auto r = conn->run("SELECT version FROM schema_version", {}, pg::noDeadline, "schema version");
+        ok = r != nullptr;
         if (ok && PQntuples(r.get()) > 0) version = integer(r, 0, 0);
         else if (ok) ok = step("INSERT INTO schema_version VALUES (0)");
     }
     auto steps = schema::migrations("BIGSERIAL PRIMARY KEY");
+    if (ok && version > static_cast<int64_t>(steps.size())) {
+        schema::refuseNewer("postgresql", version, steps.size());
+        ok = false;
+    }
     for (size_t i = static_cast<size_t>(version); ok && i < steps.size(); ++i) {
         // Several statements in one step go through the simple protocol.
-        Result r(PQexec(conn.get(), steps[i].c_str()), &PQclear);
-        ok = succeeded(conn.get(), r, "migration step") &&
-             step("UPDATE schema_version SET version = $1", {std::to_string(i + 1)});
+        ok = step(steps[i]) && step("UPDATE schema_version SET version = $1", {std::to_string(i + 1)});
         if (ok) logEvent("info", "schema_migrated", {{"backend", "postgresql"}, {"version", i + 1}});
     }
     if (!ok) {
@@ -152,63 +106,54 @@ std::optional<Entry> PostgresStore::add(const ScoreWrite& w, int64_t at, std::st
     static const std::string insert =
         "INSERT INTO entries (at, week, score, name, jump_text, jumps, addr) "
         "VALUES ($1::bigint, $2::bigint, $3::integer, $4, $5, $6::integer, $7) RETURNING id";
+    // The insert and its notice share one deadline: the reply comes in time.
+    auto until = deadline();
     std::optional<Entry> entry;
     {
-        Lease conn(*this);
-        auto r = run(conn.get(), insert,
-                     {std::to_string(at), std::to_string(weekStart(at)), std::to_string(w.score), w.name, w.jumpText,
-                      std::to_string(w.jumps), std::string(addr)});
-        if (!succeeded(conn.get(), r, "add entry") || PQntuples(r.get()) != 1) return std::nullopt;
+        pg::Pool::Lease conn(*pool_, until);
+        if (!conn) return std::nullopt;
+        auto r = conn->run(insert,
+                           {std::to_string(at), std::to_string(weekStart(at)), std::to_string(w.score), w.name,
+                            w.jumpText, std::to_string(w.jumps), std::string(addr)},
+                           until, "add entry");
+        if (!r || PQntuples(r.get()) != 1) return std::nullopt;
         entry = Entry{integer(r, 0, 0), at, w.score, w.name, w.jumpText};
     }
     announce("a|" + std::to_string(entry->id) + "|" + std::to_string(at) + "|" + std::to_string(w.score) + "|" +
-             w.jumpText + "|" + w.name);
+                 w.jumpText + "|" + w.name,
+             until);
     return entry;
 }
 
-void PostgresStore::announce(std::string notice) {
+void PostgresStore::announce(std::string notice, pg::Deadline until) {
     // The notice is not sent inside the insert's transaction: PostgreSQL holds
     // its notify lock through the commit's disk sync, so writes would commit
-    // one at a time. Writers that arrive while a notice goes out share the next.
-    auto pending = std::make_shared<PendingNotice>(PendingNotice{std::move(notice), false});
-    std::unique_lock lock(noticeMutex_);
-    notices_.push_back(pending);
-    while (!pending->done) {
-        if (announcing_) {
-            noticeDone_.wait(lock);
-            continue;
-        }
-        announcing_ = true;
-        auto batch = std::move(notices_);
-        notices_.clear();
-        lock.unlock();
-        sendNotices(batch);
-        lock.lock();
-        announcing_ = false;
-        for (auto& p : batch) p->done = true;
-        noticeDone_.notify_all();
-    }
+    // one at a time. The entry is stored either way: a notice that misses the
+    // deadline goes out later, or the others' next rebuild takes the entry in.
+    notices_.submit(std::move(notice), [&](const std::vector<std::string*>& batch) { sendNotices(batch, until); },
+                    until);
 }
 
-void PostgresStore::sendNotices(const std::vector<std::shared_ptr<PendingNotice>>& batch) {
+void PostgresStore::sendNotices(const std::vector<std::string*>& batch, pg::Deadline until) {
     // Several entries per notice, one per line, under PostgreSQL's 8000-byte payload limit.
     std::vector<std::string> payloads(1);
-    for (const auto& p : batch) {
-        if (!payloads.back().empty() && payloads.back().size() + p->text.size() + 1 > 7000) payloads.emplace_back();
+    for (const auto* text : batch) {
+        if (!payloads.back().empty() && payloads.back().size() + text->size() + 1 > 7000) payloads.emplace_back();
         if (!payloads.back().empty()) payloads.back() += '\n';
-        payloads.back() += p->text;
+        payloads.back() += *text;
     }
-    Lease conn(*this);
-    for (const auto& payload : payloads) {
-        // A lost notice only delays the others: their next rebuild takes the entry in.
-        succeeded(conn.get(), run(conn.get(), "SELECT pg_notify('frog_rank', $1)", {payload}), "notify entries");
-    }
+    pg::Pool::Lease conn(*pool_, until);
+    if (!conn) return;
+    for (const auto& payload : payloads)
+        if (!conn->run("SELECT pg_notify('frog_rank', $1)", {payload}, until, "notify entries")) return;
 }
 
-bool PostgresStore::addMany(const std::vector<ScoreWrite>& writes, int64_t at) {
-    Lease conn(*this);
+bool PostgresStore::addMany(const std::vector<ScoreWrite>& writes, int64_t at, const AuditNote* note) {
+    auto until = deadline();
+    pg::Pool::Lease conn(*pool_, until);
+    if (!conn) return false;
     auto step = [&](const std::string& sql, const std::vector<std::string>& params = {}) {
-        return succeeded(conn.get(), run(conn.get(), sql, params), "import");
+        return conn->run(sql, params, until, "import") != nullptr;
     };
     if (!step("BEGIN")) return false;
     bool ok = true;
@@ -230,6 +175,9 @@ bool PostgresStore::addMany(const std::vector<ScoreWrite>& writes, int64_t at) {
         }
         ok = step(sql, params);
     }
+    if (ok && note)
+        ok = step("INSERT INTO audit (at, who, what) VALUES ($1::bigint, $2, $3)",
+                  {std::to_string(note->at), note->who, note->what});
     ok = ok && step("SELECT pg_notify('frog_rank', 'reload')");
     if (!ok) {
         step("ROLLBACK");
@@ -245,28 +193,33 @@ std::optional<std::vector<Entry>> PostgresStore::rankedPage(std::optional<int64_
     if (week) params.push_back(std::to_string(*week));
     if (after) params.insert(params.end(), {std::to_string(after->score), std::to_string(after->id)});
     params.push_back(std::to_string(limit));
-    Lease conn(*this);
-    auto r = run(conn.get(), sql, params);
-    if (!succeeded(conn.get(), r, "ranked page")) return std::nullopt;
+    auto until = deadline();
+    pg::Pool::Lease conn(*pool_, until);
+    if (!conn) return std::nullopt;
+    auto r = conn->run(sql, params, until, "ranked page");
+    if (!r) return std::nullopt;
     return entries(r);
 }
 
 std::optional<std::vector<Entry>> PostgresStore::recent(std::optional<std::string_view> name, size_t limit) {
-    Lease conn(*this);
-    auto r = name ? run(conn.get(),
-                        "SELECT id, at, score, name, jump_text FROM entries WHERE name = $2 ORDER BY id DESC "
-                        "LIMIT $1::bigint",
-                        {std::to_string(limit), std::string(*name)})
-                  : run(conn.get(), "SELECT id, at, score, name, jump_text FROM entries ORDER BY id DESC LIMIT $1::bigint",
-                        {std::to_string(limit)});
-    if (!succeeded(conn.get(), r, "recent entries")) return std::nullopt;
+    auto until = deadline();
+    pg::Pool::Lease conn(*pool_, until);
+    if (!conn) return std::nullopt;
+    auto r = name ? conn->run("SELECT id, at, score, name, jump_text FROM entries WHERE name = $2 ORDER BY id DESC "
+                              "LIMIT $1::bigint",
+                              {std::to_string(limit), std::string(*name)}, until, "recent entries")
+                  : conn->run("SELECT id, at, score, name, jump_text FROM entries ORDER BY id DESC LIMIT $1::bigint",
+                              {std::to_string(limit)}, until, "recent entries");
+    if (!r) return std::nullopt;
     return entries(r);
 }
 
 std::optional<int64_t> PostgresStore::countOf(const char* sql) {
-    Lease conn(*this);
-    auto r = run(conn.get(), sql);
-    if (!succeeded(conn.get(), r, "count") || PQntuples(r.get()) != 1) return std::nullopt;
+    auto until = deadline();
+    pg::Pool::Lease conn(*pool_, until);
+    if (!conn) return std::nullopt;
+    auto r = conn->run(sql, {}, until, "count");
+    if (!r || PQntuples(r.get()) != 1) return std::nullopt;
     return integer(r, 0, 0);
 }
 
@@ -274,51 +227,103 @@ std::optional<int64_t> PostgresStore::entryCount() { return countOf("SELECT coun
 std::optional<int64_t> PostgresStore::levelEntryCount() { return countOf("SELECT count(*) FROM level_entries"); }
 bool PostgresStore::healthy() { return countOf("SELECT 1").has_value(); }
 
-std::optional<std::vector<std::string>> PostgresStore::bans() {
-    Lease conn(*this);
-    auto r = run(conn.get(), "SELECT name FROM bans ORDER BY name");
-    if (!succeeded(conn.get(), r, "bans")) return std::nullopt;
-    std::vector<std::string> names;
-    for (int i = 0; i < PQntuples(r.get()); ++i) names.push_back(text(r, i, 0));
-    return names;
+std::optional<std::vector<StoredRow>> PostgresStore::rows(Board board, std::optional<std::string_view> name,
+                                                         int64_t before, size_t limit) {
+    std::vector<std::string> params{std::to_string(before), std::to_string(limit)};
+    if (name) params.emplace_back(*name);
+    auto until = deadline();
+    pg::Pool::Lease conn(*pool_, until);
+    if (!conn) return std::nullopt;
+    auto r = conn->run(schema::boardRows(board == Board::levels, name.has_value(),
+                                         [](int n) { return "$" + std::to_string(n) + (n < 3 ? "::bigint" : ""); }),
+                       params, until, "board rows");
+    if (!r) return std::nullopt;
+    std::vector<StoredRow> out;
+    for (int i = 0; i < PQntuples(r.get()); ++i)
+        out.push_back(StoredRow{integer(r, i, 0), integer(r, i, 1), text(r, i, 2), text(r, i, 3),
+                                static_cast<int32_t>(integer(r, i, 4)), static_cast<int32_t>(integer(r, i, 5)),
+                                text(r, i, 6), text(r, i, 7), text(r, i, 8)});
+    return out;
 }
 
-std::optional<int64_t> PostgresStore::remove(int64_t id) {
-    Lease conn(*this);
-    auto r = run(conn.get(),
-                 "WITH d AS (DELETE FROM entries WHERE id = $1::bigint RETURNING id) "
-                 "SELECT (SELECT count(*) FROM d), pg_notify('frog_rank', 'reload')",
-                 {std::to_string(id)});
-    if (!succeeded(conn.get(), r, "remove entry")) return std::nullopt;
+std::optional<std::vector<Ban>> PostgresStore::bans() {
+    auto until = deadline();
+    pg::Pool::Lease conn(*pool_, until);
+    if (!conn) return std::nullopt;
+    auto r = conn->run("SELECT 0, name, at FROM bans UNION ALL SELECT 1, prefix, at FROM addr_bans ORDER BY 1, 2", {},
+                       until, "bans");
+    if (!r) return std::nullopt;
+    std::vector<Ban> out;
+    for (int i = 0; i < PQntuples(r.get()); ++i)
+        out.push_back(Ban{integer(r, i, 0) ? Ban::Kind::addr : Ban::Kind::name, text(r, i, 1), integer(r, i, 2)});
+    return out;
+}
+
+std::optional<int64_t> PostgresStore::changeWithNote(const std::string& sql, const std::vector<std::string>& params,
+                                                     const AuditNote& note) {
+    auto until = deadline();
+    pg::Pool::Lease conn(*pool_, until);
+    if (!conn || !conn->run("BEGIN", {}, until, "operator change")) return std::nullopt;
+    auto r = conn->run(sql, params, until, "operator change");
+    bool ok = r && PQntuples(r.get()) == 1 &&
+              conn->run("INSERT INTO audit (at, who, what) VALUES ($1::bigint, $2, $3)",
+                        {std::to_string(note.at), note.who, note.what}, until, "audit") &&
+              conn->run("SELECT pg_notify('frog_rank', 'reload')", {}, until, "notify reload") &&
+              conn->run("COMMIT", {}, until, "operator change");
+    if (!ok) {
+        if (conn->usable()) conn->run("ROLLBACK", {}, until, "operator change");
+        return std::nullopt;
+    }
     return integer(r, 0, 0);
 }
 
-bool PostgresStore::ban(std::string_view name, int64_t at) {
-    Lease conn(*this);
-    auto r = run(conn.get(),
-                 "WITH b AS (INSERT INTO bans (name, at) VALUES ($1, $2::bigint) ON CONFLICT (name) DO NOTHING) "
-                 "SELECT pg_notify('frog_rank', 'reload')",
-                 {std::string(name), std::to_string(at)});
-    return succeeded(conn.get(), r, "ban");
+std::optional<int64_t> PostgresStore::remove(Board board, const std::vector<int64_t>& ids, const AuditNote& note) {
+    std::string array = "{";
+    for (size_t i = 0; i < ids.size(); ++i) array += (i ? "," : "") + std::to_string(ids[i]);
+    array += "}";
+    return changeWithNote(std::string("WITH d AS (DELETE FROM ") + schema::boardTable(board == Board::levels) +
+                              " WHERE id = ANY($1::bigint[]) RETURNING id) SELECT count(*) FROM d",
+                          {array}, note);
 }
 
-std::optional<int64_t> PostgresStore::unban(std::string_view name) {
-    Lease conn(*this);
-    auto r = run(conn.get(),
-                 "WITH d AS (DELETE FROM bans WHERE name = $1 RETURNING name) "
-                 "SELECT (SELECT count(*) FROM d), pg_notify('frog_rank', 'reload')",
-                 {std::string(name)});
-    if (!succeeded(conn.get(), r, "unban")) return std::nullopt;
-    return integer(r, 0, 0);
+bool PostgresStore::ban(const Ban& ban, const AuditNote& note) {
+    return changeWithNote(ban.kind == Ban::Kind::addr
+                              ? "WITH b AS (INSERT INTO addr_bans (prefix, at) VALUES ($1, $2::bigint) "
+                                "ON CONFLICT DO NOTHING RETURNING prefix) SELECT count(*) FROM b"
+                              : "WITH b AS (INSERT INTO bans (name, at) VALUES ($1, $2::bigint) "
+                                "ON CONFLICT DO NOTHING RETURNING name) SELECT count(*) FROM b",
+                          {ban.value, std::to_string(ban.at)}, note)
+        .has_value();
+}
+
+std::optional<int64_t> PostgresStore::unban(const Ban& ban, const AuditNote& note) {
+    return changeWithNote(ban.kind == Ban::Kind::addr
+                              ? "WITH d AS (DELETE FROM addr_bans WHERE prefix = $1 RETURNING prefix) "
+                                "SELECT count(*) FROM d"
+                              : "WITH d AS (DELETE FROM bans WHERE name = $1 RETURNING name) SELECT count(*) FROM d",
+                          {ban.value}, note);
+}
+
+std::optional<std::vector<AuditNote>> PostgresStore::audit(size_t limit) {
+    auto until = deadline();
+    pg::Pool::Lease conn(*pool_, until);
+    if (!conn) return std::nullopt;
+    auto r = conn->run("SELECT at, who, what FROM audit ORDER BY id DESC LIMIT $1::bigint", {std::to_string(limit)},
+                       until, "audit");
+    if (!r) return std::nullopt;
+    std::vector<AuditNote> out;
+    for (int i = 0; i < PQntuples(r.get()); ++i) out.push_back(AuditNote{text(r, i, 1), integer(r, i, 0), text(r, i, 2)});
+    return out;
 }
 
 bool PostgresStore::addLevelEntry(const LevelEntry& entry, int64_t at, std::string_view addr) {
-    Lease conn(*this);
-    auto r = run(conn.get(),
-                 "INSERT INTO level_entries (at, script, name, time_text, seconds, addr) "
-                 "VALUES ($1::bigint, $2, $3, $4, $5::double precision, $6)",
-                 {std::to_string(at), entry.script, entry.name, entry.timeText, entry.timeText, std::string(addr)});
-    return succeeded(conn.get(), r, "add level entry");
+    auto until = deadline();
+    pg::Pool::Lease conn(*pool_, until);
+    if (!conn) return false;
+    return conn->run("INSERT INTO level_entries (at, script, name, time_text, seconds, addr) "
+                     "VALUES ($1::bigint, $2, $3, $4, $5::double precision, $6)",
+                     {std::to_string(at), entry.script, entry.name, entry.timeText, entry.timeText, std::string(addr)},
+                     until, "add level entry") != nullptr;
 }
 
 std::optional<StoreChange> PostgresStore::parseNotice(std::string_view payload) {
@@ -348,24 +353,21 @@ void PostgresStore::listen(std::function<void(const StoreChange&)> onChange) {
     bool missedSome = false;
     auto nextRebuild = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!stopping_) {
-        pg_conn* conn = connect(conninfo_);
-        bool ok = PQstatus(conn) == CONNECTION_OK &&
-                  succeeded(conn, Result(PQexec(conn, (std::string("LISTEN ") + channel).c_str()), &PQclear), "listen");
+        std::string error;
+        auto conn = pg::Connection::open(conninfo_, pg::Clock::now() + std::chrono::seconds(5), error);
+        bool ok = conn && conn->run(std::string("LISTEN ") + channel, {}, pg::Clock::now() + std::chrono::seconds(5),
+                                    "listen");
         if (ok && missedSome) {
             logEvent("info", "postgres_listen_resumed");
+            // The database came back: pooled connections from before may be dead.
+            pool_->suspectIdle();
             onChange(StoreChange{StoreChange::Kind::reload, {}});
         }
         while (ok && !stopping_) {
-            int socket = PQsocket(conn);
-            fd_set readable;
-            FD_ZERO(&readable);
-            FD_SET(socket, &readable);
-            timeval wait{0, 200'000};
-            if (select(socket + 1, &readable, nullptr, nullptr, &wait) < 0 || !PQconsumeInput(conn)) {
-                ok = false;
-                break;
-            }
-            while (PGnotify* notice = PQnotifies(conn)) {
+            pollfd readable{conn->socket(), POLLIN, 0};
+            if (poll(&readable, 1, 200) < 0 && errno != EINTR) break;
+            if (!PQconsumeInput(conn->raw())) break;
+            while (PGnotify* notice = PQnotifies(conn->raw())) {
                 std::string_view payload = notice->extra;
                 for (size_t start = 0; start <= payload.size();) {
                     size_t end = std::min(payload.find('\n', start), payload.size());
@@ -382,11 +384,10 @@ void PostgresStore::listen(std::function<void(const StoreChange&)> onChange) {
             }
         }
         if (!stopping_) {
-            logEvent("warn", "postgres_listen_lost", {{"message", PQerrorMessage(conn)}});
+            logEvent("warn", "postgres_listen_lost", {{"message", conn ? PQerrorMessage(conn->raw()) : error}});
             missedSome = true;
             std::this_thread::sleep_for(std::chrono::seconds(1));
         }
-        PQfinish(conn);
     }
 }
 

@@ -2,6 +2,8 @@
 // Schema steps and queries both databases share. Step n brings the schema to
 // version n + 1; steps are never edited once released, only appended.
 
+#include "log.h"
+
 #include <string>
 #include <vector>
 
@@ -31,12 +33,37 @@ inline std::vector<std::string> migrations(const std::string& serial) {
         " time_text TEXT NOT NULL,"
         " seconds DOUBLE PRECISION NOT NULL,"
         " addr TEXT NOT NULL DEFAULT '');",
+        "CREATE TABLE addr_bans (prefix TEXT PRIMARY KEY, at BIGINT NOT NULL);"
+        "CREATE TABLE audit (id " + serial + ", at BIGINT NOT NULL, who TEXT NOT NULL, what TEXT NOT NULL);",
     };
+}
+
+// A database a newer frog-rank migrated: this one would misread or damage it,
+// so it stops with a message saying so.
+inline void refuseNewer(const char* backend, int64_t found, size_t known) {
+    logEvent("error", "schema_too_new",
+             {{"backend", backend}, {"database_version", found}, {"program_version", known},
+              {"message", "the database schema (version " + std::to_string(found) +
+                              ") is newer than this frog-rank knows (version " + std::to_string(known) +
+                              "); run the newer frog-rank or restore a backup made for this one"}});
 }
 
 // Entries in rank order, banned names left out. `p(n)` spells placeholder n;
 // placeholders are numbered in this order: the week, the cursor's score and
 // id, the limit, each present only when used.
+// A board's rows for the operator, newest first: `before`, `limit` and, when
+// given, the name are placeholders 1, 2 and 3.
+template <class Placeholder>
+std::string boardRows(bool levels, bool byName, Placeholder p) {
+    std::string sql = levels ? "SELECT id, at, name, addr, 0, 0, '', script, time_text FROM level_entries"
+                             : "SELECT id, at, name, addr, score, jumps, jump_text, '', '' FROM entries";
+    sql += " WHERE id < " + p(1);
+    if (byName) sql += " AND name = " + p(3);
+    return sql + " ORDER BY id DESC LIMIT " + p(2);
+}
+
+inline const char* boardTable(bool levels) { return levels ? "level_entries" : "entries"; }
+
 template <class Placeholder>
 std::string rankedPage(bool week, bool cursor, Placeholder p) {
     int n = 0;

@@ -3,9 +3,14 @@
 #include "log.h"
 #include "store/schema.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 
 namespace frogrank {
 namespace {
@@ -65,19 +70,37 @@ std::string placeholder(int n) { return "?" + std::to_string(n); }
 
 }  // namespace
 
-std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, std::string& error) {
+std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, std::string& error, bool exclusive) {
+    bool memory = path == ":memory:";
+    int lockFd = -1;
+    if (exclusive && !memory) {
+        // flock, not SQLite's own fcntl locks: those would also keep out the
+        // operator commands, which must run beside the server. The descriptor
+        // stays open until after SQLite closes the file.
+        lockFd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0640);
+        if (lockFd < 0) {
+            error = "cannot open SQLite database " + path + ": " + std::strerror(errno);
+            return nullptr;
+        }
+        if (flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
+            error = "another frog-rank server is using " + path + " (one server per SQLite file; use PostgreSQL for several)";
+            ::close(lockFd);
+            return nullptr;
+        }
+    }
     sqlite3* db = nullptr;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
         error = "cannot open SQLite database " + path + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
         sqlite3_close(db);
+        if (lockFd >= 0) ::close(lockFd);
         return nullptr;
     }
     std::unique_ptr<SqliteStore> store(new SqliteStore(db));
+    store->lockFd_ = lockFd;
     sqlite3_busy_timeout(db, 5000);
     // WAL lets operator commands read while the server writes; FULL syncs the
     // log on every commit, so "good" means the entry is on disk.
-    bool memory = path == ":memory:";
     if ((!memory && !store->exec("PRAGMA journal_mode=WAL")) || !store->exec("PRAGMA synchronous=FULL")) {
         error = "cannot set up SQLite database " + path + ": " + sqlite3_errmsg(db);
         return nullptr;
@@ -89,6 +112,7 @@ SqliteStore::~SqliteStore() {
     stopping_ = true;
     if (watcher_.joinable()) watcher_.join();
     sqlite3_close(db_);
+    if (lockFd_ >= 0) ::close(lockFd_);
 }
 
 bool SqliteStore::exec(const char* sql) {
@@ -112,6 +136,10 @@ bool SqliteStore::migrate() {
         else if (ok) ok = exec("INSERT INTO schema_version VALUES (0)");
     }
     auto steps = schema::migrations("INTEGER PRIMARY KEY AUTOINCREMENT");
+    if (ok && version > static_cast<int64_t>(steps.size())) {
+        schema::refuseNewer("sqlite", version, steps.size());
+        ok = false;
+    }
     for (size_t i = static_cast<size_t>(version); ok && i < steps.size(); ++i) {
         ok = exec(steps[i].c_str());
         Statement set(db_, "UPDATE schema_version SET version = ?1");
@@ -125,14 +153,14 @@ bool SqliteStore::migrate() {
     return exec("COMMIT");
 }
 
-void SqliteStore::commitBatch(std::vector<std::shared_ptr<PendingWrite>>& batch) {
+void SqliteStore::commitBatch(const std::vector<PendingWrite*>& batch, const AuditNote* note) {
     std::lock_guard lock(dbMutex_);
     if (!exec("BEGIN IMMEDIATE")) return;
     Statement insert(db_,
                      "INSERT INTO entries (at, week, score, name, jump_text, jumps, addr) "
                      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
     bool ok = insert.ok();
-    for (auto& pending : batch) {
+    for (auto* pending : batch) {
         if (!ok) break;
         const auto& w = pending->write;
         insert.bind(1, pending->at).bind(2, weekStart(pending->at)).bind(3, int64_t{w.score}).bind(4, w.name);
@@ -141,43 +169,32 @@ void SqliteStore::commitBatch(std::vector<std::shared_ptr<PendingWrite>>& batch)
         if (ok) pending->stored = Entry{sqlite3_last_insert_rowid(db_), pending->at, w.score, w.name, w.jumpText};
         insert.reset();
     }
-    if (ok && exec("COMMIT")) return;
+    if (ok && (!note || writeNote(*note)) && exec("COMMIT")) return;
     exec("ROLLBACK");
-    for (auto& pending : batch) pending->stored.reset();
+    for (auto* pending : batch) pending->stored.reset();
 }
 
 std::optional<Entry> SqliteStore::add(const ScoreWrite& write, int64_t at, std::string_view addr) {
-    auto pending = std::make_shared<PendingWrite>();
-    pending->write = write;
-    pending->at = at;
-    pending->addr = addr;
-    std::unique_lock lock(queueMutex_);
-    queue_.push_back(pending);
-    while (!pending->done) {
-        if (committing_) {
-            queueDone_.wait(lock);
-            continue;
-        }
-        // This writer commits everything queued so far in one synced transaction.
-        committing_ = true;
-        auto batch = std::move(queue_);
-        queue_.clear();
-        lock.unlock();
-        commitBatch(batch);
-        lock.lock();
-        committing_ = false;
-        for (auto& p : batch) p->done = true;
-        queueDone_.notify_all();
-    }
-    return pending->stored;
+    // Everything queued while the last commit ran goes in one synced transaction.
+    auto done = writes_.submit(PendingWrite{write, at, std::string(addr), {}},
+                               [&](const std::vector<PendingWrite*>& batch) { commitBatch(batch); });
+    return done ? done->stored : std::nullopt;
 }
 
-bool SqliteStore::addMany(const std::vector<ScoreWrite>& writes, int64_t at) {
-    std::vector<std::shared_ptr<PendingWrite>> batch;
-    batch.reserve(writes.size());
-    for (const auto& w : writes) batch.push_back(std::make_shared<PendingWrite>(PendingWrite{w, at, "import", {}, false}));
-    commitBatch(batch);
-    return batch.empty() || batch.back()->stored.has_value();
+bool SqliteStore::addMany(const std::vector<ScoreWrite>& writes, int64_t at, const AuditNote* note) {
+    std::vector<PendingWrite> rows;
+    rows.reserve(writes.size() + 1);
+    for (const auto& w : writes) rows.push_back(PendingWrite{w, at, "import", {}});
+    std::vector<PendingWrite*> batch;
+    for (auto& row : rows) batch.push_back(&row);
+    if (batch.empty()) {
+        // Nothing to insert, but the note still goes in.
+        if (!note) return true;
+        std::lock_guard lock(dbMutex_);
+        return writeNote(*note);
+    }
+    commitBatch(batch, note);
+    return rows.back().stored.has_value();
 }
 
 std::optional<std::vector<Entry>> SqliteStore::rankedPage(std::optional<int64_t> week, const Entry* after,
@@ -222,34 +239,95 @@ std::optional<int64_t> SqliteStore::entryCount() { return countOf("SELECT count(
 std::optional<int64_t> SqliteStore::levelEntryCount() { return countOf("SELECT count(*) FROM level_entries"); }
 bool SqliteStore::healthy() { return countOf("SELECT 1").has_value(); }
 
-std::optional<std::vector<std::string>> SqliteStore::bans() {
+std::optional<std::vector<StoredRow>> SqliteStore::rows(Board board, std::optional<std::string_view> name,
+                                                       int64_t before, size_t limit) {
     std::lock_guard lock(dbMutex_);
-    Statement q(db_, "SELECT name FROM bans ORDER BY name");
-    std::vector<std::string> names;
+    Statement q(db_, schema::boardRows(board == Board::levels, name.has_value(), placeholder));
+    q.bind(1, before).bind(2, static_cast<int64_t>(limit));
+    if (name) q.bind(3, *name);
+    std::vector<StoredRow> out;
     int rc;
-    while ((rc = q.step()) == SQLITE_ROW) names.push_back(q.text(0));
+    while ((rc = q.step()) == SQLITE_ROW)
+        out.push_back(StoredRow{q.integer(0), q.integer(1), q.text(2), q.text(3), static_cast<int32_t>(q.integer(4)),
+                                static_cast<int32_t>(q.integer(5)), q.text(6), q.text(7), q.text(8)});
     if (rc != SQLITE_DONE) return std::nullopt;
-    return names;
+    return out;
 }
 
-std::optional<int64_t> SqliteStore::remove(int64_t id) {
+std::optional<std::vector<Ban>> SqliteStore::bans() {
     std::lock_guard lock(dbMutex_);
-    Statement q(db_, "DELETE FROM entries WHERE id = ?1");
-    if (q.bind(1, id).step() != SQLITE_DONE) return std::nullopt;
-    return sqlite3_changes(db_);
+    Statement q(db_, "SELECT 0, name, at FROM bans UNION ALL SELECT 1, prefix, at FROM addr_bans ORDER BY 1, 2");
+    std::vector<Ban> out;
+    int rc;
+    while ((rc = q.step()) == SQLITE_ROW)
+        out.push_back(Ban{q.integer(0) ? Ban::Kind::addr : Ban::Kind::name, q.text(1), q.integer(2)});
+    if (rc != SQLITE_DONE) return std::nullopt;
+    return out;
 }
 
-bool SqliteStore::ban(std::string_view name, int64_t at) {
-    std::lock_guard lock(dbMutex_);
-    Statement q(db_, "INSERT INTO bans (name, at) VALUES (?1, ?2) ON CONFLICT (name) DO NOTHING");
-    return q.bind(1, name).bind(2, at).step() == SQLITE_DONE;
+bool SqliteStore::writeNote(const AuditNote& note) {
+    Statement q(db_, "INSERT INTO audit (at, who, what) VALUES (?1, ?2, ?3)");
+    return q.bind(1, note.at).bind(2, note.who).bind(3, note.what).step() == SQLITE_DONE;
 }
 
-std::optional<int64_t> SqliteStore::unban(std::string_view name) {
+template <class Change>
+std::optional<int64_t> SqliteStore::changeWithNote(Change&& change, const AuditNote& note) {
     std::lock_guard lock(dbMutex_);
-    Statement q(db_, "DELETE FROM bans WHERE name = ?1");
-    if (q.bind(1, name).step() != SQLITE_DONE) return std::nullopt;
-    return sqlite3_changes(db_);
+    if (!exec("BEGIN IMMEDIATE")) return std::nullopt;
+    std::optional<int64_t> changed = change();
+    if (changed && writeNote(note) && exec("COMMIT")) return changed;
+    exec("ROLLBACK");
+    return std::nullopt;
+}
+
+std::optional<int64_t> SqliteStore::remove(Board board, const std::vector<int64_t>& ids, const AuditNote& note) {
+    return changeWithNote(
+        [&]() -> std::optional<int64_t> {
+            Statement q(db_, std::string("DELETE FROM ") + schema::boardTable(board == Board::levels) + " WHERE id = ?1");
+            int64_t removed = 0;
+            for (int64_t id : ids) {
+                if (q.bind(1, id).step() != SQLITE_DONE) return std::nullopt;
+                removed += sqlite3_changes(db_);
+                q.reset();
+            }
+            return removed;
+        },
+        note);
+}
+
+bool SqliteStore::ban(const Ban& ban, const AuditNote& note) {
+    return changeWithNote(
+               [&]() -> std::optional<int64_t> {
+                   Statement q(db_, ban.kind == Ban::Kind::addr
+                                        ? "INSERT INTO addr_bans (prefix, at) VALUES (?1, ?2) ON CONFLICT DO NOTHING"
+                                        : "INSERT INTO bans (name, at) VALUES (?1, ?2) ON CONFLICT DO NOTHING");
+                   if (q.bind(1, ban.value).bind(2, ban.at).step() != SQLITE_DONE) return std::nullopt;
+                   return sqlite3_changes(db_);
+               },
+               note)
+        .has_value();
+}
+
+std::optional<int64_t> SqliteStore::unban(const Ban& ban, const AuditNote& note) {
+    return changeWithNote(
+        [&]() -> std::optional<int64_t> {
+            Statement q(db_, ban.kind == Ban::Kind::addr ? "DELETE FROM addr_bans WHERE prefix = ?1"
+                                                         : "DELETE FROM bans WHERE name = ?1");
+            if (q.bind(1, ban.value).step() != SQLITE_DONE) return std::nullopt;
+            return sqlite3_changes(db_);
+        },
+        note);
+}
+
+std::optional<std::vector<AuditNote>> SqliteStore::audit(size_t limit) {
+    std::lock_guard lock(dbMutex_);
+    Statement q(db_, "SELECT at, who, what FROM audit ORDER BY id DESC LIMIT ?1");
+    q.bind(1, static_cast<int64_t>(limit));
+    std::vector<AuditNote> out;
+    int rc;
+    while ((rc = q.step()) == SQLITE_ROW) out.push_back(AuditNote{q.text(1), q.integer(0), q.text(2)});
+    if (rc != SQLITE_DONE) return std::nullopt;
+    return out;
 }
 
 bool SqliteStore::addLevelEntry(const LevelEntry& entry, int64_t at, std::string_view addr) {

@@ -6,6 +6,7 @@
 #include "rankList.h"
 #include "validate.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,6 +21,36 @@ struct StoreChange {
     enum class Kind { added, reload };
     Kind kind = Kind::reload;
     Entry entry;   // set for `added`
+};
+
+// The two boards operators look after: score entries and level-board names.
+enum class Board { scores, levels };
+
+// A stored row as the operator commands show it.
+struct StoredRow {
+    int64_t id = 0;
+    int64_t at = 0;
+    std::string name;       // escaped form
+    std::string addr;       // the client address as stored, "import" for imported rows
+    int32_t score = 0;      // scores: the entry
+    int32_t jumps = 0;
+    std::string jumpText;
+    std::string script;     // levels: the level page and the time as sent
+    std::string timeText;
+};
+
+struct Ban {
+    enum class Kind { name, addr };
+    Kind kind = Kind::name;
+    std::string value;      // an escaped name, or an address range in canonical form
+    int64_t at = 0;
+};
+
+// Who made an operator change, when, and what it was: stored with the change.
+struct AuditNote {
+    std::string who;
+    int64_t at = 0;
+    std::string what;
 };
 
 // Connections of a pool: handed out now, and callers waiting for one.
@@ -40,8 +71,8 @@ public:
     // Stores an entry; when it returns, the entry survives a crash.
     virtual std::optional<Entry> add(const ScoreWrite& write, int64_t at, std::string_view addr) = 0;
 
-    // Stores many entries at once (operator import).
-    virtual bool addMany(const std::vector<ScoreWrite>& writes, int64_t at) = 0;
+    // Stores many entries at once (operator import), with its audit note if given.
+    virtual bool addMany(const std::vector<ScoreWrite>& writes, int64_t at, const AuditNote* note = nullptr) = 0;
 
     // Entries in rank order after `after` (nullptr: from the top), banned names
     // left out. With a week start only that week's entries.
@@ -51,13 +82,21 @@ public:
     // Stored entries, newest first, optionally of one name.
     virtual std::optional<std::vector<Entry>> recent(std::optional<std::string_view> name, size_t limit) = 0;
 
-    virtual std::optional<int64_t> entryCount() = 0;
-    virtual std::optional<std::vector<std::string>> bans() = 0;
+    // Rows of a board newest first, with IDs below `before`, optionally of one name.
+    virtual std::optional<std::vector<StoredRow>> rows(Board board, std::optional<std::string_view> name,
+                                                       int64_t before, size_t limit) = 0;
 
-    // Removing an unknown id is not an error: it returns 0 rows.
-    virtual std::optional<int64_t> remove(int64_t id) = 0;
-    virtual bool ban(std::string_view name, int64_t at) = 0;
-    virtual std::optional<int64_t> unban(std::string_view name) = 0;
+    virtual std::optional<int64_t> entryCount() = 0;
+    virtual std::optional<std::vector<Ban>> bans() = 0;
+
+    // Operator changes, each in one transaction with its audit note. Removing
+    // an unknown ID is not an error: it counts 0 rows. Banning twice keeps the first.
+    virtual std::optional<int64_t> remove(Board board, const std::vector<int64_t>& ids, const AuditNote& note) = 0;
+    virtual bool ban(const Ban& ban, const AuditNote& note) = 0;
+    virtual std::optional<int64_t> unban(const Ban& ban, const AuditNote& note) = 0;
+
+    // The audit notes, newest first.
+    virtual std::optional<std::vector<AuditNote>> audit(size_t limit) = 0;
 
     virtual bool addLevelEntry(const LevelEntry& entry, int64_t at, std::string_view addr) = 0;
     virtual std::optional<int64_t> levelEntryCount() = 0;
@@ -72,10 +111,19 @@ public:
     virtual void watch(std::function<void(const StoreChange&)> onChange) = 0;
 };
 
+struct StoreOptions {
+    size_t pgPool = 8;   // PostgreSQL connections
+    // The longest one PostgreSQL call may take, the wait for a pooled
+    // connection included; 0 for no limit (operator commands, migrations).
+    std::chrono::milliseconds callTimeout{2000};
+    // SQLite: hold the file for this process alone, refusing a second server.
+    bool exclusive = false;
+};
+
 // Opens the store named by a connection setting: "postgresql://..." or
 // "postgres://..." (or any libpq "key=value" string starting "host=" or
 // "dbname="), otherwise a SQLite file path, optionally prefixed "sqlite:".
 // ":memory:" gives an in-memory SQLite store.
-std::unique_ptr<Store> openStore(const std::string& setting, size_t pgPoolSize, std::string& error);
+std::unique_ptr<Store> openStore(const std::string& setting, const StoreOptions& options, std::string& error);
 
 }  // namespace frogrank

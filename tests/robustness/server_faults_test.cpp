@@ -432,4 +432,64 @@ TEST(serverFaults, metricsCountStoredRefusedAndFailedWritesAsTheClientsSawThem) 
     EXPECT_EQ(getOnce(server.port(), "/metrics").status, 404);
 }
 
+TEST(serverFaults, postgresFrozenGivesQuickServerErrorsNotHangsAndRecoversWhenThawed) {
+    if (std::string why = frogtest::PgServer::unavailableReason(); !why.empty()) GTEST_SKIP() << why;
+    frogtest::TempDir dir("frog-robust-pgfreeze");
+    ASSERT_FALSE(dir.path().empty());
+    frogtest::PgServer pg(dir.path());
+    ASSERT_TRUE(pg.ok()) << pg.logs();
+    robust::RankServer server(pg.url(), frogtest::freePort(), dir.path() + "/server.log");
+    ASSERT_TRUE(server.start());
+
+    Load load(server.port(), 6, true);
+    ASSERT_TRUE(load.waitForGoods(300, 20s));
+    load.next();
+    ASSERT_TRUE(pg.freeze());
+    // Sockets stay open and nothing answers: each write must give up on its own (the clients wait 4 s),
+    // every writer twice over.
+    for (int k = 0; k < 800 && load.seen(1).serverErrors < 12; ++k) std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(healthStatus(server.port()), 503);
+    pg.thaw();
+    load.next();
+    EXPECT_TRUE(load.waitForGoods(300, 30s)) << "writes did not recover after PostgreSQL was thawed";
+    EXPECT_EQ(healthStatus(server.port()), 200);
+    load.stop();
+
+    EXPECT_TRUE(server.alive());
+    EXPECT_EQ(load.seen(0).serverErrors, 0);
+    EXPECT_GE(load.seen(1).serverErrors, 12);
+    for (int s = 0; s < Load::kStretches; ++s) {
+        SCOPED_TRACE("stretch " + std::to_string(s));
+        EXPECT_EQ(load.seen(s).noReply, 0) << "a request hung";
+        EXPECT_EQ(load.seen(s).otherReplies, 0);
+    }
+    EXPECT_GT(load.seen(1).reads, 0) << "reads waited on the frozen database";
+    expectNoneLost(load.acknowledged(), storedNamesPostgres(pg.url()));
+}
+
+TEST(serverFaults, afterPostgresRestartsNoWriteFails) {
+    if (std::string why = frogtest::PgServer::unavailableReason(); !why.empty()) GTEST_SKIP() << why;
+    frogtest::TempDir dir("frog-robust-pgrestart");
+    ASSERT_FALSE(dir.path().empty());
+    frogtest::PgServer pg(dir.path());
+    ASSERT_TRUE(pg.ok()) << pg.logs();
+    robust::RankServer server(pg.url(), frogtest::freePort(), dir.path() + "/server.log");
+    ASSERT_TRUE(server.start());
+    {
+        // More writers than pooled connections, so every connection has been used.
+        Load warm(server.port(), 6, false);
+        ASSERT_TRUE(warm.waitForGoods(200, 20s));
+    }
+    // Restarted while the server is idle: every pooled connection is now dead, and nothing has tried one yet.
+    ASSERT_TRUE(pg.stopNow());
+    ASSERT_TRUE(pg.start());
+
+    Load load(server.port(), 6, false);
+    EXPECT_TRUE(load.waitForGoods(300, 20s));
+    load.stop();
+    EXPECT_EQ(load.seen(0).serverErrors, 0) << "writes failed after PostgreSQL was back";
+    EXPECT_EQ(load.seen(0).noReply, 0);
+    EXPECT_EQ(load.seen(0).otherReplies, 0);
+}
+
 }  // namespace

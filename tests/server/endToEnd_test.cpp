@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <libpq-fe.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -68,6 +71,23 @@ Http get(int port, const std::string& target, const httplib::Headers& headers = 
     return res ? Http{res->status, res->body} : Http{};
 }
 
+// One statement straight on the database, past frog-rank (as another program would).
+bool execDirect(const std::string& database, const std::string& sql) {
+    if (database.rfind("sqlite:", 0) == 0) {
+        sqlite3* db = nullptr;
+        bool ok = sqlite3_open(database.substr(7).c_str(), &db) == SQLITE_OK &&
+                  sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_close(db);
+        return ok;
+    }
+    PGconn* conn = PQconnectdb(database.c_str());
+    PGresult* r = PQexec(conn, sql.c_str());
+    bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    PQclear(r);
+    PQfinish(conn);
+    return ok;
+}
+
 std::string readList(int port, const char* which) { return post(port, readPath, std::string("dataRead=") + which).body; }
 
 class endToEnd : public ::testing::TestWithParam<std::string> {
@@ -97,7 +117,7 @@ protected:
 
     std::unique_ptr<frogrank::Store> openDirect() {
         std::string error;
-        auto store = frogrank::openStore(database_, 1, error);
+        auto store = frogrank::openStore(database_, {.pgPool = 1}, error);
         EXPECT_TRUE(store && store->migrate()) << error;
         return store;
     }
@@ -392,6 +412,72 @@ TEST_P(endToEnd, twoInstancesOverOneDatabaseReturnTheSameLists) {
     }
     EXPECT_EQ(fromB.find("=n3,"), std::string::npos);
     EXPECT_EQ(fromA, fromB);
+}
+
+TEST_P(endToEnd, operatorFindsRemovesAndBansByAddressWithEveryChangeAudited) {
+    auto server = startServer();
+    ASSERT_TRUE(server->ready());
+    for (auto [score, name] : {std::pair{90000, "noname"}, {80000, "noname"}})
+        ASSERT_EQ(post(server->port(), writePath, writeForm(score, name, "060")).body, "good");
+    {
+        auto store = openDirect();
+        ASSERT_TRUE(store->addMany({frogrank::ScoreWrite{70000, "Bob", "060", 60}}, frogrank::nowMicros()));
+    }
+    std::string out;
+    ASSERT_EQ(runCommand({"list", "--db", database_, "--addr", "127.0.0.0/8"}, out), 0) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << out;
+    EXPECT_NE(out.find("\t127.0.0.1\t90000=noname,060\n"), std::string::npos) << out;
+
+    ASSERT_EQ(runCommand({"ban", "--addr", "127.0.0.1", "--db", database_, "--by", "alice"}, out), 0) << out;
+    int status = 0;
+    for (int i = 0; i < 200 && status != 403; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        status = post(server->port(), writePath, writeForm(60000, "Dee", "060")).status;
+    }
+    EXPECT_EQ(status, 403);
+
+    // Writes sent before the server saw the ban were stored: they go too.
+    ASSERT_EQ(runCommand({"remove", "--addr", "127.0.0.0/8", "--db", database_, "--by", "alice"}, out), 0) << out;
+    ASSERT_EQ(runCommand({"list", "--db", database_}, out), 0) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    std::string body;
+    for (int i = 0; i < 200 && body != "70000=Bob,060\n"; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        body = readList(server->port(), "readBest");
+    }
+    EXPECT_EQ(body, "70000=Bob,060\n");
+
+    ASSERT_EQ(runCommand({"audit", "--db", database_}, out), 0) << out;
+    EXPECT_NE(out.find("\talice\tremove entries from 127.0.0.0/8: "), std::string::npos) << out;
+    EXPECT_NE(out.find("\talice\tban address 127.0.0.1/32\n"), std::string::npos) << out;
+}
+
+TEST_P(endToEnd, aSchemaNewerThanTheProgramIsRefusedWithAMessage) {
+    openDirect();
+    // As a later frog-rank would leave it.
+    ASSERT_TRUE(execDirect(database_, "UPDATE schema_version SET version = version + 1"));
+    std::string out;
+    EXPECT_EQ(runCommand({"migrate", "--db", database_}, out), 1);
+    EXPECT_NE(out.find("newer than this frog-rank"), std::string::npos) << out;
+    ServerProcess server({"--db", database_}, dir_.path());
+    EXPECT_FALSE(server.ready());
+    EXPECT_NE(server.log().find("newer than this frog-rank"), std::string::npos) << server.log();
+}
+
+TEST(endToEndsqlite, aSecondServerOnOneSqliteFileIsRefusedButOperatorCommandsRun) {
+    TempDir dir("frog-rank-e2e");
+    std::string db = "sqlite:" + dir.path() + "/rank.db";
+    ServerProcess first({"--db", db}, dir.path());
+    ASSERT_TRUE(first.ready()) << first.log();
+    ServerProcess second({"--db", db}, dir.path());
+    EXPECT_FALSE(second.ready());
+    EXPECT_NE(second.log().find("another frog-rank server is using"), std::string::npos) << second.log();
+    std::string out;
+    EXPECT_EQ(runCommand({"list", "--db", db}, out), 0) << out;
+    // Once the first has stopped, the file is free again.
+    first.stop();
+    ServerProcess third({"--db", db}, dir.path());
+    EXPECT_TRUE(third.ready()) << third.log();
 }
 
 INSTANTIATE_TEST_SUITE_P(backends, endToEnd, ::testing::Values("sqlite", "postgresql"),

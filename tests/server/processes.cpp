@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -137,6 +138,7 @@ PgServer::PgServer(const std::string& dir) : bin_(newestPostgresBin()), dir_(dir
 }
 
 PgServer::~PgServer() {
+    thaw();
     if (running_) pgCtl({"-m", "immediate", "-w", "stop"});
 }
 
@@ -165,6 +167,32 @@ bool PgServer::start() {
     std::string options = "-p " + std::to_string(port_) + " -k " + dir_ + " -c listen_addresses=127.0.0.1 -c fsync=on";
     running_ = pgCtl({"-l", dir_ + "/server.log", "-w", "-o", options, "start"}, dir_ + "/ctl.log");
     return running_;
+}
+
+bool PgServer::freeze() {
+    pid_t postmaster = 0;
+    std::istringstream(readAll(dir_ + "/data/postmaster.pid")) >> postmaster;
+    if (postmaster <= 0 || kill(postmaster, SIGSTOP) != 0) return false;
+    frozen_.push_back(postmaster);
+    std::error_code ec;
+    for (const auto& proc : fs::directory_iterator("/proc", ec)) {
+        pid_t pid = std::atoi(proc.path().filename().c_str());
+        if (pid <= 0) continue;
+        // /proc/PID/stat: "pid (name) state ppid ..."; the name may hold spaces but not ") ".
+        std::string stat = readAll(proc.path() / "stat");
+        auto close = stat.rfind(") ");
+        if (close == std::string::npos) continue;
+        char state = 0;
+        pid_t parent = 0;
+        std::istringstream(stat.substr(close + 2)) >> state >> parent;
+        if (parent == postmaster && kill(pid, SIGSTOP) == 0) frozen_.push_back(pid);
+    }
+    return true;
+}
+
+void PgServer::thaw() {
+    for (pid_t pid : frozen_) kill(pid, SIGCONT);
+    frozen_.clear();
 }
 
 }  // namespace frogtest

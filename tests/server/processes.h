@@ -73,12 +73,17 @@ public:
     // pg_ctl stop -m immediate: connections drop at once, as in a crash.
     bool stopNow();
     bool start();
+    // SIGSTOP to the postmaster and every process it started: the database hangs
+    // with its sockets open, as on a stuck host. thaw() sends SIGCONT to them.
+    bool freeze();
+    void thaw();
 
 private:
     // Runs pg_ctl on this cluster as the postgres user; true when it succeeds.
     bool pgCtl(std::vector<std::string> args, const std::string& log = "/dev/null");
 
     std::string bin_, dir_;
+    std::vector<pid_t> frozen_;
     int port_ = 0;
     bool ok_ = false, running_ = false;
 };

@@ -70,7 +70,7 @@ TEST(Service, bannedNameIsHiddenAndItsWritesRefused) {
     Fixture f;
     ASSERT_EQ(f.service->writeScore(upload(90000, "Cheat"), "a").body, "good");
     ASSERT_EQ(f.service->writeScore(upload(80000, "Ann"), "a").body, "good");
-    ASSERT_TRUE(f.store->ban("Cheat", f.now));
+    ASSERT_TRUE(f.store->ban(Ban{Ban::Kind::name, "Cheat", f.now}, AuditNote{"op", f.now, "ban name Cheat"}));
     f.service->apply(StoreChange{StoreChange::Kind::reload, {}});
     EXPECT_EQ(f.read("readBest"), "80000=Ann,060\n");
     EXPECT_EQ(f.service->writeScore(upload(95000, "Cheat"), "a").status, 403);

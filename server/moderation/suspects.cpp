@@ -1,0 +1,52 @@
+#include "moderation/suspects.h"
+
+#include "validate.h"
+
+#include <algorithm>
+#include <tuple>
+
+namespace frogrank {
+namespace {
+
+// The most uploads inside any window of `window` microseconds, and where it starts.
+std::pair<size_t, int64_t> busiest(std::vector<int64_t> times, int64_t window) {
+    std::sort(times.begin(), times.end());
+    std::pair<size_t, int64_t> best{0, 0};
+    for (size_t first = 0, last = 0; last < times.size(); ++last) {
+        while (times[last] - times[first] >= window) ++first;
+        if (last - first + 1 > best.first) best = {last - first + 1, times[first]};
+    }
+    return best;
+}
+
+}  // namespace
+
+void SuspectFinder::add(const StoredRow& row) {
+    if (auto ceiling = scoreCeiling(row.jumps); ceiling && *ceiling > 0 && row.score >= rules_.nearCeiling * *ceiling)
+        near_.push_back({row, *ceiling});
+    // Every player who typed no name is "noname": their uploads are many people's.
+    if (row.name != "noname") byName_[row.name].push_back(row.at);
+    if (!row.addr.empty() && row.addr != "import") byAddr_[row.addr].push_back(row.at);
+}
+
+Suspects SuspectFinder::report(size_t limit) const {
+    Suspects out;
+    out.nearCeiling = near_;
+    std::sort(out.nearCeiling.begin(), out.nearCeiling.end(),
+              [](const auto& a, const auto& b) { return a.row.score != b.row.score ? a.row.score > b.row.score : a.row.id < b.row.id; });
+    if (out.nearCeiling.size() > limit) out.nearCeiling.resize(limit);
+    for (bool byAddr : {false, true}) {
+        for (const auto& [who, times] : byAddr ? byAddr_ : byName_) {
+            if (times.size() < rules_.burstUploads) continue;
+            auto [uploads, from] = busiest(times, rules_.burstWindow);
+            if (uploads >= rules_.burstUploads) out.bursts.push_back({byAddr, who, uploads, from});
+        }
+    }
+    std::sort(out.bursts.begin(), out.bursts.end(), [](const auto& a, const auto& b) {
+        return a.uploads != b.uploads ? a.uploads > b.uploads : std::tie(a.byAddr, a.who) < std::tie(b.byAddr, b.who);
+    });
+    if (out.bursts.size() > limit) out.bursts.resize(limit);
+    return out;
+}
+
+}  // namespace frogrank
