@@ -15,6 +15,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -250,7 +251,8 @@ private:
         if (!req.requestId.empty() && req.requestId.size() <= 64 &&
             req.requestId.find_first_not_of("0123456789abcdefABCDEFghijklmnopqrstuvwxyzGHIJKLMNOPQRSTUVWXYZ-_.") ==
                 std::string::npos &&
-            clientAddress(req.peer, "x", server_.config.trustedProxies) != req.peer)
+            std::find(server_.config.trustedProxies.begin(), server_.config.trustedProxies.end(), req.peer) !=
+                server_.config.trustedProxies.end())
             return req.requestId;
         char text[48];
         std::snprintf(text, sizeof text, "%s-%llx-%zx", server_.idPrefix.c_str(),

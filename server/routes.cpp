@@ -3,6 +3,7 @@
 #include "staticFiles.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace frogrank {
 namespace {
@@ -17,7 +18,16 @@ HttpResponse plain(int status, const char* text, std::vector<std::pair<std::stri
     return HttpResponse{status, text, "text/plain; charset=utf-8", std::move(headers)};
 }
 
-bool isForm(const HttpRequest& req) { return req.contentType.rfind("application/x-www-form-urlencoded", 0) == 0; }
+// Media types compare without regard to case; parameters such as charset may follow.
+bool isForm(const HttpRequest& req) {
+    constexpr std::string_view form = "application/x-www-form-urlencoded";
+    std::string_view type = std::string_view(req.contentType).substr(0, req.contentType.find(';'));
+    while (!type.empty() && (type.back() == ' ' || type.back() == '\t')) type.remove_suffix(1);
+    while (!type.empty() && (type.front() == ' ' || type.front() == '\t')) type.remove_prefix(1);
+    return type.size() == form.size() && std::equal(type.begin(), type.end(), form.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == b;
+           });
+}
 
 bool isHealth(std::string_view path) { return path == "/healthz" || path == "/readyz" || path == "/livez"; }
 

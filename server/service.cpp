@@ -2,6 +2,9 @@
 
 #include "log.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include <algorithm>
 #include <chrono>
 
@@ -29,6 +32,16 @@ private:
 
 }  // namespace
 
+std::string rateKey(std::string_view addr) {
+    in6_addr v6{};
+    std::string text(addr);
+    if (::inet_pton(AF_INET6, text.c_str(), &v6) != 1) return text;
+    char out[INET6_ADDRSTRLEN];
+    if (IN6_IS_ADDR_V4MAPPED(&v6)) return ::inet_ntop(AF_INET, &v6.s6_addr[12], out, sizeof out) ? out : text;
+    std::fill(std::begin(v6.s6_addr) + 8, std::end(v6.s6_addr), 0);
+    return ::inet_ntop(AF_INET6, &v6, out, sizeof out) ? std::string(out) + "/64" : text;
+}
+
 bool RateLimiter::allow(std::string_view addr, int64_t now) {
     if (perMinute_ <= 0) return true;
     std::lock_guard lock(mutex_);
@@ -38,7 +51,7 @@ bool RateLimiter::allow(std::string_view addr, int64_t now) {
             return kv.second.tokens + (now - kv.second.last) * perMinute_ / 60e6 >= burst_;
         });
     }
-    auto [it, fresh] = buckets_.try_emplace(std::string(addr), Bucket{burst_, now});
+    auto [it, fresh] = buckets_.try_emplace(rateKey(addr), Bucket{burst_, now});
     Bucket& b = it->second;
     b.tokens = std::min(burst_, b.tokens + std::max<int64_t>(0, now - b.last) * perMinute_ / 60e6);
     b.last = now;

@@ -27,8 +27,14 @@ struct Reply {
     std::string contentType = "text/plain; charset=utf-8";
 };
 
+// The rate limit's key for an address: IPv6 addresses share one per /64 (one
+// customer's network, where each device may pick many addresses); an
+// IPv4-mapped IPv6 address counts as its IPv4 address.
+std::string rateKey(std::string_view addr);
+
 // Writes allowed per address: a bucket of `burst` tokens refilled at
-// `perMinute`. A rate of 0 or less lets everything through.
+// `perMinute`, counted in this process only. A rate of 0 or less lets
+// everything through.
 class RateLimiter {
 public:
     RateLimiter(double perMinute, double burst) : perMinute_(perMinute), burst_(burst) {}

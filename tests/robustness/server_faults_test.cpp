@@ -390,7 +390,8 @@ TEST(serverFaults, metricsCountStoredRefusedAndFailedWritesAsTheClientsSawThem) 
     if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
     int metricsPort = frogtest::freePort();
     robust::RankServer server("sqlite:" + disk.path() + "/rank.db", frogtest::freePort(), dir.path() + "/server.log",
-                              {"--metrics-listen", "127.0.0.1:" + std::to_string(metricsPort)});
+                              {"--metrics-listen", "127.0.0.1:" + std::to_string(metricsPort), "--access-log",
+                               dir.path() + "/access.log"});
     ASSERT_TRUE(server.start()) << frogtest::readAll(dir.path() + "/server.log");
     httplib::Client c("127.0.0.1", server.port());
     c.set_read_timeout(4, 0);
@@ -400,7 +401,10 @@ TEST(serverFaults, metricsCountStoredRefusedAndFailedWritesAsTheClientsSawThem) 
     const char* form = "application/x-www-form-urlencoded";
     for (const char* body : {"dataCHK=1&dataWrite=1%3Dx%2C060&extra=1", "dataCHK=1&dataWrite=1%3Dx%2C060&extra=2"})
         ++seen[c.Post(kWritePath, body, form)->status];
-    ++seen[c.Post(kWritePath, "dataCHK=1&dataWrite=1%3Dx%2C060", "text/plain")->status];
+    auto wrongType = c.Post(kWritePath, "dataCHK=1&dataWrite=1%3Dx%2C060", "text/plain");
+    ++seen[wrongType->status];
+    std::string id = wrongType->get_header_value("X-Request-Id");
+    EXPECT_FALSE(id.empty());
     ++seen[c.Post(kWritePath, "dataCHK=900000000&dataWrite=900000000%3Dx%2C060", form)->status];
     ++seen[c.Get(kWritePath)->status];
     for (int k = 0; k < 3; ++k) EXPECT_EQ(c.Post(kReadPath, "dataRead=readBest", form)->status, 200);
@@ -430,6 +434,16 @@ TEST(serverFaults, metricsCountStoredRefusedAndFailedWritesAsTheClientsSawThem) 
     EXPECT_EQ(m[R"(frog_rank_pool_connections{state="in_use"})"], 0);
     // The game's port does not show them.
     EXPECT_EQ(getOnce(server.port(), "/metrics").status, 404);
+    // The access log names the refused request by the id its reply carried, with the reason.
+    std::string line;
+    for (int k = 0; k < 40 && line.empty(); ++k) {
+        std::istringstream lines(frogtest::readAll(dir.path() + "/access.log"));
+        for (std::string l; std::getline(lines, l);)
+            if (l.find("\"id\":\"" + id + "\"") != std::string::npos) line = l;
+        if (line.empty()) std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_NE(line.find("\"reason\":\"form expected\""), std::string::npos) << line;
+    EXPECT_NE(line.find("\"status\":415"), std::string::npos) << line;
 }
 
 TEST(serverFaults, postgresFrozenGivesQuickServerErrorsNotHangsAndRecoversWhenThawed) {
