@@ -67,7 +67,7 @@ std::unique_ptr<Connection> Connection::open(const std::string& conninfo, Deadli
 
 Connection::~Connection() { PQfinish(conn_); }
 
-bool Connection::usable() const { return !timedOut_ && PQstatus(conn_) == CONNECTION_OK; }
+bool Connection::usable() const { return !broken_ && PQstatus(conn_) == CONNECTION_OK; }
 
 int Connection::socket() const { return PQsocket(conn_); }
 
@@ -77,11 +77,17 @@ bool Connection::wait(bool writable, Deadline deadline) const { return waitFor(s
 
 Result Connection::run(const std::string& sql, const std::vector<std::string>& params, Deadline deadline,
                        const char* what) {
+    // Anything but an error the statement itself got leaves the connection in
+    // a state nobody should send on again.
     auto fail = [&](const char* message) {
+        broken_ = true;
         logEvent("error", "postgres_query", {{"query", what}, {"message", message}});
         return Result();
     };
-    if (!usable()) return fail("connection lost");
+    if (!usable()) {
+        logEvent("error", "postgres_query", {{"query", what}, {"message", "connection lost"}});
+        return Result();
+    }
     int sent;
     if (params.empty()) {
         sent = PQsendQuery(conn_, sql.c_str());
@@ -116,7 +122,7 @@ Result Connection::run(const std::string& sql, const std::vector<std::string>& p
         }
         if (!PQconsumeInput(conn_)) return fail(PQerrorMessage(conn_));
     }
-    if (!kept) return fail(PQerrorMessage(conn_));
+    if (!kept) return fail(PQerrorMessage(conn_));   // not a single result: the connection went
     if (failed) {
         logEvent("error", "postgres_query", {{"query", what}, {"message", PQresultErrorMessage(kept.get())}});
         return Result();

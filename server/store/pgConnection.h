@@ -67,6 +67,7 @@ private:
 
     pg_conn* conn_;
     bool timedOut_ = false;
+    bool broken_ = false;
 };
 
 }  // namespace frogrank::pg

@@ -193,32 +193,30 @@ std::optional<std::vector<Entry>> PostgresStore::rankedPage(std::optional<int64_
     if (week) params.push_back(std::to_string(*week));
     if (after) params.insert(params.end(), {std::to_string(after->score), std::to_string(after->id)});
     params.push_back(std::to_string(limit));
-    auto until = deadline();
-    pg::Pool::Lease conn(*pool_, until);
-    if (!conn) return std::nullopt;
-    auto r = conn->run(sql, params, until, "ranked page");
+    auto r = query(sql, params, "ranked page");
     if (!r) return std::nullopt;
     return entries(r);
 }
 
 std::optional<std::vector<Entry>> PostgresStore::recent(std::optional<std::string_view> name, size_t limit) {
-    auto until = deadline();
-    pg::Pool::Lease conn(*pool_, until);
-    if (!conn) return std::nullopt;
-    auto r = name ? conn->run("SELECT id, at, score, name, jump_text FROM entries WHERE name = $2 ORDER BY id DESC "
-                              "LIMIT $1::bigint",
-                              {std::to_string(limit), std::string(*name)}, until, "recent entries")
-                  : conn->run("SELECT id, at, score, name, jump_text FROM entries ORDER BY id DESC LIMIT $1::bigint",
-                              {std::to_string(limit)}, until, "recent entries");
+    auto r = name ? query("SELECT id, at, score, name, jump_text FROM entries WHERE name = $2 ORDER BY id DESC "
+                          "LIMIT $1::bigint",
+                          {std::to_string(limit), std::string(*name)}, "recent entries")
+                  : query("SELECT id, at, score, name, jump_text FROM entries ORDER BY id DESC LIMIT $1::bigint",
+                          {std::to_string(limit)}, "recent entries");
     if (!r) return std::nullopt;
     return entries(r);
 }
 
-std::optional<int64_t> PostgresStore::countOf(const char* sql) {
+pg::Result PostgresStore::query(const std::string& sql, const std::vector<std::string>& params, const char* what) {
     auto until = deadline();
     pg::Pool::Lease conn(*pool_, until);
-    if (!conn) return std::nullopt;
-    auto r = conn->run(sql, {}, until, "count");
+    if (!conn) return nullptr;
+    return conn->run(sql, params, until, what);
+}
+
+std::optional<int64_t> PostgresStore::countOf(const char* sql) {
+    auto r = query(sql, {}, "count");
     if (!r || PQntuples(r.get()) != 1) return std::nullopt;
     return integer(r, 0, 0);
 }
@@ -231,12 +229,9 @@ std::optional<std::vector<StoredRow>> PostgresStore::rows(Board board, std::opti
                                                          int64_t before, size_t limit) {
     std::vector<std::string> params{std::to_string(before), std::to_string(limit)};
     if (name) params.emplace_back(*name);
-    auto until = deadline();
-    pg::Pool::Lease conn(*pool_, until);
-    if (!conn) return std::nullopt;
-    auto r = conn->run(schema::boardRows(board == Board::levels, name.has_value(),
-                                         [](int n) { return "$" + std::to_string(n) + (n < 3 ? "::bigint" : ""); }),
-                       params, until, "board rows");
+    auto r = query(schema::boardRows(board == Board::levels, name.has_value(),
+                                     [](int n) { return "$" + std::to_string(n) + (n < 3 ? "::bigint" : ""); }),
+                   params, "board rows");
     if (!r) return std::nullopt;
     std::vector<StoredRow> out;
     for (int i = 0; i < PQntuples(r.get()); ++i)
@@ -247,11 +242,8 @@ std::optional<std::vector<StoredRow>> PostgresStore::rows(Board board, std::opti
 }
 
 std::optional<std::vector<Ban>> PostgresStore::bans() {
-    auto until = deadline();
-    pg::Pool::Lease conn(*pool_, until);
-    if (!conn) return std::nullopt;
-    auto r = conn->run("SELECT 0, name, at FROM bans UNION ALL SELECT 1, prefix, at FROM addr_bans ORDER BY 1, 2", {},
-                       until, "bans");
+    auto r = query("SELECT 0, name, at FROM bans UNION ALL SELECT 1, prefix, at FROM addr_bans ORDER BY 1, 2", {},
+                   "bans");
     if (!r) return std::nullopt;
     std::vector<Ban> out;
     for (int i = 0; i < PQntuples(r.get()); ++i)
@@ -305,11 +297,8 @@ std::optional<int64_t> PostgresStore::unban(const Ban& ban, const AuditNote& not
 }
 
 std::optional<std::vector<AuditNote>> PostgresStore::audit(size_t limit) {
-    auto until = deadline();
-    pg::Pool::Lease conn(*pool_, until);
-    if (!conn) return std::nullopt;
-    auto r = conn->run("SELECT at, who, what FROM audit ORDER BY id DESC LIMIT $1::bigint", {std::to_string(limit)},
-                       until, "audit");
+    auto r = query("SELECT at, who, what FROM audit ORDER BY id DESC LIMIT $1::bigint", {std::to_string(limit)},
+                   "audit");
     if (!r) return std::nullopt;
     std::vector<AuditNote> out;
     for (int i = 0; i < PQntuples(r.get()); ++i) out.push_back(AuditNote{text(r, i, 1), integer(r, i, 0), text(r, i, 2)});
@@ -317,13 +306,10 @@ std::optional<std::vector<AuditNote>> PostgresStore::audit(size_t limit) {
 }
 
 bool PostgresStore::addLevelEntry(const LevelEntry& entry, int64_t at, std::string_view addr) {
-    auto until = deadline();
-    pg::Pool::Lease conn(*pool_, until);
-    if (!conn) return false;
-    return conn->run("INSERT INTO level_entries (at, script, name, time_text, seconds, addr) "
-                     "VALUES ($1::bigint, $2, $3, $4, $5::double precision, $6)",
-                     {std::to_string(at), entry.script, entry.name, entry.timeText, entry.timeText, std::string(addr)},
-                     until, "add level entry") != nullptr;
+    return query("INSERT INTO level_entries (at, script, name, time_text, seconds, addr) "
+                 "VALUES ($1::bigint, $2, $3, $4, $5::double precision, $6)",
+                 {std::to_string(at), entry.script, entry.name, entry.timeText, entry.timeText, std::string(addr)},
+                 "add level entry") != nullptr;
 }
 
 std::optional<StoreChange> PostgresStore::parseNotice(std::string_view payload) {

@@ -45,6 +45,8 @@ public:
 private:
     PostgresStore(std::string conninfo, const StoreOptions& options);
     pg::Deadline deadline() const;
+    // One statement on a pooled connection within the call deadline.
+    pg::Result query(const std::string& sql, const std::vector<std::string>& params, const char* what);
     std::optional<int64_t> countOf(const char* sql);
     // Runs `sql` (its first column of its first row: rows changed) in one
     // transaction with `note`, and tells the other instances to reload.

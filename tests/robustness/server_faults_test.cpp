@@ -181,39 +181,66 @@ TEST(serverFaults, killedWithSigkillAndRestartedUnderWritesLosesNoAcknowledgedWr
     expectNoneLost(load.acknowledged(), storedNamesSqlite(file));
 }
 
-TEST(serverFaults, postgresStoppedDeadAndRestartedUnderLoadGivesServerErrorsThenRecovers) {
-    if (std::string why = frogtest::PgServer::unavailableReason(); !why.empty()) GTEST_SKIP() << why;
-    frogtest::TempDir dir("frog-robust-pg");
-    ASSERT_FALSE(dir.path().empty());
-    frogtest::PgServer pg(dir.path());
-    ASSERT_TRUE(pg.ok()) << pg.logs();
-    robust::RankServer server(pg.url(), frogtest::freePort(), dir.path() + "/server.log");
-    ASSERT_TRUE(server.start());
+// A ranking server over a PostgreSQL cluster of its own.
+struct ServerOverPostgres {
+    explicit ServerOverPostgres(const std::string& prefix)
+        : dir(prefix), pg(dir.path()), server(pg.url(), frogtest::freePort(), dir.path() + "/server.log") {}
+    frogtest::TempDir dir;
+    frogtest::PgServer pg;
+    robust::RankServer server;
+};
 
-    Load load(server.port(), 6, true);
+// Six writers and a board reader while `fault` takes PostgreSQL away and `recover` brings it back: every request
+// is answered (5xx while it is away, at least `errors` of them, never a hang), reads go on, writes come back.
+void loadThroughPostgresFault(const std::function<bool(frogtest::PgServer&)>& fault,
+                              const std::function<bool(frogtest::PgServer&)>& recover, int errors) {
+    ServerOverPostgres rig("frog-robust-pg");
+    ASSERT_TRUE(rig.pg.ok()) << rig.pg.logs();
+    ASSERT_TRUE(rig.server.start());
+    int port = rig.server.port();
+
+    Load load(port, 6, true);
     ASSERT_TRUE(load.waitForGoods(300, 20s));
     load.next();
-    ASSERT_TRUE(pg.stopNow());
-    // While the database is gone every answer is a quick 5xx, never a hang.
-    for (int k = 0; k < 300 && load.seen(1).serverErrors < 20; ++k) std::this_thread::sleep_for(10ms);
-    EXPECT_EQ(healthStatus(server.port()), 503);
+    ASSERT_TRUE(fault(rig.pg));
+    for (int k = 0; k < 800 && load.seen(1).serverErrors < errors; ++k) std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(healthStatus(port), 503);
     std::this_thread::sleep_for(500ms);
-    ASSERT_TRUE(pg.start());
+    ASSERT_TRUE(recover(rig.pg));
     load.next();
     EXPECT_TRUE(load.waitForGoods(300, 30s)) << "writes did not recover after PostgreSQL came back";
-    EXPECT_EQ(healthStatus(server.port()), 200);
+    EXPECT_EQ(healthStatus(port), 200);
     load.stop();
 
-    EXPECT_TRUE(server.alive()) << "the server went down with its database";
+    EXPECT_TRUE(rig.server.alive()) << "the server went down with its database";
     EXPECT_EQ(load.seen(0).serverErrors, 0);
-    EXPECT_GE(load.seen(1).serverErrors, 20);
+    EXPECT_GE(load.seen(1).serverErrors, errors);
     for (int s = 0; s < Load::kStretches; ++s) {
         SCOPED_TRACE("stretch " + std::to_string(s));
-        EXPECT_EQ(load.seen(s).noReply, 0);
+        EXPECT_EQ(load.seen(s).noReply, 0) << "a request hung";
         EXPECT_EQ(load.seen(s).otherReplies, 0);
     }
+    EXPECT_GT(load.seen(1).reads, 0) << "reads waited on the database";
     EXPECT_GT(load.seen(2).reads, 0);
-    expectNoneLost(load.acknowledged(), storedNamesPostgres(pg.url()));
+    expectNoneLost(load.acknowledged(), storedNamesPostgres(rig.pg.url()));
+}
+
+TEST(serverFaults, postgresStoppedDeadAndRestartedUnderLoadGivesServerErrorsThenRecovers) {
+    if (std::string why = frogtest::PgServer::unavailableReason(); !why.empty()) GTEST_SKIP() << why;
+    // Gone at once: connections are refused, every failure is quick.
+    loadThroughPostgresFault([](auto& pg) { return pg.stopNow(); }, [](auto& pg) { return pg.start(); }, 20);
+}
+
+TEST(serverFaults, postgresFrozenGivesQuickServerErrorsNotHangsAndRecoversWhenThawed) {
+    if (std::string why = frogtest::PgServer::unavailableReason(); !why.empty()) GTEST_SKIP() << why;
+    // Sockets stay open and nothing answers: each call must give up at its deadline (the clients wait 4 s),
+    // every writer twice over.
+    loadThroughPostgresFault([](auto& pg) { return pg.freeze(); },
+                             [](auto& pg) {
+                                 pg.thaw();
+                                 return true;
+                             },
+                             12);
 }
 
 // The numbers a server log gives for one throttled event, line by line.
@@ -446,59 +473,21 @@ TEST(serverFaults, metricsCountStoredRefusedAndFailedWritesAsTheClientsSawThem) 
     EXPECT_NE(line.find("\"status\":415"), std::string::npos) << line;
 }
 
-TEST(serverFaults, postgresFrozenGivesQuickServerErrorsNotHangsAndRecoversWhenThawed) {
-    if (std::string why = frogtest::PgServer::unavailableReason(); !why.empty()) GTEST_SKIP() << why;
-    frogtest::TempDir dir("frog-robust-pgfreeze");
-    ASSERT_FALSE(dir.path().empty());
-    frogtest::PgServer pg(dir.path());
-    ASSERT_TRUE(pg.ok()) << pg.logs();
-    robust::RankServer server(pg.url(), frogtest::freePort(), dir.path() + "/server.log");
-    ASSERT_TRUE(server.start());
-
-    Load load(server.port(), 6, true);
-    ASSERT_TRUE(load.waitForGoods(300, 20s));
-    load.next();
-    ASSERT_TRUE(pg.freeze());
-    // Sockets stay open and nothing answers: each write must give up on its own (the clients wait 4 s),
-    // every writer twice over.
-    for (int k = 0; k < 800 && load.seen(1).serverErrors < 12; ++k) std::this_thread::sleep_for(10ms);
-    EXPECT_EQ(healthStatus(server.port()), 503);
-    pg.thaw();
-    load.next();
-    EXPECT_TRUE(load.waitForGoods(300, 30s)) << "writes did not recover after PostgreSQL was thawed";
-    EXPECT_EQ(healthStatus(server.port()), 200);
-    load.stop();
-
-    EXPECT_TRUE(server.alive());
-    EXPECT_EQ(load.seen(0).serverErrors, 0);
-    EXPECT_GE(load.seen(1).serverErrors, 12);
-    for (int s = 0; s < Load::kStretches; ++s) {
-        SCOPED_TRACE("stretch " + std::to_string(s));
-        EXPECT_EQ(load.seen(s).noReply, 0) << "a request hung";
-        EXPECT_EQ(load.seen(s).otherReplies, 0);
-    }
-    EXPECT_GT(load.seen(1).reads, 0) << "reads waited on the frozen database";
-    expectNoneLost(load.acknowledged(), storedNamesPostgres(pg.url()));
-}
-
 TEST(serverFaults, afterPostgresRestartsNoWriteFails) {
     if (std::string why = frogtest::PgServer::unavailableReason(); !why.empty()) GTEST_SKIP() << why;
-    frogtest::TempDir dir("frog-robust-pgrestart");
-    ASSERT_FALSE(dir.path().empty());
-    frogtest::PgServer pg(dir.path());
-    ASSERT_TRUE(pg.ok()) << pg.logs();
-    robust::RankServer server(pg.url(), frogtest::freePort(), dir.path() + "/server.log");
-    ASSERT_TRUE(server.start());
+    ServerOverPostgres rig("frog-robust-pgrestart");
+    ASSERT_TRUE(rig.pg.ok()) << rig.pg.logs();
+    ASSERT_TRUE(rig.server.start());
     {
         // More writers than pooled connections, so every connection has been used.
-        Load warm(server.port(), 6, false);
+        Load warm(rig.server.port(), 6, false);
         ASSERT_TRUE(warm.waitForGoods(200, 20s));
     }
     // Restarted while the server is idle: every pooled connection is now dead, and nothing has tried one yet.
-    ASSERT_TRUE(pg.stopNow());
-    ASSERT_TRUE(pg.start());
+    ASSERT_TRUE(rig.pg.stopNow());
+    ASSERT_TRUE(rig.pg.start());
 
-    Load load(server.port(), 6, false);
+    Load load(rig.server.port(), 6, false);
     EXPECT_TRUE(load.waitForGoods(300, 20s));
     load.stop();
     EXPECT_EQ(load.seen(0).serverErrors, 0) << "writes failed after PostgreSQL was back";
