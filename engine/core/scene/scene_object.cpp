@@ -29,21 +29,29 @@ void SceneObject::setActive(bool active) {
     if (!isTemplate_) world_->activityChanged(*this, was);
 }
 
-Vec3 SceneObject::position() const {
-    if (!parent_) return localPos_;
-    return parent_->position() + parent_->rotation() * scaleEach(parent_->lossyScale(), localPos_);
+SceneObject::Pose SceneObject::worldPose() const {
+    if (!parent_) return {localPos_, localRot_, localScale_};
+    // Kept until anything moves: picking and the trigger pass ask for the same poses many times a frame.
+    if (poseAt_ == world_->transformCount()) return pose_;
+    Pose p = parent_->worldPose();
+    pose_ = {p.position + p.rotation * scaleEach(p.scale, localPos_), p.rotation * localRot_, scaleEach(p.scale, localScale_)};
+    poseAt_ = world_->transformCount();
+    return pose_;
 }
+
+void SceneObject::moved() { world_->transformsChanged(); }
 
 void SceneObject::setPosition(const Vec3& p) {
-    if (!parent_) { localPos_ = p; return; }
-    localPos_ = divEach(parent_->rotation().inverse() * (p - parent_->position()), parent_->lossyScale());
+    if (!parent_) { localPos_ = p; moved(); return; }
+    Pose up = parent_->worldPose();
+    localPos_ = divEach(up.rotation.inverse() * (p - up.position), up.scale);
+    moved();
 }
 
-Quat SceneObject::rotation() const { return parent_ ? parent_->rotation() * localRot_ : localRot_; }
-
-void SceneObject::setRotation(const Quat& q) { localRot_ = parent_ ? parent_->rotation().inverse() * q : q; }
-
-Vec3 SceneObject::lossyScale() const { return parent_ ? scaleEach(parent_->lossyScale(), localScale_) : localScale_; }
+void SceneObject::setRotation(const Quat& q) {
+    localRot_ = parent_ ? parent_->rotation().inverse() * q : q;
+    moved();
+}
 
 void SceneObject::lookAt(const Vec3& target, const Vec3& worldUp) {
     Vec3 dir = target - position();
@@ -64,11 +72,13 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorld) {
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
     parent_ = parent;
+    moved();
     if (parent_) parent_->children_.push_back(this);
     if (keepWorld) {
         setPosition(pos);
         setRotation(rot);
         localScale_ = parent_ ? divEach(scale, parent_->lossyScale()) : scale;
+        moved();
     }
     if (!isTemplate_ && was != activeInHierarchy()) world_->activityChanged(*this, was);
 }
