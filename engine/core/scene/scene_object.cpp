@@ -98,11 +98,17 @@ TextLabel& SceneObject::addLabel() {
     return *label_;
 }
 Camera& SceneObject::addCamera() {
-    if (!camera_) camera_ = std::make_unique<Camera>();
+    if (!camera_) {
+        camera_ = std::make_unique<Camera>();
+        if (!isTemplate_) world_->partAdded(*this);
+    }
     return *camera_;
 }
 Collider& SceneObject::addCollider() {
-    if (!collider_) collider_ = std::make_unique<Collider>();
+    if (!collider_) {
+        collider_ = std::make_unique<Collider>();
+        if (!isTemplate_) world_->partAdded(*this);
+    }
     return *collider_;
 }
 AudioSource& SceneObject::addAudio() {

@@ -121,6 +121,8 @@ World::World(Engine& engine) : engine_(&engine) {
 
 World::~World() {
     // Children hold raw parent pointers: drop everything in one go.
+    cameras_.clear();
+    colliders_.clear();
     objects_.clear();
     templates_.clear();
 }
@@ -138,6 +140,16 @@ SceneObject& World::createTemplate(const std::string& name, SceneObject* parent)
     templates_.push_back(o);
     if (parent) o->setParent(parent, false);
     return *o;
+}
+
+void World::partAdded(SceneObject& object) {
+    auto add = [&](std::vector<SceneObject*>& list) {
+        auto at = std::lower_bound(list.begin(), list.end(), &object,
+                                   [](const SceneObject* a, const SceneObject* b) { return a->id_ < b->id_; });
+        if (at == list.end() || *at != &object) list.insert(at, &object);
+    };
+    if (object.camera_) add(cameras_);
+    if (object.collider_) add(colliders_);
 }
 
 void World::wakeObject(SceneObject& o) {
@@ -203,6 +215,7 @@ void World::copyTree(const SceneObject& src, SceneObject& dst,
     if (src.label_) dst.label_ = std::make_unique<TextLabel>(*src.label_);
     if (src.camera_) dst.camera_ = std::make_unique<Camera>(*src.camera_);
     if (src.collider_) dst.collider_ = std::make_unique<Collider>(*src.collider_);
+    if (dst.camera_ || dst.collider_) partAdded(dst);
     if (src.audio_) dst.audio_ = std::make_unique<AudioSource>(*src.audio_);
     if (src.animation_) {
         dst.animation_ = std::make_unique<Animation>(*src.animation_);
@@ -283,8 +296,8 @@ SceneObject* World::pick(Vec2 p) const {
     ScreenSize screen = engine_->screen();
     std::vector<SceneObject*>& cams = pickCameras_;
     cams.clear();
-    for (const auto& o : objects_)
-        if (o->camera_ && o->camera_->enabled && o->activeInHierarchy()) cams.push_back(o.get());
+    for (SceneObject* o : cameras_)
+        if (o->camera_->enabled && o->activeInHierarchy()) cams.push_back(o);
     // Highest depth first, ties in creation order; by insertion, as stable_sort would take a buffer.
     for (size_t i = 1; i < cams.size(); ++i)
         for (size_t k = i; k > 0 && cams[k - 1]->camera_->depth < cams[k]->camera_->depth; --k)
@@ -295,12 +308,12 @@ SceneObject* World::pick(Vec2 p) const {
         Vec3 dir = cam->forward();
         SceneObject* best = nullptr;
         float bestT = std::numeric_limits<float>::infinity();
-        for (const auto& o : objects_) {
-            if (!o->collider_ || !o->collider_->enabled || o->collider_->trigger) continue;
+        for (SceneObject* o : colliders_) {
+            if (!o->collider_->enabled || o->collider_->trigger) continue;
             if (!((cam->camera_->cullingMask >> (o->layer & 31)) & 1u)) continue;
             if (!o->activeInHierarchy()) continue;
             float t = rayHit(*o, origin, dir);
-            if (t >= 0 && t < bestT) { bestT = t; best = o.get(); }
+            if (t >= 0 && t < bestT) { bestT = t; best = o; }
         }
         if (best) return best;
     }
@@ -413,9 +426,9 @@ void World::runTriggers() {
     std::vector<Boxed>& solids = solids_;
     triggers.clear();
     solids.clear();
-    for (const auto& o : objects_) {
-        if (!o->collider_ || !o->collider_->enabled || !o->activeInHierarchy()) continue;
-        (o->collider_->trigger ? triggers : solids).push_back({o.get(), {}, {}});
+    for (SceneObject* o : colliders_) {
+        if (!o->collider_->enabled || !o->activeInHierarchy()) continue;
+        (o->collider_->trigger ? triggers : solids).push_back({o, {}, {}});
     }
     if (triggers.empty()) { touching_.clear(); return; }
     // Each box once, and again after a hook ran, since a hook may move things.
@@ -476,6 +489,9 @@ void World::removeNow(SceneObject& object) {
     for (const auto& p : objects_)
         if (gone(p)) keep.push_back(p);
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(), gone), objects_.end());
+    auto goneObject = [&](SceneObject* o) { return std::binary_search(tree.begin(), tree.end(), o); };
+    for (auto* list : {&cameras_, &colliders_})
+        list->erase(std::remove_if(list->begin(), list->end(), goneObject), list->end());
     templates_.erase(std::remove_if(templates_.begin(), templates_.end(), gone), templates_.end());
     for (auto& p : keep) p->children_.clear();
     keep.clear();

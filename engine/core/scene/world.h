@@ -67,6 +67,8 @@ public:
     SceneObject* pressedObject() const { return pressed_.get(); }
     SceneObject* pick(Vec2 screenPoint) const;
     uint64_t nextId() { return nextId_++; }
+    // An object (not a template) got a camera or a collider.
+    void partAdded(SceneObject& object);
     // Counts changes to local transforms and parents; a world pose computed at the same count still holds.
     uint64_t transformCount() const { return transformCount_; }
     void transformsChanged() { ++transformCount_; }
@@ -97,6 +99,8 @@ private:
     };
     std::vector<Boxed> triggers_, solids_;
     mutable std::vector<SceneObject*> pickCameras_;
+    // Objects with a camera, and with a collider, in creation order: picking and triggers look at these alone.
+    std::vector<SceneObject*> cameras_, colliders_;
     std::vector<SceneObject*> removing_;
     std::vector<std::shared_ptr<SceneObject>> keepUntilClean_;
     std::vector<uint64_t> destroyIds_;
