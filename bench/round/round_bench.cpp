@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
     }
     if (json)
         std::printf("{\"benchmark\":\"round_total\",\"rounds\":%d,\"wantedLandings\":%d,\"frames\":%lld,"
-                    "\"seconds\":%.4f,\"framesPerSecond\":%.0f,\"goalFramesPerSecond\":100000}\n",
+                    "\"seconds\":%.4f,\"framesPerSecond\":%.0f,\"goalFramesPerSecond\":150000}\n",
                     rounds, landings, allFrames, allSeconds, allSeconds > 0 ? allFrames / allSeconds : 0.0);
     return 0;
 }

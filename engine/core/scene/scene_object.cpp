@@ -29,25 +29,41 @@ void SceneObject::setActive(bool active) {
     if (!isTemplate_) world_->activityChanged(*this, was);
 }
 
-Vec3 SceneObject::position() const {
-    if (!parent_) return localPos_;
-    return parent_->localToWorldPoint(localPos_);
+SceneObject::Pose SceneObject::worldPose() const {
+    // Kept until anything moves: picking and the trigger pass ask for the same poses many times a frame.
+    if (poseAt_ == world_->transformCount()) return pose_;
+    Pose p;
+    const Vec3 unit[3] = {{localScale_.x, 0, 0}, {0, localScale_.y, 0}, {0, 0, localScale_.z}};
+    if (!parent_) {
+        p = {localPos_, localRot_, localScale_, {}};
+        for (int k = 0; k < 3; ++k) p.axes[k] = localRot_ * unit[k];
+    } else {
+        Pose up = parent_->worldPose();
+        auto through = [&up](const Vec3& v) { return up.axes[0] * v.x + up.axes[1] * v.y + up.axes[2] * v.z; };
+        p = {up.position + through(localPos_), up.rotation * localRot_, scaleEach(up.scale, localScale_), {}};
+        for (int k = 0; k < 3; ++k) p.axes[k] = through(localRot_ * unit[k]);
+    }
+    pose_ = p;
+    poseAt_ = world_->transformCount();
+    return pose_;
 }
+
+void SceneObject::moved() { world_->transformsChanged(); }
 
 void SceneObject::setPosition(const Vec3& p) {
-    if (!parent_) { localPos_ = p; return; }
+    if (!parent_) { localPos_ = p; moved(); return; }
     localPos_ = parent_->worldToLocalVector(p - parent_->position());
+    moved();
 }
 
-Quat SceneObject::rotation() const { return parent_ ? parent_->rotation() * localRot_ : localRot_; }
-
-void SceneObject::setRotation(const Quat& q) { localRot_ = parent_ ? parent_->rotation().inverse() * q : q; }
-
-Vec3 SceneObject::lossyScale() const { return parent_ ? scaleEach(parent_->lossyScale(), localScale_) : localScale_; }
+void SceneObject::setRotation(const Quat& q) {
+    localRot_ = parent_ ? parent_->rotation().inverse() * q : q;
+    moved();
+}
 
 Vec3 SceneObject::localToWorldVector(const Vec3& v) const {
-    Vec3 inParent = localRot_ * scaleEach(localScale_, v);
-    return parent_ ? parent_->localToWorldVector(inParent) : inParent;
+    Pose p = worldPose();
+    return p.axes[0] * v.x + p.axes[1] * v.y + p.axes[2] * v.z;
 }
 
 Vec3 SceneObject::worldToLocalVector(const Vec3& v) const {
@@ -74,11 +90,13 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorld) {
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
     parent_ = parent;
+    moved();
     if (parent_) parent_->children_.push_back(this);
     if (keepWorld) {
         setPosition(pos);
         setRotation(rot);
         localScale_ = parent_ ? divEach(scale, parent_->lossyScale()) : scale;
+        moved();
     }
     if (!isTemplate_ && was != activeInHierarchy()) world_->activityChanged(*this, was);
 }
@@ -98,11 +116,17 @@ TextLabel& SceneObject::addLabel() {
     return *label_;
 }
 Camera& SceneObject::addCamera() {
-    if (!camera_) camera_ = std::make_unique<Camera>();
+    if (!camera_) {
+        camera_ = std::make_unique<Camera>();
+        if (!isTemplate_) world_->partAdded(*this);
+    }
     return *camera_;
 }
 Collider& SceneObject::addCollider() {
-    if (!collider_) collider_ = std::make_unique<Collider>();
+    if (!collider_) {
+        collider_ = std::make_unique<Collider>();
+        if (!isTemplate_) world_->partAdded(*this);
+    }
     return *collider_;
 }
 AudioSource& SceneObject::addAudio() {

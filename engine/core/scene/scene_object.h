@@ -38,20 +38,28 @@ public:
 
     // Transform. World values are derived from the parent chain.
     Vec3 localPosition() const { return localPos_; }
-    void setLocalPosition(const Vec3& p) { localPos_ = p; }
+    void setLocalPosition(const Vec3& p) { localPos_ = p; moved(); }
     Quat localRotation() const { return localRot_; }
-    void setLocalRotation(const Quat& q) { localRot_ = q; }
+    void setLocalRotation(const Quat& q) { localRot_ = q; moved(); }
     Vec3 localEuler() const { return localRot_.euler(); }
-    void setLocalEuler(const Vec3& degrees) { localRot_ = Quat::fromEuler(degrees); }
+    void setLocalEuler(const Vec3& degrees) { localRot_ = Quat::fromEuler(degrees); moved(); }
     Vec3 localScale() const { return localScale_; }
-    void setLocalScale(const Vec3& s) { localScale_ = s; }
+    void setLocalScale(const Vec3& s) { localScale_ = s; moved(); }
 
-    Vec3 position() const;
+    // World position, rotation and scale together, in one walk up the parents.
+    struct Pose {
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+        Vec3 axes[3];   // where the local unit axes land in the world, scale and turns included
+    };
+    Pose worldPose() const;
+    Vec3 position() const { return parent_ ? worldPose().position : localPos_; }
     void setPosition(const Vec3& p);
-    Quat rotation() const;
+    Quat rotation() const { return parent_ ? worldPose().rotation : localRot_; }
     void setRotation(const Quat& q);
     void setEuler(const Vec3& degrees) { setRotation(Quat::fromEuler(degrees)); }
-    Vec3 lossyScale() const;
+    Vec3 lossyScale() const { return parent_ ? worldPose().scale : localScale_; }
     // Local offsets and points through every parent's scale and rotation in turn, so a turned child of
     // a squashed parent is squashed along the parent's axis, not its own.
     Vec3 localToWorldVector(const Vec3& v) const;
@@ -101,6 +109,9 @@ public:
 
 private:
     friend class World;
+    // A local transform or a parent changed somewhere: every cached world pose is out of date.
+    void moved();
+
     World* world_;
     uint64_t id_;
     std::string name_;
@@ -116,6 +127,9 @@ private:
     Vec3 localScale_{1, 1, 1};
     SceneObject* parent_ = nullptr;
     std::vector<SceneObject*> children_;
+    // World pose as of the world's transform count poseAt_ (0: never).
+    mutable Pose pose_;
+    mutable uint64_t poseAt_ = 0;
 
     std::unique_ptr<MeshRenderer> renderer_;
     std::unique_ptr<TextLabel> label_;

@@ -46,9 +46,10 @@ struct Aabb {
 Aabb worldBox(const SceneObject& o) {
     const Collider& c = *o.collider();
     Vec3 half = c.size * 0.5f;
-    Vec3 scale = o.lossyScale();
-    Quat rot = o.rotation();
-    Vec3 pos = o.position();
+    SceneObject::Pose pose = o.worldPose();
+    const Vec3& scale = pose.scale;
+    const Quat& rot = pose.rotation;
+    const Vec3& pos = pose.position;
     float inf = std::numeric_limits<float>::infinity();
     Aabb box{{inf, inf, inf}, {-inf, -inf, -inf}};
     for (int i = 0; i < 8; ++i) {
@@ -109,7 +110,9 @@ void callStarted(SceneObject& o, void (Behaviour::*hook)()) {
 
 World::World(Engine& engine) : engine_(&engine) {
     // Room for a busy frame up front, so that the first destruction of a round does not allocate.
-    for (auto* list : {&destroyQueue_, &removing_, &triggers_, &solids_, &pickCameras_}) list->reserve(64);
+    for (auto* list : {&destroyQueue_, &removing_, &pickCameras_}) list->reserve(64);
+    triggers_.reserve(64);
+    solids_.reserve(64);
     keepUntilClean_.reserve(64);
     destroyIds_.reserve(64);
     touching_.reserve(64);
@@ -118,6 +121,8 @@ World::World(Engine& engine) : engine_(&engine) {
 
 World::~World() {
     // Children hold raw parent pointers: drop everything in one go.
+    cameras_.clear();
+    colliders_.clear();
     objects_.clear();
     templates_.clear();
 }
@@ -135,6 +140,16 @@ SceneObject& World::createTemplate(const std::string& name, SceneObject* parent)
     templates_.push_back(o);
     if (parent) o->setParent(parent, false);
     return *o;
+}
+
+void World::partAdded(SceneObject& object) {
+    auto add = [&](std::vector<SceneObject*>& list) {
+        auto at = std::lower_bound(list.begin(), list.end(), &object,
+                                   [](const SceneObject* a, const SceneObject* b) { return a->id_ < b->id_; });
+        if (at == list.end() || *at != &object) list.insert(at, &object);
+    };
+    if (object.camera_) add(cameras_);
+    if (object.collider_) add(colliders_);
 }
 
 void World::wakeObject(SceneObject& o) {
@@ -194,11 +209,13 @@ void World::copyTree(const SceneObject& src, SceneObject& dst,
     dst.localPos_ = src.localPos_;
     dst.localRot_ = src.localRot_;
     dst.localScale_ = src.localScale_;
+    transformsChanged();
     dst.clonedFrom_ = src.clonedFrom_.empty() ? src.name_ : src.clonedFrom_;
     if (src.renderer_) dst.renderer_ = std::make_unique<MeshRenderer>(*src.renderer_);
     if (src.label_) dst.label_ = std::make_unique<TextLabel>(*src.label_);
     if (src.camera_) dst.camera_ = std::make_unique<Camera>(*src.camera_);
     if (src.collider_) dst.collider_ = std::make_unique<Collider>(*src.collider_);
+    if (dst.camera_ || dst.collider_) partAdded(dst);
     if (src.audio_) dst.audio_ = std::make_unique<AudioSource>(*src.audio_);
     if (src.animation_) {
         dst.animation_ = std::make_unique<Animation>(*src.animation_);
@@ -208,6 +225,7 @@ void World::copyTree(const SceneObject& src, SceneObject& dst,
     for (SceneObject* child : src.children_) {
         SceneObject& c = create(child->name_);
         c.parent_ = &dst;
+        transformsChanged();
         dst.children_.push_back(&c);
         copyTree(*child, c, map);
         c.clonedFrom_ = child->clonedFrom_;
@@ -278,8 +296,8 @@ SceneObject* World::pick(Vec2 p) const {
     ScreenSize screen = engine_->screen();
     std::vector<SceneObject*>& cams = pickCameras_;
     cams.clear();
-    for (const auto& o : objects_)
-        if (o->camera_ && o->camera_->enabled && o->activeInHierarchy()) cams.push_back(o.get());
+    for (SceneObject* o : cameras_)
+        if (o->camera_->enabled && o->activeInHierarchy()) cams.push_back(o);
     // Highest depth first, ties in creation order; by insertion, as stable_sort would take a buffer.
     for (size_t i = 1; i < cams.size(); ++i)
         for (size_t k = i; k > 0 && cams[k - 1]->camera_->depth < cams[k]->camera_->depth; --k)
@@ -290,12 +308,12 @@ SceneObject* World::pick(Vec2 p) const {
         Vec3 dir = cam->forward();
         SceneObject* best = nullptr;
         float bestT = std::numeric_limits<float>::infinity();
-        for (const auto& o : objects_) {
-            if (!o->collider_ || !o->collider_->enabled || o->collider_->trigger) continue;
+        for (SceneObject* o : colliders_) {
+            if (!o->collider_->enabled || o->collider_->trigger) continue;
             if (!((cam->camera_->cullingMask >> (o->layer & 31)) & 1u)) continue;
             if (!o->activeInHierarchy()) continue;
             float t = rayHit(*o, origin, dir);
-            if (t >= 0 && t < bestT) { bestT = t; best = o.get(); }
+            if (t >= 0 && t < bestT) { bestT = t; best = o; }
         }
         if (best) return best;
     }
@@ -387,9 +405,9 @@ void World::runAnimations(float dt) {
                 if (clip.loop && clip.length > 0) t = std::fmod(t, clip.length), playing[p].time = t;
                 else { t = clip.length; finished = true; }
             }
-            if (auto v = sample(clip.keys, t, &AnimationKey::position)) o->localPos_ = *v;
-            if (auto v = sample(clip.keys, t, &AnimationKey::euler)) o->localRot_ = Quat::fromEuler(*v);
-            if (auto v = sample(clip.keys, t, &AnimationKey::scale)) o->localScale_ = *v;
+            if (auto v = sample(clip.keys, t, &AnimationKey::position)) o->localPos_ = *v, transformsChanged();
+            if (auto v = sample(clip.keys, t, &AnimationKey::euler)) o->localRot_ = Quat::fromEuler(*v), transformsChanged();
+            if (auto v = sample(clip.keys, t, &AnimationKey::scale)) o->localScale_ = *v, transformsChanged();
             if (o->renderer_) {
                 if (auto v = sample(clip.keys, t, &AnimationKey::color)) o->renderer_->material().color = *v;
                 const AnimationKey* tex = nullptr;
@@ -404,31 +422,45 @@ void World::runAnimations(float dt) {
 }
 
 void World::runTriggers() {
-    std::vector<SceneObject*>& triggers = triggers_;
-    std::vector<SceneObject*>& solids = solids_;
+    std::vector<Boxed>& triggers = triggers_;
+    std::vector<Boxed>& solids = solids_;
     triggers.clear();
     solids.clear();
-    for (const auto& o : objects_) {
-        if (!o->collider_ || !o->collider_->enabled || !o->activeInHierarchy()) continue;
-        (o->collider_->trigger ? triggers : solids).push_back(o.get());
+    for (SceneObject* o : colliders_) {
+        if (!o->collider_->enabled || !o->activeInHierarchy()) continue;
+        (o->collider_->trigger ? triggers : solids).push_back({o, {}, {}});
     }
     if (triggers.empty()) { touching_.clear(); return; }
+    // Each box once, and again after a hook ran, since a hook may move things.
+    auto measureAll = [&] {
+        for (auto* list : {&triggers, &solids})
+            for (Boxed& b : *list) {
+                Aabb box = worldBox(*b.object);
+                b.lo = box.lo;
+                b.hi = box.hi;
+            }
+    };
+    measureAll();
     std::vector<std::pair<uint64_t, uint64_t>>& now = touchingNow_;
     now.clear();
-    for (SceneObject* t : triggers) {
-        Aabb tb = worldBox(*t);
-        auto check = [&](SceneObject* other) {
-            if (other == t || !overlaps(tb, worldBox(*other))) return;
-            auto key = std::make_pair(t->id_, other->id_);
+    for (size_t i = 0; i < triggers.size(); ++i) {
+        SceneObject* t = triggers[i].object;
+        // The trigger's own box stays as it was when its turn began.
+        Aabb tb{triggers[i].lo, triggers[i].hi};
+        auto check = [&](const Boxed& other) {
+            if (other.object == t || !overlaps(tb, Aabb{other.lo, other.hi})) return;
+            auto key = std::make_pair(t->id_, other.object->id_);
             now.push_back(key);
             if (std::binary_search(touching_.begin(), touching_.end(), key)) return;
+            SceneObject& hit = *other.object;
             for (size_t k = 0; k < t->behaviours_.size(); ++k) {
                 Behaviour& b = *t->behaviours_[k];
-                if (b.started_ && t->activeInHierarchy()) b.onTriggerEnter(*other);
+                if (b.started_ && t->activeInHierarchy()) b.onTriggerEnter(hit);
             }
+            measureAll();
         };
-        for (SceneObject* s : solids) check(s);
-        for (SceneObject* s : triggers) check(s);
+        for (size_t k = 0; k < solids.size(); ++k) check(solids[k]);
+        for (size_t k = 0; k < triggers.size(); ++k) check(triggers[k]);
     }
     // Sorted, so the next frame looks pairs up by halving; the swap keeps both buffers' room.
     std::sort(now.begin(), now.end());
@@ -443,6 +475,7 @@ void World::removeNow(SceneObject& object) {
         auto& siblings = object.parent_->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), &object), siblings.end());
         object.parent_ = nullptr;
+        transformsChanged();
     }
     for (SceneObject* o : tree) {
         o->destroyPending_ = true;
@@ -456,6 +489,9 @@ void World::removeNow(SceneObject& object) {
     for (const auto& p : objects_)
         if (gone(p)) keep.push_back(p);
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(), gone), objects_.end());
+    auto goneObject = [&](SceneObject* o) { return std::binary_search(tree.begin(), tree.end(), o); };
+    for (auto* list : {&cameras_, &colliders_})
+        list->erase(std::remove_if(list->begin(), list->end(), goneObject), list->end());
     templates_.erase(std::remove_if(templates_.begin(), templates_.end(), gone), templates_.end());
     for (auto& p : keep) p->children_.clear();
     keep.clear();

@@ -67,6 +67,11 @@ public:
     SceneObject* pressedObject() const { return pressed_.get(); }
     SceneObject* pick(Vec2 screenPoint) const;
     uint64_t nextId() { return nextId_++; }
+    // An object (not a template) got a camera or a collider.
+    void partAdded(SceneObject& object);
+    // Counts changes to local transforms and parents; a world pose computed at the same count still holds.
+    uint64_t transformCount() const { return transformCount_; }
+    void transformsChanged() { ++transformCount_; }
 
 private:
     void wakeTree(SceneObject& object);
@@ -80,6 +85,7 @@ private:
     std::vector<std::shared_ptr<SceneObject>> templates_;
     std::vector<SceneObject*> destroyQueue_;
     uint64_t nextId_ = 1;
+    uint64_t transformCount_ = 1;
     int unstarted_ = 0;
     ObjRef pressed_;
     ObjRef hovered_;
@@ -87,8 +93,14 @@ private:
     std::vector<std::pair<uint64_t, uint64_t>> touching_;
     // Scratch lists kept between frames so that a frame allocates nothing.
     std::vector<std::pair<uint64_t, uint64_t>> touchingNow_;
-    std::vector<SceneObject*> triggers_, solids_;
+    struct Boxed {
+        SceneObject* object;
+        Vec3 lo, hi;  // world-space box
+    };
+    std::vector<Boxed> triggers_, solids_;
     mutable std::vector<SceneObject*> pickCameras_;
+    // Objects with a camera, and with a collider, in creation order: picking and triggers look at these alone.
+    std::vector<SceneObject*> cameras_, colliders_;
     std::vector<SceneObject*> removing_;
     std::vector<std::shared_ptr<SceneObject>> keepUntilClean_;
     std::vector<uint64_t> destroyIds_;
