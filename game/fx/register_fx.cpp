@@ -1,4 +1,5 @@
 #include "engine/core/behaviour/registry.h"
+#include "game/fx/cueSound.h"
 #include "game/fx/easy_sprite_zaq.h"
 #include "game/fx/panelScale.h"
 #include "game/fx/screenAnchor.h"
@@ -16,6 +17,7 @@ void registerFx(engine::Registry& registry) {
     registry.add<touchClose>();
     registry.add<screenAnchor>();
     registry.add<textureCaption>();
+    registry.add<cueSound>();
 }
 
 }  // namespace game
