@@ -17,7 +17,8 @@ public:
     std::vector<std::string> clips;    // the clip for each value; empty: the object's own
 
     void describe(engine::Fields& f) override;
-    void onStart() override { last_ = watched(); }
+    // What the scene shows before any behaviour starts is the baseline, so a value set at start counts.
+    void onCreate() override { last_ = watched(); }
     void onUpdate() override;
 
 private:
