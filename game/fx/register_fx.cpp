@@ -1,6 +1,9 @@
 #include "engine/core/behaviour/registry.h"
+#include "game/fx/cueSound.h"
 #include "game/fx/easy_sprite_zaq.h"
 #include "game/fx/panelScale.h"
+#include "game/fx/screenAnchor.h"
+#include "game/fx/textureCaption.h"
 #include "game/fx/touchClose.h"
 #include "game/fx/waterScroll.h"
 
@@ -12,6 +15,9 @@ void registerFx(engine::Registry& registry) {
     registry.add<waterScroll>();
     registry.add<panelScale>();
     registry.add<touchClose>();
+    registry.add<screenAnchor>();
+    registry.add<textureCaption>();
+    registry.add<cueSound>();
 }
 
 }  // namespace game

@@ -10,6 +10,8 @@ TEST(HouseAds, placesTheBannerWhereAskedScaledByDensityAndRemovesItByName) {
              {1080, 1920, engine::AdPosition::BottomCenter, {60, 30, 960, 150}},
              {540, 960, engine::AdPosition::TopCenter, {30, 960 - 15 - 75, 480, 75}},
              {540, 960, engine::AdPosition::Bottom, {0, 15, 480, 75}},
+             // A landscape window counts its short side: 720 pixels high is density 2.
+             {1280, 720, engine::AdPosition::BottomCenter, {320, 20, 640, 100}},
          }) {
         SCOPED_TRACE(c.w);
         engine::HouseAds ads;

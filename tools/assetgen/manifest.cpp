@@ -75,6 +75,7 @@ std::vector<Picture> makePictures() {
     p.insert(p.end(), more.begin(), more.end());
     for (int i = 0; i <= 12; ++i)
         p.push_back({"medal_" + std::to_string(i), 128, 128, false, [i](Canvas& c) { art::drawMedal(c, i); }});
+    p.push_back({"medal_slot", 128, 128, false, art::drawMedalSlot});
     std::vector<Picture> last{
         {"star", 128, 128, false, art::drawStar},
         {"point_popup", 128, 64, false, art::drawPointPopup},

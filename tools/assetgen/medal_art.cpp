@@ -138,4 +138,12 @@ void drawMedal(Canvas& c, int level) {
     if (level >= 11) paintTwinkle(c, o + Vec2{-r * 0.95f, r * 0.7f}, r * 0.32f, white);
 }
 
+void drawMedalSlot(Canvas& c) {
+    float s = c.width() / 128.0f;
+    Vec2 o{64 * s, 64 * s};
+    c.fill(circle(o, 40 * s), radial(o, 40 * s, withAlpha(black, 0.10f), withAlpha(black, 0.22f)));
+    c.fill(ring(o, 40 * s, 2.5f * s), withAlpha(black, 0.28f));
+    c.fill(ring(o, 30 * s, 1.2f * s), withAlpha(white, 0.35f));
+}
+
 }  // namespace art

@@ -51,6 +51,8 @@ void drawSpeechBubble(Canvas& c, int mood);  // 0 blank, 1 shocked, 2 curious, 3
 
 // medal_art.cpp
 void drawMedal(Canvas& c, int level);
+// An empty place on the score panel where a medal would sit.
+void drawMedalSlot(Canvas& c);
 
 // insect_art.cpp
 void drawMayfly(Canvas& c, int wingFrame);

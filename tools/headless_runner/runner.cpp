@@ -17,7 +17,8 @@ Run::Run(Options options) : options_(std::move(options)) {
     loader_ = std::make_unique<engine::SceneLoader>(options_.contentDir, registry_);
     engine_ = std::make_unique<engine::Engine>(
         registry_, [this](engine::World& w, int index) { return loader_->build(w, index); },
-        engine::Services{&settings_, &http_, &keyboard_, &ads_, &audio_}, options_.seed);
+        engine::Services{&settings_, &http_, &keyboard_, &ads_, options_.audio ? options_.audio : &audio_},
+        options_.seed);
     engine_->setScreen(options_.screen);
 }
 

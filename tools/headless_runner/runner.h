@@ -25,6 +25,7 @@ struct Options {
     int scene = 0;
     engine::ScreenSize screen{1080, 1920};
     std::string contentDir = FROG_CONTENT_DIR;
+    engine::Audio* audio = nullptr;  // null: silent
 };
 
 class Run {

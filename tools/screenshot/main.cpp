@@ -1,6 +1,9 @@
 // frog_shots: the headless run drawn through the real renderer, with screenshots at chosen frames.
 // Same seed and script as frog_headless, so a picture shows exactly what a dump describes.
 #include <algorithm>
+#include <chrono>
+#include <memory>
+#include <thread>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -12,6 +15,7 @@
 #include "engine/platform/gles2/png_writer.h"
 #include "engine/platform/glfw/glfw_window.h"
 #include "engine/platform/house_ads/house_ads.h"
+#include "engine/platform/openal/openal_audio.h"
 #include "engine/platform/overlay/screen_overlay.h"
 #include "tools/headless_runner/runner.h"
 #include "tools/screenshot/autoplay.h"
@@ -26,9 +30,10 @@ struct Shot {
 void usage() {
     std::puts(
         "usage: frog_shots --shot FRAME:FILE.png [--shot ...] [--seed N] [--scene N] [--size WxH]\n"
-        "                  [--script FILE] [--autoplay LANDINGS] [--content DIR] [--assets DIR]\n"
+        "                  [--script FILE] [--autoplay LANDINGS] [--content DIR] [--assets DIR] [--sound]\n"
         "  runs the game like frog_headless at 60 fps and writes what the screen shows at each FRAME;\n"
-        "  --autoplay taps the right pad for that many landings, then leaves the frog alone");
+        "  --autoplay taps the right pad for that many landings, then leaves the frog alone;\n"
+        "  --sound plays the game's sounds through OpenAL at the real pace of 60 frames a second");
 }
 
 }  // namespace
@@ -38,6 +43,7 @@ int main(int argc, char** argv) {
     std::vector<Shot> shots;
     std::string scriptPath, assetDir = FROG_ASSET_DIR;
     int autoplay = 0;
+    bool sound = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
@@ -52,6 +58,7 @@ int main(int argc, char** argv) {
         else if (a == "--script") scriptPath = next();
         else if (a == "--autoplay") autoplay = static_cast<int>(engine::parseInteger(next()).value_or(0));
         else if (a == "--content") options.contentDir = next();
+        else if (a == "--sound") sound = true;
         else if (a == "--assets") assetDir = next();
         else if (a == "--size") {
             std::string s = next();
@@ -84,6 +91,11 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    std::unique_ptr<engine::OpenAlAudio> audio;
+    if (sound) {
+        audio = std::make_unique<engine::OpenAlAudio>(renderer.manifest());
+        options.audio = audio.get();
+    }
     headless::Run run(options);
     engine::HouseAds ads;
     ads.setLogSink([](const std::string&) {});
@@ -97,11 +109,14 @@ int main(int argc, char** argv) {
     }
     run.boot();
     shots::Autoplay player(autoplay);
+    auto started = std::chrono::steady_clock::now();
     int status = 0;
     for (const Shot& s : shots) {
         while (run.engine().frame() < s.frame && !run.engine().quitRequested()) {
             player.beforeFrame(run);
             run.stepFrames(1);
+            // With sound the frames keep the real clock, so the mix sounds as it would in play.
+            if (audio) std::this_thread::sleep_until(started + std::chrono::microseconds(run.engine().frame() * 1000000 / 60));
         }
         // Twice, so pictures first used this frame are loaded before the one that is kept.
         for (int pass = 0; pass < 2; ++pass) {

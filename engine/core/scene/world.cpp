@@ -479,6 +479,8 @@ void World::removeNow(SceneObject& object) {
     }
     for (SceneObject* o : tree) {
         o->destroyPending_ = true;
+        // A looping sound (music) ends with its source; a short one plays out.
+        if (o->audio_ && o->audio_->loop && !o->isTemplate_ && o->awoken_) engine_->stopSound(*o);
         for (const auto& b : o->behaviours_)
             if (b->created_ && !b->started_) --unstarted_;
     }

@@ -25,7 +25,7 @@ void HouseAds::removeBanner(const std::string& name) {
 }
 
 Rect HouseAds::place(const Banner& b, int w, int h) const {
-    float d = density(w);
+    float d = density(w, h);
     float bw = std::min(static_cast<float>(w), b.width * d), bh = b.height * d, margin = b.marginY * d;
     bool top = b.position == AdPosition::Top || b.position == AdPosition::TopCenter;
     bool centred = b.position == AdPosition::BottomCenter || b.position == AdPosition::TopCenter;

@@ -2,6 +2,7 @@
 // The advertising service where no ad network is reachable: our own banner picture ("house_banner")
 // shown where the game asks for a banner. The identifiers come from the game's settings and are only
 // kept and logged. Does not load full-screen ads or report clicks.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,11 @@ public:
     void showBanner(int width, int height, AdPosition position, int marginY, const std::string& name) override;
     void removeBanner(const std::string& name) override;
 
-    // Banner size and margin are in service units; a desktop window stands for a phone 360 units wide.
-    static float density(int widthPx) { return static_cast<float>(widthPx) / 360.0f; }
+    // Banner size and margin are in service units; a window stands for a phone whose short side is
+    // 360 units, so a landscape desktop window gets a phone-sized banner, not one a third of its height.
+    static float density(int widthPx, int heightPx) {
+        return static_cast<float>(heightPx > 0 ? std::min(widthPx, heightPx) : widthPx) / 360.0f;
+    }
     // Where the named banner is drawn now, in pixels with the origin bottom-left; false if not shown.
     bool placement(const std::string& name, int widthPx, int heightPx, Rect& out) const;
     void fillOverlay(ScreenOverlay& overlay, int widthPx, int heightPx) const;

@@ -106,6 +106,37 @@ TEST_F(Lifecycle, persistentObjectsSurviveASceneLoadAndOthersDoNot) {
     EXPECT_EQ(t.engine->sceneIndex(), 1);
 }
 
+TEST_F(Lifecycle, aLoopingSoundStopsWithItsSourceAndAShortOnePlaysOut) {
+    struct StopLog : engine::Audio {
+        std::vector<unsigned long long> stopped;
+        void play(const std::string&, float, bool, unsigned long long) override {}
+        void stop(unsigned long long source) override { stopped.push_back(source); }
+        void setMasterVolume(float) override {}
+    } audio;
+    t.audio = &audio;
+    auto source = [](engine::World& w, const char* name, bool loop) -> engine::SceneObject& {
+        auto& o = w.create(name);
+        o.addAudio() = engine::AudioSource{"clip", 1, loop, true};
+        return o;
+    };
+    t.scenes[0] = [&](engine::World& w) {
+        source(w, "music", true);
+        source(w, "click", false);
+        source(w, "jingle", true);
+    };
+    t.scenes[1] = [&](engine::World& w) { source(w, "roundMusic", true); };
+    t.boot();
+    t.frames(1);
+    const uint64_t music = t.world().findActive("music")->id(), jingle = t.world().findActive("jingle")->id();
+    t.world().destroy(*t.world().findActive("music"));
+    t.world().destroy(*t.world().findActive("click"));
+    t.frames(1);
+    EXPECT_EQ(audio.stopped, (std::vector<unsigned long long>{music}));
+    t.engine->loadScene(1);
+    t.frames(1);
+    EXPECT_EQ(audio.stopped, (std::vector<unsigned long long>{music, jingle})) << "a scene load ends the old music";
+}
+
 TEST_F(Lifecycle, releaseGoesToTheObjectThePressBeganOn) {
     t.scenes[0] = [&](engine::World& w) {
         auto& cam = w.create("cam");

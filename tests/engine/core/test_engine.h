@@ -19,6 +19,7 @@ struct TestEngine {
     engine::ScriptedHttp http;
     engine::FakeKeyboard keyboard;
     engine::RecordingAds ads;
+    engine::Audio* audio = nullptr;
     std::map<int, std::function<void(engine::World&)>> scenes;
     std::unique_ptr<engine::Engine> engine;
 
@@ -31,7 +32,7 @@ struct TestEngine {
                 it->second(w);
                 return true;
             },
-            engine::Services{&settings, &http, &keyboard, &ads, nullptr}, seed);
+            engine::Services{&settings, &http, &keyboard, &ads, audio}, seed);
         engine->boot(scene);
     }
     void frames(int n, double fps = 60) {

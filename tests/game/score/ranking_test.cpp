@@ -86,7 +86,7 @@ TEST(scoreRank, theBestBoardAsksForTheBestListAndShowsItsTitle) {
 
 TEST(scoreRank, aTallScreenShowsTheCloseControlLowDown) {
     struct Case { engine::ScreenSize screen; engine::Vec3 close; };
-    for (const Case& c : {Case{{1080, 1920}, {-49, -3, 1.1f}}, Case{{1080, 2160}, {-50, -3.95f, 1}}}) {
+    for (const Case& c : {Case{{1080, 1920}, {-51.89f, 3.2f, 1.1f}}, Case{{1080, 2160}, {-50, -3.95f, 1}}}) {
         SCOPED_TRACE(c.screen.height);
         Board b("reply R_padrank.php 200 1 10=Ann,001\\n", "btn_ScoreRank", c.screen);
         b.run.stepTo(8);

@@ -42,7 +42,7 @@ TEST(startSet, opensInTitleModeAndShowsTheStoredBestInScoreFormat) {
 TEST(startSet, fitsBothCamerasToTallScreensBeforeAnyStart) {
     struct Case { engine::ScreenSize screen; float mainSize, boardSize; engine::Rect viewport; engine::Vec3 boardAt; int flag; };
     for (auto c : std::initializer_list<Case>{{{1080, 2160}, 5.76f, 3.1f, {0, 0.2f, 1, 0.55f}, {-60, -0.5f, 10}, 1},
-                                              {{1080, 1920}, 4.38f, 2.58f, {0, 0.22f, 1, 0.55f}, {-60, 0, 10}, 0}}) {
+                                              {{1080, 1920}, 4.38f, 2.58f, {0, 0.36f, 1, 0.46f}, {-60, 0, 10}, 0}}) {
         SCOPED_TRACE(c.screen.height);
         headless::Run run(test::options(0, 1, c.screen));
         run.boot();  // creation hooks only: nothing has started yet
