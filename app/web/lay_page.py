@@ -174,9 +174,11 @@ def main():
     html = html.replace("window.frogBuild = {};", "window.frogBuild = " + json.dumps(build, separators=(",", ":")) + ";")
     page.put(html.encode(), "index.html", fixed=True)
 
-    # The offline copy: the page and everything it loads, less the font on demand and the icons.
-    kept = ["./", css, script, "manifest.webmanifest"]
-    kept += [f for f in page.files if f not in icon.values() and f != build["font"]["file"] and f not in kept]
+    # The offline copy: the page and everything it loads (its little icon too), less the font on demand
+    # and the big icons, which only an installing browser fetches.
+    kept = ["./", css, script, "manifest.webmanifest", icon["icon-192.png"]]
+    big_icons = (icon["icon-512.png"], icon["icon-maskable-512.png"])
+    kept += [f for f in page.files if f not in big_icons and f != build["font"]["file"] and f not in kept]
     sw = read(os.path.join(shell, "sw.js")).decode()
     sw = re.sub(r'const BUILD = "[^"]*";', f'const BUILD = "frogpond-{build["id"]}";', sw)
     sw = re.sub(r"const FILES = \[[^\]]*\];", "const FILES = " + json.dumps(kept) + ";", sw)

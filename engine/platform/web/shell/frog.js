@@ -14,7 +14,7 @@
     // The game quits from its title: leave the page the way the player came (past the state pushed below).
     leave: function () { history.go(-2); },
     // The "turn your phone upright" cover: the round then stands still, as for a hidden tab.
-    covered: function () { return rotateCover.offsetParent !== null; }
+    covered: function () { return getComputedStyle(rotateCover).display !== "none"; }
   };
   var rotateCover = document.getElementById("rotate");
 
