@@ -1,6 +1,5 @@
 // The game in a phone's browser: WebGL canvas, touches, localStorage, fetch, the page's text field,
-// OpenAL and the house banner joined to the engine, one frame per browser animation frame.
-#include <GLFW/glfw3.h>
+// Web Audio and the house banner joined to the engine, one frame per browser animation frame.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -16,30 +15,21 @@
 #include "engine/core/scene/camera_math.h"
 #include "engine/platform/gles2/gles2_renderer.h"
 #include "engine/platform/house_ads/house_ads.h"
-#include "engine/platform/openal/openal_audio.h"
 #include "engine/platform/web/fetch_http.h"
 #include "engine/platform/web/html_keyboard.h"
 #include "engine/platform/web/local_storage_settings.h"
+#include "engine/platform/web/web_audio.h"
 #include "engine/platform/web/web_page.h"
 #include "game/register.h"
-#include "manifest.h"
-#include "wav_file.h"
 
 namespace {
 
-// The packed files the page preloads into the virtual file system.
+// The files the page writes into the virtual file system before the first frame.
 constexpr const char* kContentDir = "/content";
 constexpr const char* kAssetDir = "/assets";
 constexpr const char* kFontDir = "/fonts";
 
 void say(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
-
-// Sounds are cheap to synthesise and dear to download, so they are made here, before the audio loads them.
-void makeSounds() {
-    for (const auto& clip : assets::sounds())
-        if (!sfx::writeWav(assets::render(clip), std::string(kAssetDir) + "/" + assets::soundFile(clip)))
-            say("cannot write sound " + clip.name);
-}
 
 EM_JS(int, frogStartScene, (), {
     var m = /[?&]scene=([0-9]+)/.exec(location.search);
@@ -47,9 +37,6 @@ EM_JS(int, frogStartScene, (), {
 });
 EM_JS(void, frogLeave, (), {
     if (window.frogPage) window.frogPage.leave();
-});
-EM_JS(void, frogFirstFrame, (), {
-    if (window.frogPage) window.frogPage.firstFrame = performance.now();
 });
 EM_JS(void, frogInstallStateHook, (), {
     // For the browser test: named objects' screen points in CSS pixels (top-left origin), texts and,
@@ -66,14 +53,15 @@ EM_JS(void, frogInstallStateHook, (), {
 struct App {
     engine::WebPage* page = nullptr;
     engine::Gles2Renderer* renderer = nullptr;
-    engine::OpenAlAudio* audio = nullptr;
     engine::HtmlKeyboard* keyboard = nullptr;
     engine::HouseAds* ads = nullptr;
     engine::Engine* engine = nullptr;
     engine::ScreenOverlay overlay;
     double last = 0;
     bool paused = false;
+    bool held = false;      // a later scene waits for its pictures
     bool quitSaid = false;  // the page was asked to leave
+    bool shown = false;     // the first frame is drawn
     std::string state;
 };
 
@@ -107,7 +95,7 @@ bool screenPointOf(const engine::Engine& e, const engine::SceneObject& target, e
 void frame(void*) {
     App& a = *app;
     double now = emscripten_get_now() / 1000.0;
-    // A hidden tab neither steps the round's clock nor plays sound.
+    // A hidden tab, or a phone held sideways, neither steps the round's clock nor plays sound.
     if (a.page->hidden()) {
         if (!a.paused) a.page->setAudioRunning(false);
         a.paused = true;
@@ -120,6 +108,13 @@ void frame(void*) {
         a.last = now;
     }
     engine::Engine& e = *a.engine;
+    // The first scene's pictures come before the first frame, the others' just after it: a scene
+    // reached before they are in waits on its last drawn frame rather than drawing them missing.
+    if (a.held) {
+        if (!a.page->latePicturesIn()) return;
+        a.held = false;
+        a.last = now;
+    }
     // Real frame time, clamped so a stalled tab is not one huge step.
     double dt = e.frame() == 0 ? 1.0 / 60.0 : std::clamp(now - a.last, 0.0, 0.1);
     a.last = now;
@@ -130,6 +125,10 @@ void frame(void*) {
     a.page->fitCanvas(w, h);
     e.setScreen({w, h});
     e.step(dt);
+    if (e.sceneIndex() != 0 && !a.page->latePicturesIn()) {
+        a.held = true;
+        return;
+    }
     if (e.quitRequested() && !a.quitSaid) {
         // A page cannot close itself: the browser goes back to where the player came from.
         a.quitSaid = true;
@@ -139,9 +138,9 @@ void frame(void*) {
     a.overlay.clear();
     a.ads->fillOverlay(a.overlay, w, h);
     a.renderer->drawOverlay(a.overlay, w, h);
-    if (e.frame() == 1) {
+    if (!a.shown) {
+        a.shown = true;
         a.page->ready();
-        frogFirstFrame();
     }
 }
 
@@ -195,42 +194,28 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* frog_state(const char* names) {
 }
 
 int main() {
-    double started = emscripten_get_now();
-    makeSounds();
-    std::fprintf(stderr, "assets: sounds made in %.0f ms\n", emscripten_get_now() - started);
-
-    if (!glfwInit()) {
-        say("frogpond: no canvas to draw on");
-        return 1;
-    }
-    glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
-    GLFWwindow* window = glfwCreateWindow(360, 640, "Frog Pond", nullptr, nullptr);
-    if (!window) {
-        say("frogpond: this browser has no WebGL");
-        return 1;
-    }
-    glfwMakeContextCurrent(window);
-
     app = new App;
     auto* settings = new engine::LocalStorageSettings();
     auto* http = new engine::FetchHttp();
     app->keyboard = new engine::HtmlKeyboard();
     app->ads = new engine::HouseAds();
+    auto* audio = new engine::WebAudio();
     app->ads->setLogSink(say);
+    if (!engine::WebPage::createContext()) {
+        say("frogpond: this browser has no WebGL");
+        return 1;
+    }
     app->renderer = new engine::Gles2Renderer({kAssetDir, kContentDir, kFontDir});
     app->renderer->setLogSink(say);
     if (!app->renderer->ok()) {
         say("frogpond: cannot draw: " + app->renderer->error());
         return 1;
     }
-    app->audio = new engine::OpenAlAudio(app->renderer->manifest());
-    app->audio->setLogSink(say);
 
     auto* registry = new engine::Registry();
     game::registerAll(*registry);
     auto* loader = new engine::SceneLoader(kContentDir, *registry);
-    engine::Services services{settings, http, app->keyboard, app->ads, app->audio};
+    engine::Services services{settings, http, app->keyboard, app->ads, audio};
     auto seed = static_cast<uint64_t>(emscripten_get_now() * 1000.0);
     app->engine = new engine::Engine(
         *registry, [loader](engine::World& w, int index) { return loader->build(w, index); }, services, seed);

@@ -88,29 +88,43 @@ test('after a reload the best score and the sound choice are kept', async () => 
   assert.deepEqual(game.errors, []);
 });
 
-test('while the tab is hidden the round clock stands still and sound is suspended', async () => {
-  const game = await openGame(context, server.url);
-  await game.tap('btn_Start');
-  await game.until('text_time', (o, scene) => scene === 1 && o.text_time && Number(o.text_time.text) > 0 && o.text_time.text);
-  const hide = (hidden) => game.page.evaluate((h) => {
+// Both ways a phone stops looking at the round: the tab goes to the background, or the phone is turned
+// sideways and the page covers the game.
+const covers = [
+  ['the tab is hidden', async (page, on) => page.evaluate((h) => {
     Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
     Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
     document.dispatchEvent(new Event('visibilitychange'));
-  }, hidden);
-  const audioState = () => game.page.evaluate(() => AL.currentCtx && AL.currentCtx.audioCtx.state);
-  assert.equal(await audioState(), 'running', 'the first touch unlocked sound');
-  await hide(true);
-  await game.page.waitForTimeout(200);
-  const hidden = await game.state('text_time');
-  await game.page.waitForTimeout(1000);
-  const later = await game.state('text_time');
-  assert.equal(later.frame, hidden.frame);
-  assert.equal(later.objects.text_time.text, hidden.objects.text_time.text);
-  assert.equal(await audioState(), 'suspended');
-  await hide(false);
-  await game.until('text_time', (o, scene, t) => o.text_time && o.text_time.text !== t, { arg: later.objects.text_time.text });
-  assert.deepEqual(game.errors, []);
-});
+  }, on)],
+  ['the phone is turned sideways', async (page, on) => {
+    await page.setViewportSize(on ? { width: 844, height: 390 } : { width: 390, height: 844 });
+    assert.equal(await page.isVisible('#rotate'), on);
+  }],
+];
+
+for (const [what, cover] of covers) {
+  test(`while ${what} the round clock stands still and sound is suspended`, async () => {
+    const game = await openGame(context, server.url);
+    await game.tap('btn_Start');
+    await game.until('text_time', (o, scene) => scene === 1 && o.text_time && Number(o.text_time.text) > 0 && o.text_time.text);
+    const audioState = () => game.page.evaluate(() => window.frogAudio.state());
+    assert.equal(await audioState(), 'running', 'the first touch unlocked sound');
+    await cover(game.page, true);
+    await game.page.waitForTimeout(200);
+    const still = await game.state('text_time,frog');
+    await game.page.waitForTimeout(1000);
+    const later = await game.state('text_time,frog');
+    assert.equal(later.frame, still.frame);
+    assert.equal(later.objects.text_time.text, still.objects.text_time.text);
+    assert.equal(later.objects.frog.frog.gameOver, false, 'the frog has not sunk behind the cover');
+    assert.equal(await audioState(), 'suspended');
+    if (what.includes('sideways')) await game.shot('6-sideways.png');
+    await cover(game.page, false);
+    await game.until('text_time', (o, scene, t) => o.text_time && o.text_time.text !== t, { arg: later.objects.text_time.text });
+    assert.equal(await audioState(), 'running');
+    assert.deepEqual(game.errors, []);
+  });
+}
 
 test('the browser back navigation and Escape leave a round for the title, and back on the title leaves the page', async () => {
   const game = await openGame(context, server.url + '?from=pond');
@@ -129,18 +143,21 @@ test('the browser back navigation and Escape leave a round for the title, and ba
   assert.deepEqual(game.errors, []);
 });
 
-test('with the server unreachable the page starts from its offline copy and the board says it failed', async () => {
+test('with the server unreachable the page starts from its offline copy, plays a round, and the board says it failed', async () => {
   const game = await openGame(context, server.url);
   await game.page.evaluate(() => navigator.serviceWorker.ready);
-  await game.page.reload();  // the offline copy is filled by the worker's install
-  await firstFrame(game.page);
   await context.setOffline(true);
   try {
     await game.page.reload();
     await firstFrame(game.page);
+    await game.tap('btn_Start');
+    await game.until('text_time', (o, scene) => scene === 1 && o.text_time && Number(o.text_time.text) > 0);
+    await game.shot('5-offline-round.png');
+    await game.page.keyboard.press('Escape');
+    await game.until('btn_ScoreRank', (o, scene) => scene === 0 && o.btn_ScoreRank && o.btn_ScoreRank.x !== undefined);
     await game.tap('btn_ScoreRank');
     const status = await game.until('text_rankStatus', (o) => o.text_rankStatus && o.text_rankStatus.text);
-    await game.shot('5-offline.png');
+    await game.shot('5-offline-board.png');
     assert.match(status, /^read fail\.\. /);
     // Still running: the board closes and the title comes back.
     await game.tap('btn_RankClose');

@@ -19,25 +19,43 @@ function rankBin() {
   return found;
 }
 
-// frog-rank on a free loopback port with a throwaway SQLite file.
+// frog-rank on a free loopback port with a throwaway SQLite file. Its access log gives every byte the
+// browser was sent, the service worker's fetches included.
 export async function startServer() {
   const dir = mkdtempSync(join(tmpdir(), 'frog-web-'));
   const portFile = join(dir, 'port');
-  const proc = spawn(rankBin(), ['--port', '0', '--port-file', portFile, '--db', join(dir, 'rank.db'), '--static', webDir],
-    { stdio: ['ignore', 'ignore', 'inherit'] });
+  const log = join(dir, 'access.log');
+  const proc = spawn(rankBin(), ['--port', '0', '--port-file', portFile, '--db', join(dir, 'rank.db'), '--static', webDir,
+    '--access-log', log], { stdio: ['ignore', 'ignore', 'inherit'] });
   for (let i = 0; i < 100 && !existsSync(portFile); i++) await new Promise((r) => setTimeout(r, 100));
   const port = readFileSync(portFile, 'utf8').trim();
+  let mark = 0;
   return {
     url: `http://127.0.0.1:${port}/`,
+    // The requests answered since the last call: { path, status, bytes } each. The log is written
+    // every quarter second, so it is read once it has stood still for longer than that.
+    async served() {
+      let text = '';
+      for (let last = -1; ; await new Promise((r) => setTimeout(r, 400))) {
+        text = existsSync(log) ? readFileSync(log, 'utf8') : '';
+        if (text.length === last) break;
+        last = text.length;
+      }
+      const lines = text.slice(mark).split('\n').filter(Boolean).map((l) => JSON.parse(l));
+      mark = text.length;
+      return lines.map(({ path, status, bytes }) => ({ path, status, bytes }));
+    },
     stop() { proc.kill(); rmSync(dir, { recursive: true, force: true }); },
   };
 }
+
+export const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
 
 export async function launchPhone() {
   const args = ['--use-gl=swiftshader', '--enable-unsafe-swiftshader'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await chromium.launch({ executablePath: execSync('command -v chromium', { shell: '/bin/sh' }).toString().trim(), args });
-  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+  const context = await browser.newContext(phone);
   return { browser, context };
 }
 

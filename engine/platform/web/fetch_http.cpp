@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/platform/web/late_font.h"
+
 namespace engine {
 
 struct FetchHttp::Flight {
@@ -13,6 +15,7 @@ struct FetchHttp::Flight {
     std::vector<const char*> headers;
     emscripten_fetch_t* fetch = nullptr;
     bool finished = false;
+    bool handed = false;
     HttpReply reply;
     size_t maxBytes = 0;
 };
@@ -88,13 +91,15 @@ std::shared_ptr<HttpPending> FetchHttp::send(HttpRequest request) {
 
 void FetchHttp::poll() {
     for (auto& f : flights_) {
-        if (!f->finished) continue;
+        // A reply with Hangul waits for its font, so the board never draws it as boxes.
+        if (!f->finished || !lateFontReady(f->reply.text)) continue;
+        f->handed = true;
         f->pending->reply = f->reply;
         f->pending->done = true;
         if (f->fetch) emscripten_fetch_close(f->fetch);
         f->fetch = nullptr;
     }
-    flights_.erase(std::remove_if(flights_.begin(), flights_.end(), [](const auto& f) { return f->finished; }),
+    flights_.erase(std::remove_if(flights_.begin(), flights_.end(), [](const auto& f) { return f->handed; }),
                    flights_.end());
 }
 

@@ -3,6 +3,9 @@
 #include <emscripten.h>
 
 #include <cstdlib>
+#include <string>
+
+#include "engine/platform/web/late_font.h"
 
 namespace engine {
 namespace {
@@ -41,8 +44,11 @@ void HtmlKeyboard::poll() {
     }
     char* p = frogKeyboardText();
     if (p) {
-        session_->text = p;
+        std::string text = p;
         std::free(p);
+        // A typed Hangul name waits for its font (and so does the end of typing).
+        if (!lateFontReady(text)) return;
+        session_->text = std::move(text);
     }
     if (state >= 1) {
         session_->done = true;

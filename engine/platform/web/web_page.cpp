@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
+#include <emscripten/html5_webgl.h>
 
 namespace engine {
 namespace {
@@ -40,12 +41,13 @@ EM_JS(int, frogTakeBack, (), {
     if (b) window.frogPage.backPressed = false;
     return b ? 1 : 0;
 });
-EM_JS(void, frogReady, (), { if (window.frogPage) window.frogPage.ready(); });
+EM_JS(void, frogReady, (), {
+    if (window.frogPage) { window.frogPage.ready(); window.frogPage.firstFrameDrawn(); }
+});
+EM_JS(int, frogCovered, (), { return window.frogPage && window.frogPage.covered() ? 1 : 0; });
+EM_JS(int, frogLateIn, (), { return !window.frogPage || window.frogPage.loadLate() ? 1 : 0; });
 EM_JS(void, frogAudioRunning, (int running), {
-    try {
-        var ctx = (typeof AL !== "undefined" && AL.currentCtx) ? AL.currentCtx.audioCtx : null;
-        if (ctx) { if (running) ctx.resume(); else ctx.suspend(); }
-    } catch (e) {}
+    if (window.frogAudio) window.frogAudio.setRunning(!!running);
 });
 
 }  // namespace
@@ -65,7 +67,19 @@ WebPage::~WebPage() {
     emscripten_html5_remove_all_event_listeners();
 }
 
-double WebPage::pixelRatio() const { return emscripten_get_device_pixel_ratio(); }
+double WebPage::pixelRatio() const {
+    double r = emscripten_get_device_pixel_ratio();
+    return r > kMaxPixelRatio ? kMaxPixelRatio : r > 0 ? r : 1.0;
+}
+
+bool WebPage::createContext() {
+    EmscriptenWebGLContextAttributes attrs;
+    emscripten_webgl_init_context_attributes(&attrs);
+    attrs.antialias = EM_FALSE;
+    attrs.majorVersion = 1;
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = emscripten_webgl_create_context("#canvas", &attrs);
+    return gl > 0 && emscripten_webgl_make_context_current(gl) == EMSCRIPTEN_RESULT_SUCCESS;
+}
 
 void WebPage::fitCanvas(int& widthPx, int& heightPx) {
     double cssW = 0, cssH = 0;
@@ -83,9 +97,11 @@ void WebPage::fitCanvas(int& widthPx, int& heightPx) {
 
 bool WebPage::hidden() const {
     EmscriptenVisibilityChangeEvent v;
-    if (emscripten_get_visibility_status(&v) != EMSCRIPTEN_RESULT_SUCCESS) return false;
-    return v.hidden;
+    if (emscripten_get_visibility_status(&v) == EMSCRIPTEN_RESULT_SUCCESS && v.hidden) return true;
+    return frogCovered() != 0;
 }
+
+bool WebPage::latePicturesIn() const { return frogLateIn() != 0; }
 
 bool WebPage::takeBack() { return frogTakeBack() != 0; }
 void WebPage::ready() { frogReady(); }

@@ -1,7 +1,8 @@
 #pragma once
 // The page around the game: touches on the canvas as pointer presses, the back key from Escape or the
-// browser's back navigation, the canvas sized to the screen at the device pixel ratio, and whether the
-// tab is hidden (the game then pauses its clock and its sound). Does not draw.
+// browser's back navigation, the WebGL context, the canvas sized to the screen at the device pixel
+// ratio (at most 2), and whether the tab is hidden or the "turn your phone upright" cover shows (the
+// game then pauses its clock and its sound). Does not draw.
 #include "engine/core/input.h"
 
 namespace engine {
@@ -14,19 +15,27 @@ public:
     WebPage(const WebPage&) = delete;
     WebPage& operator=(const WebPage&) = delete;
 
-    // Canvas size in device pixels; resizes the canvas to fill the page.
+    // A WebGL 1 context on the canvas, made current; false when the browser has none.
+    static bool createContext();
+    // Canvas size in drawing pixels; resizes the canvas to fill the page.
     void fitCanvas(int& widthPx, int& heightPx);
+    // The tab is hidden or the page covers the game (a phone held sideways).
     bool hidden() const;
     // True once per back navigation or Escape since the last call.
     bool takeBack();
-    // Tells the page loading is over (hides the loading bar).
+    // Tells the page loading is over (hides the loading bar) and the first frame is drawn.
     void ready();
+    // The pictures only scenes after the first one show have arrived; asking starts them on their way.
+    bool latePicturesIn() const;
     // Suspends or resumes the browser's audio output.
     void setAudioRunning(bool running);
 
     Input& input() { return input_; }
     int heightPx() const { return height_; }
+    // Drawing pixels per CSS pixel: the device's, capped at kMaxPixelRatio.
     double pixelRatio() const;
+    // A 3x phone drawn at 2x looks the same to the eye and costs half the pixels.
+    static constexpr double kMaxPixelRatio = 2.0;
 
 private:
     Input& input_;

@@ -1,15 +1,105 @@
-// The page side of the game: loading bar, back navigation, the text field, sound unlock, offline cache.
+// The page side of the game: loading bar, the game's files, back navigation, the text field, sound,
+// the Hangul font on demand, the offline copy.
 (function () {
   "use strict";
+  var build = window.frogBuild;  // file names with their content hash, written by the web build
   var fill = document.getElementById("loading-fill");
   var loadingText = document.getElementById("loading-text");
+  var cacheName = "frogpond-" + build.id;
 
   window.frogPage = {
     backPressed: false,
+    lateReady: false,  // the pictures only other scenes show are in
     ready: function () { document.getElementById("loading").classList.add("done"); },
     // The game quits from its title: leave the page the way the player came (past the state pushed below).
-    leave: function () { history.go(-2); }
+    leave: function () { history.go(-2); },
+    // The "turn your phone upright" cover: the round then stands still, as for a hidden tab.
+    covered: function () { return getComputedStyle(rotateCover).display !== "none"; }
   };
+  var rotateCover = document.getElementById("rotate");
+
+  // What the page fetches itself goes into the offline copy as it arrives, so the worker's
+  // install has nothing left to download.
+  function keep(url, response) {
+    if (!("caches" in window) || !response.ok) return;
+    var copy = response.clone();
+    caches.open(cacheName).then(function (c) { return c.put(url, copy); }).catch(function () {});
+  }
+  function fetchKept(url) {
+    return fetch(url).then(function (r) {
+      if (!r.ok) throw new Error(url + ": HTTP " + r.status);
+      keep(url, r);
+      return r;
+    });
+  }
+
+  // A pack is a run of files laid end to end; pictures are WebP, decoded by the browser and handed to
+  // the game as plain RGBA (a TGA image its picture reader takes as it takes PNG).
+  function tga(bitmap) {
+    var w = bitmap.width, h = bitmap.height;
+    var canvas = document.createElement("canvas");
+    canvas.width = w;
+    canvas.height = h;
+    var ctx = canvas.getContext("2d", { willReadFrequently: true });
+    ctx.drawImage(bitmap, 0, 0);
+    var rgba = ctx.getImageData(0, 0, w, h).data;
+    var out = new Uint8Array(18 + w * h * 4);
+    out[2] = 2;  // uncompressed true colour
+    out[12] = w & 255; out[13] = w >> 8; out[14] = h & 255; out[15] = h >> 8;
+    out[16] = 32; out[17] = 0x28;  // 8 alpha bits, rows top first
+    for (var i = 0, o = 18; i < rgba.length; i += 4, o += 4) {
+      out[o] = rgba[i + 2]; out[o + 1] = rgba[i + 1]; out[o + 2] = rgba[i]; out[o + 3] = rgba[i + 3];
+    }
+    return out;
+  }
+  function unpack(pack) {
+    return fetchKept(pack.file).then(function (r) { return r.arrayBuffer(); }).then(function (buffer) {
+      return Promise.all(pack.entries.map(function (e) {
+        var bytes = new Uint8Array(buffer, e[1], e[2]);
+        if (!e[3]) return { path: e[0], data: bytes };
+        return createImageBitmap(new Blob([bytes], { type: "image/webp" }), { premultiplyAlpha: "none" })
+          .then(function (b) { var data = tga(b); b.close(); return { path: e[0], data: data }; });
+      }));
+    });
+  }
+  function write(files) {
+    files.forEach(function (f) {
+      var dir = f.path.substring(0, f.path.lastIndexOf("/"));
+      if (dir) Module.FS.mkdirTree(dir);
+      Module.FS.writeFile(f.path, f.data);
+    });
+  }
+  var firstPack = unpack(build.first);
+
+  // The Hangul font is large and most players never need it: it comes when a text with letters
+  // beyond Latin is about to be shown (a typed name, a board row, a stored name).
+  var fontState = 0;  // 0 not asked, 1 on its way, 2 in, 3 could not be had
+  window.frogFonts = {
+    // True when the text can be shown now; otherwise starts the font on its way.
+    ready: function (text) {
+      if (fontState >= 2 || !/[^\u0000-\u007e\u00a0-\u00ff\u2026\u25a1]/.test(text)) return true;
+      if (fontState === 0) {
+        fontState = 1;
+        fetchKept(build.font.file).then(function (r) { return r.arrayBuffer(); }).then(function (b) {
+          Module.FS.writeFile(build.font.path, new Uint8Array(b));
+          fontState = 2;
+        }).catch(function () { fontState = 3; });
+      }
+      return false;
+    },
+    // Until then the game finds an empty file where the font goes, and reads it only once it is real.
+    placeholder: function () { write([{ path: build.font.path, data: new Uint8Array(0) }]); },
+    pending: function () { return fontState === 1; }
+  };
+  function storedTextNeedsFont() {
+    try {
+      for (var i = 0; i < localStorage.length; i++) {
+        var k = localStorage.key(i);
+        if (k && k.indexOf("frogpond:") === 0 && !window.frogFonts.ready(localStorage.getItem(k))) return true;
+      }
+    } catch (e) {}
+    return false;
+  }
 
   // The back key: Escape, or the browser's back navigation (kept on this page by a pushed state).
   history.pushState({ frog: 1 }, "");
@@ -51,34 +141,113 @@
   });
   // The Escape that closes the field is not also the game's back key.
   field.addEventListener("keyup", function (e) { e.stopPropagation(); });
+  field.addEventListener("input", function () { window.frogFonts.ready(field.value); });
 
-  // Browsers start sound only after a touch: resume the audio context on the first one.
-  function unlockAudio() {
-    try {
-      if (typeof AL !== "undefined" && AL.currentCtx) AL.currentCtx.audioCtx.resume();
-    } catch (e) {}
-  }
-  ["touchend", "mouseup", "keydown"].forEach(function (t) { window.addEventListener(t, unlockAudio, true); });
-
-  var total = 0;
-  window.Module = {
-    canvas: document.getElementById("canvas"),
-    setStatus: function (text) {
-      var m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || "");
-      if (m) {
-        fill.style.width = Math.min(100, 100 * parseFloat(m[1]) / parseFloat(m[2])) + "%";
-        loadingText.textContent = "loading… " + Math.round(parseFloat(m[1]) / 1024) + " KB";
+  // Sounds: made in a worker after the first frame and played through Web Audio. Browsers start
+  // sound only after a touch, so the context resumes on the first one.
+  var audio = window.frogAudio = {
+    ctx: null, master: null, clips: {}, voices: {}, running: true,
+    start: function () {
+      var AC = window.AudioContext || window.webkitAudioContext;
+      if (!AC) return;
+      audio.ctx = new AC();
+      audio.master = audio.ctx.createGain();
+      audio.master.connect(audio.ctx.destination);
+      var worker;
+      Promise.all([fetchKept(build.sounds.file).then(function (r) { return r.blob(); }),
+                   fetchKept(build.sounds.wasm).then(function (r) { return r.arrayBuffer(); })]).then(function (got) {
+        worker = new Worker(URL.createObjectURL(got[0]));
+        worker.onmessage = onClip;
+        worker.postMessage(got[1], [got[1]]);
+      }).catch(function (e) { console.warn("frogpond: no sounds: " + e.message); });
+      function onClip(m) {
+        var b = audio.ctx.createBuffer(1, m.data.samples.length, m.data.rate);
+        b.copyToChannel(m.data.samples, 0);
+        audio.clips[m.data.name] = b;
+        if (m.data.last) worker.terminate();
       }
     },
-    monitorRunDependencies: function (left) {
-      total = Math.max(total, left);
-      if (total > 0) fill.style.width = (100 * (total - left) / total) + "%";
+    play: function (clip, volume, loop, source) {
+      audio.stop(source);
+      var b = audio.clips[clip];
+      if (!audio.ctx || !b) return;
+      var s = audio.ctx.createBufferSource(), g = audio.ctx.createGain();
+      s.buffer = b;
+      s.loop = loop;
+      g.gain.value = Math.max(0, Math.min(1, volume));
+      s.connect(g).connect(audio.master);
+      s.onended = function () { if (audio.voices[source] === s) delete audio.voices[source]; };
+      audio.voices[source] = s;
+      s.start();
     },
+    stop: function (source) {
+      var s = audio.voices[source];
+      if (s) { delete audio.voices[source]; try { s.stop(); } catch (e) {} }
+    },
+    volume: function (v) { if (audio.master) audio.master.gain.value = Math.max(0, Math.min(1, v)); },
+    setRunning: function (on) {
+      audio.running = on;
+      if (audio.ctx) { if (on) audio.ctx.resume(); else audio.ctx.suspend(); }
+    },
+    state: function () { return audio.ctx ? audio.ctx.state : "none"; }
+  };
+  function unlockAudio() { if (audio.ctx && audio.running) audio.ctx.resume(); }
+  ["touchend", "mouseup", "keydown"].forEach(function (t) { window.addEventListener(t, unlockAudio, true); });
+
+  // After the first frame: the other scenes' pictures and the sounds, then the offline copy.
+  var lateAsked = false;
+  // True once they are in; the first call starts them on their way.
+  window.frogPage.loadLate = function () {
+    if (!lateAsked) {
+      lateAsked = true;
+      unpack(build.late).then(function (files) {
+        write(files);
+        window.frogPage.lateReady = true;
+        if ("serviceWorker" in navigator && location.protocol !== "file:")
+          navigator.serviceWorker.register("sw.js").catch(function () {});
+      }).catch(function (e) { console.warn("frogpond: " + e.message); });
+    }
+    return window.frogPage.lateReady;
+  };
+  window.frogPage.firstFrameDrawn = function () {
+    window.frogPage.firstFrame = performance.now();
+    audio.start();
+    window.frogPage.loadLate();
+  };
+
+  window.Module = {
+    canvas: document.getElementById("canvas"),
+    locateFile: function (path) { return path.slice(-5) === ".wasm" ? build.wasm.file : path; },
+    instantiateWasm: function (imports, done) {
+      var wasm = fetchKept(build.wasm.file);
+      (WebAssembly.instantiateStreaming ? WebAssembly.instantiateStreaming(wasm, imports)
+        : wasm.then(function (r) { return r.arrayBuffer(); }).then(function (b) { return WebAssembly.instantiate(b, imports); }))
+        .then(function (out) { done(out.instance, out.module); })
+        .catch(function (e) { loadingText.textContent = "cannot start: " + e.message; });
+      return {};
+    },
+    preRun: [function () {
+      Module.addRunDependency("first pack");
+      var font = storedTextNeedsFont() ? new Promise(function wait(done) {
+        if (!window.frogFonts.pending()) done(); else setTimeout(function () { wait(done); }, 20);
+      }) : Promise.resolve();
+      firstPack.then(function (files) {
+        write(files);
+        if (fontState !== 2) window.frogFonts.placeholder();
+        return font;
+      }).then(function () {
+        fill.style.width = "100%";
+        Module.removeRunDependency("first pack");
+      }).catch(function (e) { loadingText.textContent = "cannot load: " + e.message; });
+    }],
     print: function (t) { console.log(t); },
     printErr: function (t) { console.warn(t); }
   };
-
-  if ("serviceWorker" in navigator && location.protocol !== "file:") {
-    navigator.serviceWorker.register("sw.js").catch(function () {});
-  }
+  // The game's script is fetched here too, so it joins the offline copy without a second download.
+  fetchKept(build.script.file).then(function (r) { return r.blob(); }).then(function (b) {
+    var s = document.createElement("script");
+    s.src = URL.createObjectURL(b);
+    document.body.appendChild(s);
+  }).catch(function (e) { loadingText.textContent = "cannot load: " + e.message; });
+  fill.style.width = "30%";
 })();

@@ -1,26 +1,34 @@
-// Keeps the game's files so it starts offline; ranking requests always go to the network.
-const CACHE = "frogpond-v1";
-const FILES = ["./", "index.html", "frog.css", "frog.js", "frog_game.js", "frog_game.wasm", "frog_game.data",
-               "manifest.webmanifest", "icon.png"];
+// The offline copy: every file of one build, served from the cache first. The page has already put
+// what it fetched into this build's cache; the install adds the few files it did not, from the
+// browser's own cache when it can. A new build gets a new cache, and the old one goes only once the
+// new one is complete. Ranking requests always go to the network.
+const BUILD = "frogpond-dev";
+const FILES = ["./"];
+// Files named by their content are the same in every build that lists them.
+const sameInEveryBuild = (f) => /\.[0-9a-f]{8,}\.[a-z0-9]+$/.test(f);
 
 self.addEventListener("install", (e) => {
-  e.waitUntil(caches.open(CACHE).then((c) => c.addAll(FILES)).then(() => self.skipWaiting()));
+  e.waitUntil(caches.open(BUILD).then((cache) => Promise.all(FILES.map((f) => cache.match(f).then((hit) =>
+    hit || (sameInEveryBuild(f) ? caches.match(f) : Promise.resolve()).then((old) => old ? cache.put(f, old)
+      : fetch(new Request(f, { cache: "force-cache" })).then((r) => {
+        if (!r.ok) throw new Error(f + ": HTTP " + r.status);
+        return cache.put(f, r);
+      })))))).then(() => self.skipWaiting()));
 });
 
 self.addEventListener("activate", (e) => {
-  e.waitUntil(caches.keys().then((keys) => Promise.all(keys.filter((k) => k !== CACHE).map((k) => caches.delete(k))))
-    .then(() => self.clients.claim()));
+  e.waitUntil(caches.keys().then((keys) => Promise.all(keys.filter((k) => k.startsWith("frogpond-") && k !== BUILD)
+    .map((k) => caches.delete(k)))).then(() => self.clients.claim()));
 });
 
 self.addEventListener("fetch", (e) => {
   const url = new URL(e.request.url);
-  if (e.request.method !== "GET" || url.pathname.startsWith("/app/")) return;  // scores are never cached
-  // Network first, so a new build shows at once; the cache when offline.
-  e.respondWith(fetch(e.request).then((r) => {
-    if (r.ok && url.origin === location.origin) {
-      const copy = r.clone();
-      caches.open(CACHE).then((c) => c.put(e.request, copy));
-    }
-    return r;
-  }).catch(() => caches.match(e.request).then((r) => r || caches.match("index.html"))));
+  if (e.request.method !== "GET" || url.origin !== location.origin || url.pathname.startsWith("/app/")) return;
+  const page = e.request.mode === "navigate";
+  e.respondWith(caches.open(BUILD).then((cache) => cache.match(page ? "./" : e.request, { ignoreSearch: page })
+    .then((hit) => hit || fetch(e.request).then((r) => {
+      // Late files (the Hangul font) join the copy the first time they are fetched.
+      if (r.ok && !page) cache.put(e.request, r.clone());
+      return r;
+    }))));
 });

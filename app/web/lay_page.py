@@ -1,0 +1,190 @@
+#!/usr/bin/env python3
+"""Lays the phone page into a folder the ranking server serves.
+
+Every file but the page, its worker and its manifest is named by its content (NAME.HASH.EXT), so a
+browser may keep it for good. The game's files go in two packs: what the first scene needs (scenes,
+Latin fonts, the first scene's pictures) before the first frame, the other scenes' pictures after it.
+The Hangul font is a file of its own, fetched only when a text needs it.
+
+  lay_page.py --shell DIR --stage DIR --game DIR --icon PNG --out DIR
+"""
+import argparse
+import hashlib
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+
+from PIL import Image
+
+LATE_FONT = "NanumGothic.ttf"
+COMPRESSED = (".html", ".css", ".js", ".wasm", ".webmanifest", ".bin", ".ttf", ".json")
+
+
+def hashed(data, name):
+    stem, ext = os.path.splitext(name)
+    return f"{stem}.{hashlib.sha256(data).hexdigest()[:10]}{ext}"
+
+
+def scene_strings(scenes_dir, file, seen=None):
+    """Every string in a scene file and the files it includes."""
+    seen = set() if seen is None else seen
+    if file in seen:
+        return set()
+    seen.add(file)
+    with open(os.path.join(scenes_dir, file), encoding="utf-8") as f:
+        tree = json.load(f)
+    out = set()
+
+    def walk(v):
+        if isinstance(v, str):
+            out.add(v)
+        elif isinstance(v, list):
+            for x in v:
+                walk(x)
+        elif isinstance(v, dict):
+            for x in v.values():
+                walk(x)
+
+    walk(tree)
+    for inc in tree.get("include", []) if isinstance(tree, dict) else []:
+        out |= scene_strings(scenes_dir, inc, seen)
+    return out
+
+
+def split_pictures(content_dir):
+    """Picture files of the first scene (and those no scene names), and those only other scenes show."""
+    scenes_dir = os.path.join(content_dir, "scenes")
+    with open(os.path.join(scenes_dir, "index.json"), encoding="utf-8") as f:
+        scenes = json.load(f)["scenes"]
+    first = scene_strings(scenes_dir, scenes[0])
+    anywhere = set(first)
+    for s in scenes[1:]:
+        anywhere |= scene_strings(scenes_dir, s)
+    with open(os.path.join(content_dir, "assets.json"), encoding="utf-8") as f:
+        textures = json.load(f)["textures"]
+    early, late = [], []
+    for t in textures:
+        (early if t["name"] in first or t["name"] not in anywhere else late).append(t["file"])
+    return early, late
+
+
+class Page:
+    def __init__(self, out):
+        self.out = out
+        self.files = []  # hashed names, for the offline copy
+
+    def put(self, data, name, fixed=False):
+        target = name if fixed else hashed(data, name)
+        path = os.path.join(self.out, target)
+        with open(path, "wb") as f:
+            f.write(data)
+        if target.endswith(COMPRESSED):
+            subprocess.run(["gzip", "-9", "-k", "-f", "-n", path], check=True)
+            subprocess.run(["brotli", "-q", "11", "-k", "-f", path], check=True)
+        if not fixed:
+            self.files.append(target)
+        return target
+
+    def pack(self, name, entries):
+        """entries: (path in the game's file system, bytes, is a picture)."""
+        blob, index = bytearray(), []
+        for path, data, picture in entries:
+            index.append([path, len(blob), len(data), 1 if picture else 0])
+            blob += data
+        return {"file": self.put(bytes(blob), name), "entries": index}
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def icons(page, source, background):
+    """192 and 512 with the frog filling the square, and a maskable 512 with it inside the safe circle."""
+    frog = Image.open(source).convert("RGBA")
+    names = {}
+    for key, size, share in (("icon-192.png", 192, 1.0), ("icon-512.png", 512, 1.0), ("icon-maskable-512.png", 512, 0.62)):
+        img = Image.new("RGBA", (size, size), background if share < 1 else (0, 0, 0, 0))
+        inner = round(size * share)
+        img.alpha_composite(frog.resize((inner, inner), Image.LANCZOS), ((size - inner) // 2, (size - inner) // 2))
+        tmp = os.path.join(page.out, ".icon.png")
+        img.save(tmp, optimize=True)
+        subprocess.run(["pngquant", "--quality=60-90", "--strip", "--force", "--output", tmp, tmp], check=False)
+        names[key] = page.put(read(tmp), key)
+        os.remove(tmp)
+    return names
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    for a in ("--shell", "--stage", "--game", "--icon", "--out"):
+        ap.add_argument(a, required=True)
+    args = ap.parse_args()
+    out = args.out
+    shutil.rmtree(out, ignore_errors=True)
+    os.makedirs(out)
+    page = Page(out)
+    stage, game, shell = args.stage, args.game, args.shell
+
+    content = []
+    for root, _, names in os.walk(os.path.join(stage, "content")):
+        for n in sorted(names):
+            full = os.path.join(root, n)
+            content.append(("/" + os.path.relpath(full, stage), read(full), False))
+    fonts_dir = os.path.join(stage, "fonts")
+    fonts = [("/fonts/" + n, read(os.path.join(fonts_dir, n)), False)
+             for n in sorted(os.listdir(fonts_dir)) if n.endswith(".ttf") and n != LATE_FONT]
+    early, late = split_pictures(os.path.join(stage, "content"))
+
+    def pictures(files):
+        got = []
+        for f in files:
+            webp = os.path.join(stage, "pictures", os.path.splitext(f)[0] + ".webp")
+            if os.path.exists(webp):
+                got.append(("/assets/" + f, read(webp), True))
+            else:
+                print(f"lay_page: no picture for {f}; the game draws it white", file=sys.stderr)
+        return got
+
+    build = {
+        "first": page.pack("first.bin", content + fonts + pictures(early)),
+        "late": page.pack("late.bin", pictures(late)),
+        "font": {"file": page.put(read(os.path.join(fonts_dir, LATE_FONT)), LATE_FONT), "path": "/fonts/" + LATE_FONT},
+        "script": {"file": page.put(read(os.path.join(game, "frog_game.js")), "frog_game.js")},
+        "wasm": {"file": page.put(read(os.path.join(game, "frog_game.wasm")), "frog_game.wasm")},
+        "sounds": {"file": page.put(read(os.path.join(game, "frog_sounds.js")), "frog_sounds.js"),
+                   "wasm": page.put(read(os.path.join(game, "frog_sounds.wasm")), "frog_sounds.wasm")},
+    }
+    css = page.put(read(os.path.join(shell, "frog.css")), "frog.css")
+    script = page.put(read(os.path.join(shell, "frog.js")), "frog.js")
+    icon = icons(page, args.icon, "#2b9c8a")
+    build["id"] = hashlib.sha256(" ".join(sorted(page.files)).encode()).hexdigest()[:12]
+
+    manifest = read(os.path.join(shell, "manifest.webmanifest")).decode()
+    for key, name in icon.items():
+        manifest = manifest.replace(f'"{key}"', f'"{name}"')
+    page.put(manifest.encode(), "manifest.webmanifest", fixed=True)
+
+    html = read(os.path.join(shell, "index.html")).decode()
+    html = html.replace('href="frog.css"', f'href="{css}"').replace('src="frog.js"', f'src="{script}"')
+    html = html.replace('href="icon-192.png"', f'href="{icon["icon-192.png"]}"')
+    html = html.replace("window.frogBuild = {};", "window.frogBuild = " + json.dumps(build, separators=(",", ":")) + ";")
+    page.put(html.encode(), "index.html", fixed=True)
+
+    # The offline copy: the page and everything it loads (its little icon too), less the font on demand
+    # and the big icons, which only an installing browser fetches.
+    kept = ["./", css, script, "manifest.webmanifest", icon["icon-192.png"]]
+    big_icons = (icon["icon-512.png"], icon["icon-maskable-512.png"])
+    kept += [f for f in page.files if f not in big_icons and f != build["font"]["file"] and f not in kept]
+    sw = read(os.path.join(shell, "sw.js")).decode()
+    sw = re.sub(r'const BUILD = "[^"]*";', f'const BUILD = "frogpond-{build["id"]}";', sw)
+    sw = re.sub(r"const FILES = \[[^\]]*\];", "const FILES = " + json.dumps(kept) + ";", sw)
+    page.put(sw.encode(), "sw.js", fixed=True)
+    print(f"page {build['id']}: {len(page.files)} files named by content")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,90 @@
+// What a phone downloads: a cold visit fetches each file once (the offline copy takes what the page
+// already has), a repeat visit almost nothing, and the page installs as an app.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import { firstFrame, launchPhone, openGame, phone, startServer } from './page.mjs';
+
+const REPEAT_BUDGET = 10 * 1024;
+
+let server, browser;
+
+before(async () => {
+  server = await startServer();
+  ({ browser } = await launchPhone());
+});
+
+after(async () => {
+  await browser?.close();
+  server?.stop();
+});
+
+const total = (served) => served.reduce((s, r) => s + r.bytes, 0);
+
+test('a cold visit fetches every file once, the worker included, and a repeat visit only checks for a new build', async () => {
+  const context = await browser.newContext(phone);
+  try {
+    await server.served();
+    const game = await openGame(context, server.url);
+    await game.page.waitForFunction(() => window.frogPage.lateReady && navigator.serviceWorker.controller, null,
+      { timeout: 30000 });
+    const cold = await server.served();
+    console.log(`cold visit: ${cold.length} requests, ${total(cold)} bytes: ${cold.map((r) => `${r.path} ${r.bytes}`).join(', ')}`);
+    const paths = cold.map((r) => r.path);
+    assert.deepEqual(paths.filter((p, i) => paths.indexOf(p) !== i), [], 'no file fetched twice');
+    assert.deepEqual(cold.filter((r) => r.status !== 200), []);
+    assert.ok(paths.some((p) => /^\/late\.[0-9a-f]{8,}\.bin$/.test(p)), 'the other scenes\' pictures came');
+    assert.ok(!paths.some((p) => /NanumGothic/.test(p)), 'no Hangul font without a Hangul text');
+
+    await game.page.reload();
+    await firstFrame(game.page);
+    await game.page.waitForTimeout(1000);
+    const repeat = await server.served();
+    console.log(`repeat visit: ${repeat.length} requests, ${total(repeat)} bytes: ${repeat.map((r) => `${r.path} ${r.bytes}`).join(', ')}`);
+    assert.ok(total(repeat) < REPEAT_BUDGET, `repeat visit sent ${total(repeat)} bytes`);
+    assert.ok(repeat.every((r) => !/\.[0-9a-f]{8,}\./.test(r.path)), 'no content-named file fetched again');
+    assert.deepEqual(game.errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test('a Hangul name kept on the phone brings its font before the first frame', async () => {
+  const context = await browser.newContext(phone);
+  try {
+    const game = await openGame(context, server.url);
+    await server.served();
+    await game.page.evaluate(() => localStorage.setItem('frogpond:name0', JSON.stringify({ type: 'string', value: 'Lv3=개구리=1,234' })));
+    await game.page.reload();
+    await firstFrame(game.page);
+    const fonts = (await server.served()).filter((r) => /NanumGothic/.test(r.path));
+    assert.equal(fonts.length, 1);
+    assert.deepEqual(game.errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test('the manifest makes the page installable, with 192, 512 and maskable icons', async () => {
+  const context = await browser.newContext(phone);
+  try {
+    const game = await openGame(context, server.url);
+    const cdp = await context.newCDPSession(game.page);
+    const { errors, data } = await cdp.send('Page.getAppManifest');
+    assert.deepEqual(errors, []);
+    const manifest = JSON.parse(data);
+    assert.equal(manifest.display, 'fullscreen');
+    assert.equal(manifest.orientation, 'portrait');
+    const sizes = [];
+    for (const icon of manifest.icons) {
+      const size = await game.page.evaluate(async (src) => {
+        const b = await createImageBitmap(await (await fetch(src)).blob());
+        return `${b.width}x${b.height}`;
+      }, icon.src);
+      assert.equal(size, icon.sizes, icon.src);
+      sizes.push(`${icon.sizes} ${icon.purpose}`);
+    }
+    assert.deepEqual(sizes.sort(), ['192x192 any', '512x512 any', '512x512 maskable']);
+  } finally {
+    await context.close();
+  }
+});
