@@ -26,6 +26,23 @@ TEST(parseConfig, flagsWinOverEnvironmentAndCommandsKeepTheirArguments) {
     }
 }
 
+TEST(parseConfig, readsTheMetricsAddressWithItsPort) {
+    auto none = [](const char*) -> const char* { return nullptr; };
+    struct Case { const char* value; const char* host; int port; };
+    for (auto c : std::initializer_list<Case>{{"127.0.0.1:9100", "127.0.0.1", 9100}, {"[::1]:0", "::1", 0}}) {
+        SCOPED_TRACE(c.value);
+        auto parsed = parseConfig({"--metrics-listen", c.value}, none);
+        ASSERT_TRUE(parsed.config) << parsed.error;
+        EXPECT_EQ(parsed.config->metricsListen, c.host);
+        EXPECT_EQ(parsed.config->metricsPort, c.port);
+    }
+    for (const char* bad : {"9100", ":9100", "127.0.0.1:", "127.0.0.1:65536", "[::1:9100", "127.0.0.1:91x"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(parseConfig({"--metrics-listen", bad}, none).config);
+    }
+    EXPECT_EQ(parseConfig({}, none).config->metricsListen, "");
+}
+
 TEST(clientAddress, believesForwardedForOnlyFromATrustedProxy) {
     std::vector<std::string> proxies{"10.0.0.5"};
     EXPECT_EQ(clientAddress("10.0.0.5", "1.2.3.4, 5.6.7.8", proxies), "5.6.7.8");
