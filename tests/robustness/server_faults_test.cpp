@@ -301,6 +301,7 @@ TEST(serverFaults, connectionsBeyondTheLimitAreRefusedWhileTheOthersAreServed) {
     ASSERT_TRUE(server.start());
     // The start-up probe's connection may take a moment to close.
     ASSERT_TRUE(answersAgain(server.port()));
+    std::this_thread::sleep_for(100ms);
     std::vector<std::unique_ptr<frogtest::Connection>> held;
     for (int k = 0; k < 4; ++k) held.push_back(std::make_unique<frogtest::Connection>(server.port()));
     std::this_thread::sleep_for(200ms);
