@@ -196,12 +196,16 @@ TEST(Moderation, suspectsPointAtScoresNearTheCeilingAndBurstsOfUploads) {
     // J = 50 allows at most 364,005 points.
     ASSERT_TRUE(m.store->add(write(360000, "Forged", 50), t, "198.51.100.1"));
     ASSERT_TRUE(m.store->add(write(300000, "Good", 50), t, "198.51.100.2"));
+    // One request put this at rank 1: just under the ceiling of the longest run the game can count.
+    ASSERT_TRUE(m.store->add(write(2146430880, "forged1", 3403), t, "198.51.100.4"));
     // A flood of noname from one address in two minutes, and the same name spread over days.
     for (int i = 0; i < 12; ++i) m.add(61000 + i, "noname", "203.0.113.9", t + i * 10 * second);
     for (int i = 0; i < 12; ++i) m.add(62000 + i, "Steady", "198.51.100.3", t + i * 86400 * second);
 
     ASSERT_EQ(m.run("suspects", {}), 0) << m.err;
     EXPECT_NE(m.out.find("360000=Forged,050\tceiling 364005\n"), std::string::npos) << m.out;
+    EXPECT_NE(m.out.find("\t198.51.100.4\t2146430880=forged1,3403\tceiling "), std::string::npos) << m.out;
+    EXPECT_LT(m.out.find("forged1"), m.out.find("Forged")) << "highest score first";
     EXPECT_EQ(m.out.find("=Good"), std::string::npos) << m.out;
     EXPECT_NE(m.out.find("addr 203.0.113.9\t12 uploads from "), std::string::npos) << m.out;
     EXPECT_EQ(m.out.find("name noname"), std::string::npos) << "noname is many players";
