@@ -6,6 +6,7 @@
 
 #include "app/demo_scroll.h"
 #include "app/demo_services.h"
+#include "app/frame.h"
 #include "app/frame_stats.h"
 #include "app/options.h"
 #include "app/session_settings.h"
@@ -91,7 +92,11 @@ int main(int argc, char** argv) {
     engine.boot(o.scene);
 
     app::FrameStats stats;
-    engine::ScreenOverlay overlay;
+    frameloop::FrameParts frame{engine, renderer, ads,
+                          [&](engine::ScreenOverlay& overlay, int w, int h) {
+                              keyboard.fillOverlay(overlay, w, h, engine.elapsed());
+                          },
+                          {}};
     const double minFrame = o.fpsCap > 0 ? 1.0 / o.fpsCap : 0.0;
     auto last = Clock::now();
     int exitCode = 0;
@@ -99,19 +104,10 @@ int main(int argc, char** argv) {
         auto frameStart = Clock::now();
         window.pollEvents();
         if (window.closeRequested() || engine.quitRequested()) break;
-        // Real frame time, clamped so a stall (a dragged window, a debugger) is not one huge step.
-        double dt = engine.frame() == 0 ? 1.0 / 60.0 : std::chrono::duration<double>(frameStart - last).count();
-        dt = dt < 0 ? 0 : (dt > 0.1 ? 0.1 : dt);
+        double sinceLast = std::chrono::duration<double>(frameStart - last).count();
         last = frameStart;
-
         engine::ScreenSize fb = window.framebufferSize();
-        engine.setScreen(fb);
-        engine.step(dt);
-        renderer.draw(engine.world(), fb.width, fb.height);
-        overlay.clear();
-        ads.fillOverlay(overlay, fb.width, fb.height);
-        keyboard.fillOverlay(overlay, fb.width, fb.height, engine.elapsed());
-        renderer.drawOverlay(overlay, fb.width, fb.height);
+        frameloop::runFrame(frame, fb, sinceLast);
         for (const auto& shot : o.screenshots) {
             if (shot.frame != engine.frame()) continue;
             if (engine::writePng(shot.file, fb.width, fb.height, renderer.readPixels(fb.width, fb.height))) {

@@ -10,7 +10,7 @@ PACKAGES=(
   libglfw3-dev libgles2-mesa-dev libegl1-mesa-dev libgl1-mesa-dri xvfb xauth
   libopenal-dev libstb-dev fonts-dejavu-core fonts-nanum libxtst-dev
   postgresql curl
-  clang-14 libclang-rt-14-dev libfuzzer-14-dev
+  clang-14 libclang-rt-14-dev libfuzzer-14-dev clang-format-14
   wrk nginx-light python3 libboost-dev
   emscripten node-acorn fonttools pngquant brotli python3-pil chromium
 )

@@ -2,15 +2,17 @@
 
 #include "staticFiles.h"
 
+#include "game/common/ranking_paths.h"
+
 #include <algorithm>
 #include <cctype>
 
 namespace frogrank {
 namespace {
 
-constexpr std::string_view writePath = "/app/padrank/W_padrank.php";
-constexpr std::string_view readPath = "/app/padrank/R_padrank.php";
-constexpr std::string_view levelPrefix = "/app/qorv/";
+constexpr std::string_view writePath = ranking::kWritePath;
+constexpr std::string_view readPath = ranking::kReadPath;
+constexpr std::string_view levelPrefix = ranking::kLevelFolder;
 
 HttpResponse from(const Reply& reply) { return HttpResponse{reply.status, reply.body, reply.contentType, {}}; }
 

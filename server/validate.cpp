@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "game/common/ranking_paths.h"
+
 namespace frogrank {
 namespace {
 
@@ -314,7 +316,7 @@ ReadCheck checkScoreRead(std::string_view body) {
 
 LevelCheck checkLevelEntry(std::string_view script, std::string_view rawQuery) {
     LevelCheck check;
-    if (script != "web6" && script != "web7" && script != "web8" && script != "web") {
+    if (!ranking::isLevelScript(script)) {
         check.rejection = reject("unknown level script", 404);
         return check;
     }

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/frame.h"
 #include "engine/core/content/field_json.h"
 #include "engine/core/content/scene_loader.h"
 #include "engine/core/engine.h"
@@ -56,7 +57,7 @@ struct App {
     engine::HtmlKeyboard* keyboard = nullptr;
     engine::HouseAds* ads = nullptr;
     engine::Engine* engine = nullptr;
-    engine::ScreenOverlay overlay;
+    frameloop::FrameParts* frame = nullptr;
     double last = 0;
     bool paused = false;
     bool held = false;      // a later scene waits for its pictures
@@ -115,16 +116,14 @@ void frame(void*) {
         a.held = false;
         a.last = now;
     }
-    // Real frame time, clamped so a stalled tab is not one huge step.
-    double dt = e.frame() == 0 ? 1.0 / 60.0 : std::clamp(now - a.last, 0.0, 0.1);
+    double sinceLast = now - a.last;
     a.last = now;
 
     a.keyboard->poll();
     if (a.page->takeBack()) e.input().backReleased();
     int w = 1, h = 1;
     a.page->fitCanvas(w, h);
-    e.setScreen({w, h});
-    e.step(dt);
+    frameloop::stepFrame(*a.frame, {w, h}, sinceLast);
     if (e.sceneIndex() != 0 && !a.page->latePicturesIn()) {
         a.held = true;
         return;
@@ -134,10 +133,7 @@ void frame(void*) {
         a.quitSaid = true;
         frogLeave();
     }
-    a.renderer->draw(e.world(), w, h);
-    a.overlay.clear();
-    a.ads->fillOverlay(a.overlay, w, h);
-    a.renderer->drawOverlay(a.overlay, w, h);
+    frameloop::drawFrame(*a.frame, {w, h});
     if (!a.shown) {
         a.shown = true;
         a.page->ready();
@@ -222,6 +218,7 @@ int main() {
     app->engine->log().setSink([](const std::string& line) {
         std::fprintf(stderr, "[%lld] %s\n", app->engine->frame(), line.c_str());
     });
+    app->frame = new frameloop::FrameParts{*app->engine, *app->renderer, *app->ads, {}, {}};
     app->page = new engine::WebPage(app->engine->input());
     int w = 1, h = 1;
     app->page->fitCanvas(w, h);

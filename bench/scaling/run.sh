@@ -18,8 +18,8 @@ MAX_INSTANCES="${MAX_INSTANCES:-4}"
 lua="$here/../server"
 
 [[ $(id -u) -eq 0 ]] || { echo '{"benchmark":"scaling","skipped":"needs root for PostgreSQL"}'; exit 0; }
-pgbin="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)"
-[[ -x "$pgbin/initdb" ]] || { echo '{"benchmark":"scaling","skipped":"no PostgreSQL"}'; exit 0; }
+# shellcheck source=../pg_cluster.sh
+source "$here/../pg_cluster.sh"
 
 work="$(mktemp -d /tmp/frog-rank-scaling-XXXXXX)"
 chmod 755 "$work"
@@ -31,20 +31,16 @@ stop_servers() {
 }
 cleanup() {
   stop_servers
-  [[ -d "$work/pg/data" ]] && runuser -u postgres -- "$pgbin/pg_ctl" -D "$work/pg/data" -m fast -w stop >/dev/null 2>&1
+  pg_cluster_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
 
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()'; }
 
-mkdir -p "$work/pg" && chown postgres: "$work/pg"
-pgport="$(free_port)"
-runuser -u postgres -- "$pgbin/initdb" -D "$work/pg/data" -A trust -U postgres >/dev/null
-runuser -u postgres -- "$pgbin/pg_ctl" -D "$work/pg/data" -l "$work/pg/server.log" -w \
-  -o "-p $pgport -k $work/pg -c listen_addresses=127.0.0.1 -c max_connections=200" start >/dev/null
-psql -q -h 127.0.0.1 -p "$pgport" -U postgres -c "CREATE DATABASE bench" postgres
-db="postgresql://postgres@127.0.0.1:$pgport/bench"
+pg_cluster_start "$work/pgcluster" 200 || { echo '{"benchmark":"scaling","skipped":"no PostgreSQL"}'; exit 0; }
+psql -q -h 127.0.0.1 -p "$pg_port" -U postgres -c "CREATE DATABASE bench" postgres
+db="postgresql://postgres@127.0.0.1:$pg_port/bench"
 echo "== scaling: importing $ENTRIES entries into PostgreSQL" >&2
 awk -v n="$ENTRIES" 'BEGIN { srand(11); for (i = 0; i < n; i++) {
   printf "%d=s%d,%03d\n", 61000 + int(rand() * 700000), i % 200000, 60 }}' | "$bin" import --db "$db" >&2

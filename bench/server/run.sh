@@ -29,13 +29,12 @@ mkdir -p "$OUT"
 work="$(mktemp -d /tmp/frog-rank-bench-XXXXXX)"
 chmod 755 "$work"   # nginx workers read the list file as an unprivileged user
 pids=()
-pgbin=""
+# shellcheck source=../pg_cluster.sh
+source "$here/../pg_cluster.sh"
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
-  if [[ -n "$pgbin" && -d "$work/pg/data" ]]; then
-    runuser -u postgres -- "$pgbin/pg_ctl" -D "$work/pg/data" -m fast -w stop >/dev/null 2>&1 || true
-  fi
+  pg_cluster_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -127,16 +126,10 @@ bench_backend() {  # $1 name, $2 database setting
 
 bench_backend sqlite "sqlite:$work/bench.db"
 
-if [[ $(id -u) -eq 0 ]] && pgbin="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)" && [[ -x "$pgbin/initdb" ]]; then
-  mkdir -p "$work/pg" && chown postgres: "$work/pg"
-  pgport="$(free_port)"
-  runuser -u postgres -- "$pgbin/initdb" -D "$work/pg/data" -A trust -U postgres >/dev/null
-  runuser -u postgres -- "$pgbin/pg_ctl" -D "$work/pg/data" -l "$work/pg/server.log" -w \
-    -o "-p $pgport -k $work/pg -c listen_addresses=127.0.0.1 -c max_connections=100" start >/dev/null
-  psql -q -h 127.0.0.1 -p "$pgport" -U postgres -c "CREATE DATABASE bench" postgres
-  bench_backend postgresql "postgresql://postgres@127.0.0.1:$pgport/bench"
+if [[ $(id -u) -eq 0 ]] && pg_cluster_start "$work/pgcluster" 100; then
+  psql -q -h 127.0.0.1 -p "$pg_port" -U postgres -c "CREATE DATABASE bench" postgres
+  bench_backend postgresql "postgresql://postgres@127.0.0.1:$pg_port/bench"
 else
-  pgbin=""
   echo "== PostgreSQL skipped (needs root and PostgreSQL)" >&2
 fi
 

@@ -1,6 +1,7 @@
 #include "game/bonus/bonusClose.h"
 
 #include "engine/core/engine.h"
+#include "game/common/press_feedback.h"
 
 namespace game {
 
@@ -10,11 +11,11 @@ void bonusClose::onStart() { defScale = object().localScale(); }
 
 void bonusClose::onPress() {
     object().playSound();
-    object().setLocalScale(defScale * 0.9f);
+    showPressed(object(), defScale, 0.9f);
 }
 
 void bonusClose::onRelease() {
-    object().setLocalScale(defScale);
+    showReleased(object(), defScale);
     settings().setString("bonusGame", "false");
     engine().loadScene(0);
 }

@@ -1,12 +1,16 @@
 #pragma once
-// How a pressed control shrinks: x and y lose a fraction of their current size, z stays.
+// How a pressable button answers the finger: it shrinks to a share of its resting size while held and goes
+// back to that size on release. The start, pad, close, upload and ranking buttons all answer this way.
 #include "engine/core/scene/scene_object.h"
 
 namespace game {
 
-inline void shrinkOnPress(engine::SceneObject& control, float fraction) {
-    engine::Vec3 s = control.localScale();
-    control.setLocalScale({s.x - s.x * fraction, s.y - s.y * fraction, s.z});
+inline void showPressed(engine::SceneObject& control, const engine::Vec3& restScale, float share) {
+    control.setLocalScale(restScale * share);
+}
+
+inline void showReleased(engine::SceneObject& control, const engine::Vec3& restScale) {
+    control.setLocalScale(restScale);
 }
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "game/round/button.h"
 
+#include "game/common/press_feedback.h"
 #include "game/round/frog.h"
 #include "game/round/moveBase.h"
 #include "game/title/startSet.h"
@@ -29,13 +30,13 @@ bool button::roundRunning() const {
 
 void button::onPress() {
     if (!roundRunning()) return;
-    object().setLocalScale(defScale * 0.9f);
+    showPressed(object(), defScale, 0.9f);
     if (auto* f = findBehaviour<frog>("frog")) f->frogJump(buttonID);
 }
 
 void button::onRelease() {
     if (!roundRunning()) return;
-    object().setLocalScale(defScale);
+    showReleased(object(), defScale);
 }
 
 }  // namespace game

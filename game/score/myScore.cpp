@@ -5,6 +5,7 @@
 #include "engine/core/format/number_format.h"
 #include "engine/core/services/http_client.h"
 #include "engine/core/services/settings_store.h"
+#include "game/common/ranking_paths.h"
 #include "game/score/buttonScore.h"
 #include "game/score/onlineText.h"
 
@@ -111,12 +112,8 @@ void myScore::finishEntry() {
         storeEntry();
     } else if (btnNum == 3) {
         storeEntry();
-        const char* script = currentLv >= 10  ? "/app/qorv/web.php?"
-                             : currentLv == 9 ? "/app/qorv/web8.php?"
-                             : currentLv == 8 ? "/app/qorv/web7.php?"
-                             : currentLv == 7 ? "/app/qorv/web6.php?"
-                                              : "";
-        LvUrl = script;
+        std::string_view script = ranking::levelScript(currentLv);
+        LvUrl = script.empty() ? std::string() : ranking::kLevelFolder + std::string(script) + ".php?";
         if (!LvUrl.empty()) {
             std::string seconds = engine::formatShortest(settings().getFloat("timeTotal"));
             // Sent and forgotten: the board never reads the reply.

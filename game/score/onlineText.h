@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "engine/core/services/settings_store.h"
+#include "game/common/ranking_paths.h"
 
 namespace game::online {
 
 // Paths of the ranking server's scripts, after the base address.
-inline constexpr const char* kWritePath = "/app/padrank/W_padrank.php";
-inline constexpr const char* kReadPath = "/app/padrank/R_padrank.php";
+inline constexpr const char* kWritePath = ranking::kWritePath;
+inline constexpr const char* kReadPath = ranking::kReadPath;
 
 // The server's base address: the settings string "serverUrl" when set, else the build's FROG_SERVER_URL.
 // No trailing "/".

@@ -78,7 +78,7 @@ void scoreRank::onPress() {
     if (engine::SceneObject* list = tryFind("rankBGScroll"))
         if (auto* scroll = list->behaviour<touchScroll>()) scroll->rankLoad = false;
     object().playSound();
-    shrinkOnPress(object(), 0.125f);  // the upload and ranking buttons lose an eighth
+    showPressed(object(), defScale, 0.875f);  // the upload and ranking buttons lose an eighth
 }
 
 bool scoreRank::anotherBoardOpening() const {
@@ -115,7 +115,7 @@ void scoreRank::clearShownBoard() {
 }
 
 void scoreRank::onRelease() {
-    object().setLocalScale(defScale);
+    showReleased(object(), defScale);
     if (!state) return;
     if (btnID == 1 || btnID == 3) {
         // Both boards share the columns and the list: a second read would interleave its rows.

@@ -33,7 +33,7 @@ void scoreUpload::onStart() {
 void scoreUpload::onPress() {
     object().playSound();
     if (!state) return;
-    shrinkOnPress(object(), 0.125f);  // the upload and ranking buttons lose an eighth
+    showPressed(object(), defScale, 0.875f);  // the upload and ranking buttons lose an eighth
 }
 
 void scoreUpload::onRelease() {
@@ -41,7 +41,7 @@ void scoreUpload::onRelease() {
     auto& board = engine::Behaviour::keyboard();
     board.setHideInput(false);
     keyboard = board.open(userID, engine::KeyboardOptions{});
-    object().setLocalScale(defScale);
+    showReleased(object(), defScale);
     run(delay());
 }
 

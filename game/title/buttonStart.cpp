@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/services/settings_store.h"
+#include "game/common/press_feedback.h"
 #include "game/round/lotusLeafCreat.h"
 
 namespace game {
@@ -15,12 +16,12 @@ void buttonStart::onStart() { defScale = object().localScale(); }
 
 void buttonStart::onPress() {
     object().playSound();
-    object().setLocalScale(defScale * 0.9f);
+    showPressed(object(), defScale, 0.9f);
 }
 
 void buttonStart::onRelease() {
     lotusLeafCreat::i = 0;
-    object().setLocalScale(defScale);
+    showReleased(object(), defScale);
     if (ID == 2) settings().setString("bonusGame", "false");
     if (ID == 1 || ID == 2) run(delay());
 }

@@ -170,26 +170,7 @@ struct Game : test::LiveTitle<engine::CurlHttp> {
             }
         step(3);
     }
-    // The bonus game's upload control used as a player would; the status line it ends with.
-    std::string upload() {
-        settings.setString("nowScore", "58973");
-        game::lotusLeafCreat::i = 57;
-        auto* input = object("scoreInput");
-        if (!input) return "<no upload control>";
-        input->setActive(true);
-        step(1);
-        auto* control = input->behaviour<game::scoreUpload>();
-        control->onPress();
-        control->onRelease();
-        keyboard.type("Ann Lee");
-        step(1);
-        keyboard.done();
-        step(1);
-        stepUntil([&] { return text("text_uploadStatus") != "now writing.."; });
-        std::string status = text("text_uploadStatus");
-        step(90);  // back to a fresh title scene
-        return status;
-    }
+    std::string upload() { return LiveTitle::upload("58973", 57, "Ann Lee", 90); }
 };
 
 struct Case {

@@ -1,6 +1,6 @@
 #pragma once
 // Coroutine support: standard header where the library has it, the experimental one on the web toolchain.
-#if __has_include(<coroutine>) && !defined(__EMSCRIPTEN__)
+#if __has_include(<coroutine>)
 #include <coroutine>
 namespace engine::coro {
 using std::coroutine_handle;

@@ -12,6 +12,8 @@
 #include "engine/core/fakes/recording_ads.h"
 #include "engine/core/services/null_services.h"
 #include "game/register.h"
+#include "game/round/lotusLeafCreat.h"
+#include "game/score/scoreUpload.h"
 
 namespace test {
 
@@ -54,6 +56,28 @@ struct LiveTitle {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return done();
+    }
+    // The bonus game's upload control, shown and used as a player would, with this score, jump counter and
+    // name; the status line it ends with. `settle` frames then bring back a fresh title scene.
+    std::string upload(const std::string& nowScore, int counter, const std::string& name, int settle) {
+        settings.setString("nowScore", nowScore);
+        game::lotusLeafCreat::i = counter;
+        engine::SceneObject* input = find("scoreInput");
+        if (!input) return "<no upload control>";
+        input->setActive(true);
+        step(1);
+        auto* control = input->behaviour<game::scoreUpload>();
+        if (!control) return "<no upload control>";
+        control->onPress();
+        control->onRelease();
+        keyboard.type(name);
+        step(1);
+        keyboard.done();
+        step(1);
+        stepUntil([&] { return text("text_uploadStatus") != "now writing.."; });
+        std::string status = text("text_uploadStatus");
+        step(settle);
+        return status;
     }
     engine::SceneObject* find(const std::string& name) { return engine->world().findAny(name); }
     std::string text(const std::string& name) {

@@ -164,23 +164,8 @@ struct Game : test::LiveTitle<GameHttp> {
     explicit Game(const std::string& base) : LiveTitle(base, 1) {}
     engine::SceneObject& object(const std::string& name) { return *find(name); }
 
-    // The bonus game's upload control, shown and used as a player would; returns the status line it ends with.
     std::string upload(const std::string& nowScore, int counter, const std::string& name) {
-        settings.setString("nowScore", nowScore);
-        game::lotusLeafCreat::i = counter;
-        object("scoreInput").setActive(true);
-        step(1);
-        auto* control = object("scoreInput").behaviour<game::scoreUpload>();
-        control->onPress();
-        control->onRelease();
-        keyboard.type(name);
-        step(1);
-        keyboard.done();
-        step(1);
-        stepUntil([&] { return text("text_uploadStatus") != "now writing.."; });
-        std::string status = text("text_uploadStatus");
-        step(60);  // back to a fresh title scene
-        return status;
+        return LiveTitle::upload(nowScore, counter, name, 60);
     }
 };
 

@@ -1,0 +1,36 @@
+#pragma once
+// One frame of the game, the same on the desktop and in the browser: the engine steps by the real time
+// since the last frame, then the world and the screen overlays are drawn. Does not poll input or swap.
+#include <functional>
+
+#include "engine/core/engine.h"
+#include "engine/platform/gles2/gles2_renderer.h"
+#include "engine/platform/house_ads/house_ads.h"
+#include "engine/platform/overlay/screen_overlay.h"
+
+namespace frameloop {
+
+// Seconds to step for a frame that began `sinceLast` seconds after the one before: clamped, so that a
+// stall (a dragged window, a hidden tab, a debugger) is not one huge step; the first frame takes 1/60 s.
+double frameStep(const engine::Engine& engine, double sinceLast);
+
+struct FrameParts {
+    engine::Engine& engine;
+    engine::Gles2Renderer& renderer;
+    engine::HouseAds& ads;
+    // Overlays only one platform has (the desktop's keyboard panel), drawn above the banner.
+    std::function<void(engine::ScreenOverlay&, int widthPx, int heightPx)> moreOverlay;
+    engine::ScreenOverlay overlay;
+};
+
+// The engine steps at this screen size.
+void stepFrame(FrameParts& parts, engine::ScreenSize screen, double sinceLast);
+// The world, then the overlays.
+void drawFrame(FrameParts& parts, engine::ScreenSize screen);
+// Both: one whole frame.
+inline void runFrame(FrameParts& parts, engine::ScreenSize screen, double sinceLast) {
+    stepFrame(parts, screen, sinceLast);
+    drawFrame(parts, screen);
+}
+
+}  // namespace frameloop

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# The platform-free layers stay platform-free: engine/core and game include no engine/platform header
+# and no platform library, and never test for the browser build. The build runs this; so does scripts/test.sh.
+#   scripts/check-layers.sh [ROOT]   (default: the repository)
+set -euo pipefail
+root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
+
+# Headers of the window, graphics, sound, storage, network and browser libraries.
+platform='engine/platform/|GLFW/|GLES2/|GLES3/|EGL/|GL/|AL/|X11/|sqlite3\.h|curl/|libpq-fe\.h|emscripten|stb_truetype\.h|stb_image|boost/'
+status=0
+for layer in engine/core game; do
+  [[ -d "$root/$layer" ]] || continue
+  while IFS= read -r hit; do
+    echo "$hit: $layer must not include a platform header (it belongs in engine/platform/)" >&2
+    status=1
+  done < <(grep -rnE --include='*.h' --include='*.cpp' "^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"]($platform)" "$root/$layer" || true)
+  while IFS= read -r hit; do
+    echo "$hit: $layer must not test for the browser build (that belongs in engine/platform/ or main)" >&2
+    status=1
+  done < <(grep -rn --include='*.h' --include='*.cpp' "__EMSCRIPTEN__" "$root/$layer" || true)
+done
+exit $status
