@@ -20,6 +20,7 @@ void textureCaption::onUpdate() {
             if (label->text != captions[k]) label->text = captions[k];
             return;
         }
+    if (!label->text.empty()) label->text.clear();
 }
 
 }  // namespace game

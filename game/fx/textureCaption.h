@@ -7,7 +7,7 @@
 namespace game {
 
 // Writes the caption that belongs to the picture a panel shows now, so a panel whose picture the
-// rules switch also says in words what it shows.
+// rules switch also says in words what it shows; a picture with no caption leaves the label empty.
 class textureCaption : public engine::BehaviourOf<textureCaption> {
 public:
     static constexpr const char* kClassName = "textureCaption";

@@ -80,3 +80,23 @@ TEST(OverlayKeyboard, stopsAtTheCharacterLimitAndHidesSecureText) {
     }
     EXPECT_TRUE(masked);
 }
+
+TEST(OverlayKeyboard, anEmptyFieldShowsItsHintOrAsksForAName) {
+    struct Case { const char* hint; const char* typed; const char* grey; };
+    for (const Case& c : {Case{"", "", "Your name"}, Case{"Level name", "", "Level name"}, Case{"", "Bo", ""}}) {
+        SCOPED_TRACE(c.hint);
+        OverlayKeyboard k;
+        engine::KeyboardOptions o;
+        o.hint = c.hint;
+        k.open(c.typed, o);
+        engine::ScreenOverlay overlay;
+        k.fillOverlay(overlay, 540, 960, 0.9);
+        bool placeholder = false, typed = false;
+        for (const auto& it : overlay.items) {
+            placeholder = placeholder || (*c.grey && it.text == c.grey);
+            typed = typed || (*c.typed && it.text == c.typed);
+        }
+        EXPECT_EQ(placeholder, *c.grey != 0);
+        EXPECT_EQ(typed, *c.typed != 0);
+    }
+}

@@ -62,19 +62,30 @@ void drawSplashSheet(Canvas& c) {
     eachFrame(c, [&](int, Vec2 o, float size, float t) {
         float s = size / 128.0f;
         float fadeOut = 1 - smoothstep(0.45f, 1.2f, t);
-        float ringR = (14 + 46 * std::sqrt(t)) * s;
-        c.fill(ring(o, ringR, (7 - 4 * t) * s), withAlpha(hex(0xeafffd), 0.85f * fadeOut), 3 * s);
-        c.fill(ring(o, ringR * 0.62f, 3 * s), withAlpha(white, 0.4f * fadeOut), 4 * s);
-        float foam = (1 - t) * 26 * s;
-        if (foam > 1) c.fill(circle(o, foam), radial(o, foam, withAlpha(white, 0.9f), withAlpha(hex(0xbff4f4), 0.2f)), 3 * s);
+        // Churned water first: a dark hole where the frog went in, under a burst of white foam.
+        float hole = (1 - smoothstep(0.0f, 0.6f, t)) * 30 * s;
+        if (hole > 1) c.fill(circle(o, hole), radial(o, hole, withAlpha(palette::pondDeep, 0.55f), withAlpha(palette::pondDeep, 0)), 3 * s);
+        for (int w = 0; w < 2; ++w) {
+            float ringR = (14 + (46 + 14 * w) * std::sqrt(t)) * s * (1 - 0.25f * w);
+            c.fill(ring(o, ringR, (8 - 5 * t) * s), withAlpha(hex(0xeafffd), (0.9f - 0.35f * w) * fadeOut), 3 * s);
+        }
+        float foam = (1 - t) * 34 * s;
+        if (foam > 1) {
+            Random lumps(41);
+            for (int k = 0; k < 7; ++k) {
+                Vec2 p = polar(o, foam * 0.45f, lumps.range(0, 2 * pi));
+                c.fill(circle(p, foam * lumps.range(0.4f, 0.7f)), withAlpha(white, 0.8f), 3 * s);
+            }
+            c.fill(circle(o, foam * 0.7f), radial(o, foam * 0.7f, withAlpha(white, 0.95f), withAlpha(hex(0xbff4f4), 0.4f)), 3 * s);
+        }
         Random rnd(29);
-        for (int k = 0; k < 14; ++k) {
-            float a = rnd.range(0, 2 * pi), speed = rnd.range(0.6f, 1.0f);
-            float dist = (18 + 44 * speed * std::sqrt(t)) * s;
-            float rise = std::sin(pi * std::min(1.0f, t * 1.2f)) * 10 * speed * s;  // drops arc up and back down
+        for (int k = 0; k < 24; ++k) {
+            float a = rnd.range(0, 2 * pi), speed = rnd.range(0.5f, 1.0f);
+            float dist = (16 + 50 * speed * std::sqrt(t)) * s;
+            float rise = std::sin(pi * std::min(1.0f, t * 1.2f)) * 14 * speed * s;  // drops arc up and back down
             Vec2 p = polar(o, dist, a) - Vec2{0, rise};
-            float r = (2.5f + 4 * rnd.next()) * s * (1 - 0.6f * t);
-            c.fill(circle(p + Vec2{0, r * 0.5f}, r), withAlpha(palette::pondDeep, 0.25f * fadeOut));
+            float r = (2.5f + 5 * rnd.next()) * s * (1 - 0.6f * t);
+            c.fill(circle(p + Vec2{0, r * 0.5f}, r), withAlpha(palette::pondDeep, 0.3f * fadeOut));
             c.fill(circle(p, r), withAlpha(white, 0.95f * fadeOut));
         }
     });

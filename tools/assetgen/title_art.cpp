@@ -99,16 +99,17 @@ void drawLoadPanel(Canvas& c) {
     float s = w / 512.0f;
     Vec2 o{w / 2, h / 2};
     c.generate([=](Vec2 p) {
-        Color col = mix(hex(0x8ad64e), hex(0x2f8a34), clamp01(length(p - o) / (w * 0.7f)));
+        // Round, fading to the curtain's green at the edge, so the square picture shows no corners.
+        Color col = mix(hex(0x8ad64e), hex(0x338c40), clamp01(length(p - o) / (w * 0.5f)));
         // Soft rays from the middle.
         float a = std::atan2(p.y - o.y, p.x - o.x);
-        float ray = 0.5f + 0.5f * std::cos(a * 12);
+        float ray = (0.5f + 0.5f * std::cos(a * 12)) * (1 - smoothstep(w * 0.36f, w * 0.5f, length(p - o)));
         return mix(col, lighter(col, 0.25f), ray * 0.35f);
     });
     Random rnd(31);
     for (int i = 0; i < 14; ++i) {
         Vec2 p{rnd.range(0, w), rnd.range(0, h)};
-        if (length(p - o) < 190 * s) continue;
+        if (length(p - o) < 190 * s || length(p - o) > 230 * s) continue;
         paintTwinkle(c, p, rnd.range(8, 18) * s, palette::sunLight);
     }
     float r = 150 * s;

@@ -106,8 +106,10 @@ void OverlayKeyboard::fillOverlay(ScreenOverlay& overlay, int w, int h, double b
     std::string shown = s.options.secure ? std::string(utf8Length(s.text), '*') : s.text;
     float tx = l.field.x + l.textHeight * 0.4f;
     float fieldWidth = l.field.w - l.textHeight * 0.9f;
-    if (shown.empty() && !s.options.hint.empty())
-        overlay.text(s.options.hint, tx, cy, l.textHeight, {0.55f, 0.55f, 0.5f, 1}, TextAlign::Left);
+    // An empty field says what it wants, even when the game gives no hint of its own.
+    if (shown.empty())
+        overlay.text(s.options.hint.empty() ? kPlaceholder : s.options.hint, tx, cy, l.textHeight,
+                     {0.55f, 0.55f, 0.5f, 1}, TextAlign::Left);
     else
         overlay.text(shown, tx, cy, l.textHeight, {0.1f, 0.12f, 0.1f, 1}, TextAlign::Left);
     // The caret follows the typed text, blinking.

@@ -14,6 +14,7 @@ namespace engine {
 
 class OverlayKeyboard : public OnScreenKeyboard {
 public:
+    static constexpr const char* kPlaceholder = "Your name";
     std::shared_ptr<KeyboardSession> open(const std::string& text, const KeyboardOptions& options) override;
     std::shared_ptr<KeyboardSession> current() const override { return session_; }
     // True while the panel is up: keys and presses go to it, not to the game.

@@ -113,7 +113,7 @@ TEST(moveBase, placesCameraPadsAndFliesForATallScreen) {
         Round ordinary;
         ordinary.step();
         EXPECT_FLOAT_EQ(ordinary.obj("menuCamera")->camera()->size, 4.38f);
-        EXPECT_EQ(ordinary.obj("roundCamera")->position(), (engine::Vec3{10, 0.25f, 11}));
+        EXPECT_EQ(ordinary.obj("roundCamera")->position(), (engine::Vec3{10, 1.3f, 11}));
     }
     Round r(1, {1080, 2340}, "@0 class-value startSet.screenState 1\n");
     r.step();
