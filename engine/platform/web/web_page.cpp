@@ -45,6 +45,7 @@ EM_JS(void, frogReady, (), {
     if (window.frogPage) { window.frogPage.ready(); window.frogPage.firstFrameDrawn(); }
 });
 EM_JS(int, frogCovered, (), { return window.frogPage && window.frogPage.covered() ? 1 : 0; });
+EM_JS(int, frogFirstIn, (), { return !window.frogPage || window.frogPage.firstReady ? 1 : 0; });
 EM_JS(int, frogLateIn, (), { return !window.frogPage || window.frogPage.loadLate() ? 1 : 0; });
 EM_JS(void, frogAudioRunning, (int running), {
     if (window.frogAudio) window.frogAudio.setRunning(!!running);
@@ -101,6 +102,7 @@ bool WebPage::hidden() const {
     return frogCovered() != 0;
 }
 
+bool WebPage::firstPicturesIn() const { return frogFirstIn() != 0; }
 bool WebPage::latePicturesIn() const { return frogLateIn() != 0; }
 
 bool WebPage::takeBack() { return frogTakeBack() != 0; }

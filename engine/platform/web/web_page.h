@@ -25,6 +25,8 @@ public:
     bool takeBack();
     // Tells the page loading is over (hides the loading bar) and the first frame is drawn.
     void ready();
+    // The first scene's pictures have arrived (they decode while the game starts).
+    bool firstPicturesIn() const;
     // The pictures only scenes after the first one show have arrived; asking starts them on their way.
     bool latePicturesIn() const;
     // Suspends or resumes the browser's audio output.
