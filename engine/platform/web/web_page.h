@@ -34,7 +34,8 @@ public:
 
     Input& input() { return input_; }
     int heightPx() const { return height_; }
-    // Drawing pixels per CSS pixel: the device's, capped at kMaxPixelRatio.
+    // Drawing pixels per CSS pixel: the device's, capped at kMaxPixelRatio (unless the page shows
+    // the pictures as drawn, for comparison).
     double pixelRatio() const;
     // A 3x phone drawn at 2x looks the same to the eye and costs half the pixels.
     static constexpr double kMaxPixelRatio = 2.0;

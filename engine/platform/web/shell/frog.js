@@ -98,8 +98,12 @@
   }
   // The first pack's plain files start the game; its pictures may still be decoding then, and the
   // game draws nothing until they are in.
+  // "?pictures=original" shows every picture as drawn, at full size and the device's own pixel ratio:
+  // the page as it looks before the cuts, to hold the shipped one against.
+  var original = /[?&]pictures=original\b/.test(location.search);
+  window.frogPage.fullRatio = original;
   var first = unpack(build.first), firstPack = first.files;
-  first.pictures.then(function (files) {
+  (original ? unpack(build.original).pictures : first.pictures).then(function (files) {
     performance.mark("frog:decoded first pictures");
     return started.then(function () { write(files); window.frogPage.firstReady = true; });
   }).catch(function (e) { loadingText.textContent = "cannot load: " + e.message; });
@@ -238,7 +242,7 @@
   window.frogPage.loadLate = function () {
     if (!lateAsked) {
       lateAsked = true;
-      var late = unpack(build.late);
+      var late = original ? { files: Promise.resolve([]), pictures: Promise.resolve([]) } : unpack(build.late);
       Promise.all([late.files, late.pictures]).then(function (got) {
         write(got[0].concat(got[1]));
         window.frogPage.lateReady = true;
