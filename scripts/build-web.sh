@@ -35,17 +35,18 @@ pictures_key=$({
 } | sha256sum)
 if [[ ! -d "$stage/pictures" || "$(cat "$web/pictures.key" 2>/dev/null)" != "$pictures_key" ]]; then
   step "pictures to WebP"
-  rm -rf "$stage/pictures" "$stage/content" "$stage/quant"
-  mkdir -p "$stage/pictures" "$stage/content" "$stage/quant"
+  rm -rf "$stage/pictures" "$stage/original" "$stage/content" "$stage/quant"
+  mkdir -p "$stage/pictures" "$stage/original" "$stage/content" "$stage/quant"
   cp -r content/scenes "$stage/content/"
   cp content/assets.json "$stage/content/"
-  "$py" - "$host/assets" "$stage/quant" "$stage/pictures" <<'EOF'
+  "$py" - "$host/assets" "$stage/quant" "$stage/pictures" "$stage/original" <<'EOF'
 # Each picture as the smaller of two WebPs that both look like the original: lossy from the original
 # (soft painted art), or lossless from a 256-colour palette (flat art with hard edges). The big soft
-# pictures go at half size: the phone scales them up smoothly.
+# pictures go at half size: the phone scales them up smoothly. The originals go along losslessly,
+# for the page that shows them side by side with the shipped ones.
 import io, os, subprocess, sys
 from PIL import Image
-src, quant, dst = sys.argv[1:4]
+src, quant, dst, original = sys.argv[1:5]
 half = {"title_bg", "title_logo", "pond_bg", "load_panel"}
 files = sorted(f for f in os.listdir(src) if f.endswith(".png"))
 def sized(f):
@@ -64,6 +65,8 @@ for f in files:
     best = min(lossy, palette, key=lambda b: b.tell())
     with open(os.path.join(dst, f[:-4] + ".webp"), "wb") as out:
         out.write(best.getvalue())
+    Image.open(os.path.join(src, f)).convert("RGBA").save(os.path.join(original, f[:-4] + ".webp"),
+                                                          lossless=True, quality=0, method=0)
 EOF
   echo "$pictures_key" >"$web/pictures.key"
 fi
@@ -91,7 +94,7 @@ cmake --build "$web" -j "$jobs" --target frog_game frog_sounds
 
 # 4. The page around them; laid again only when something in it changed.
 page_key=$({ cat engine/platform/web/shell/* app/web/lay_page.py "$web"/app/web/frog_{game,sounds}.{js,wasm}
-  find "$stage/content" "$stage/pictures" "$fonts" -type f | sort | xargs cat; } | sha256sum)
+  find "$stage/content" "$stage/pictures" "$stage/original" "$fonts" -type f | sort | xargs cat; } | sha256sum)
 if [[ ! -f "$out/index.html" || "$(cat "$web/page.key" 2>/dev/null)" != "$out $page_key" ]]; then
   step "page into $out"
   "$py" app/web/lay_page.py --shell engine/platform/web/shell --stage "$stage" --game "$web/app/web" \

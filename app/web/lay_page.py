@@ -76,25 +76,25 @@ class Page:
         self.out = out
         self.files = []  # hashed names, for the offline copy
 
-    def put(self, data, name, fixed=False):
+    def put(self, data, name, fixed=False, compress=True):
         target = name if fixed else hashed(data, name)
         path = os.path.join(self.out, target)
         with open(path, "wb") as f:
             f.write(data)
-        if target.endswith(COMPRESSED):
+        if compress and target.endswith(COMPRESSED):
             subprocess.run(["gzip", "-9", "-k", "-f", "-n", path], check=True)
             subprocess.run(["brotli", "-q", "11", "-k", "-f", path], check=True)
         if not fixed:
             self.files.append(target)
         return target
 
-    def pack(self, name, entries):
+    def pack(self, name, entries, compress=True):
         """entries: (path in the game's file system, bytes, is a picture)."""
         blob, index = bytearray(), []
         for path, data, picture in entries:
             index.append([path, len(blob), len(data), 1 if picture else 0])
             blob += data
-        return {"file": self.put(bytes(blob), name), "entries": index}
+        return {"file": self.put(bytes(blob), name, compress=compress), "entries": index}
 
 
 def read(path):
@@ -139,10 +139,10 @@ def main():
              for n in sorted(os.listdir(fonts_dir)) if n.endswith(".ttf") and n != LATE_FONT]
     early, late = split_pictures(os.path.join(stage, "content"))
 
-    def pictures(files):
+    def pictures(files, folder="pictures"):
         got = []
         for f in files:
-            webp = os.path.join(stage, "pictures", os.path.splitext(f)[0] + ".webp")
+            webp = os.path.join(stage, folder, os.path.splitext(f)[0] + ".webp")
             if os.path.exists(webp):
                 got.append(("/assets/" + f, read(webp), True))
             else:
@@ -152,6 +152,8 @@ def main():
     build = {
         "first": page.pack("first.bin", content + fonts + pictures(early)),
         "late": page.pack("late.bin", pictures(late)),
+        # Every picture as drawn, lossless: only "?pictures=original" fetches it, never the offline copy.
+        "original": page.pack("original.bin", pictures(early + late, "original"), compress=False),
         "font": {"file": page.put(read(os.path.join(fonts_dir, LATE_FONT)), LATE_FONT), "path": "/fonts/" + LATE_FONT},
         "script": {"file": page.put(read(os.path.join(game, "frog_game.js")), "frog_game.js")},
         "wasm": {"file": page.put(read(os.path.join(game, "frog_game.wasm")), "frog_game.wasm")},
@@ -178,7 +180,8 @@ def main():
     # and the big icons, which only an installing browser fetches.
     kept = ["./", css, script, "manifest.webmanifest", icon["icon-192.png"]]
     big_icons = (icon["icon-512.png"], icon["icon-maskable-512.png"])
-    kept += [f for f in page.files if f not in big_icons and f != build["font"]["file"] and f not in kept]
+    left_out = big_icons + (build["font"]["file"], build["original"]["file"])
+    kept += [f for f in page.files if f not in left_out and f not in kept]
     sw = read(os.path.join(shell, "sw.js")).decode()
     sw = re.sub(r'const BUILD = "[^"]*";', f'const BUILD = "frogpond-{build["id"]}";', sw)
     sw = re.sub(r"const FILES = \[[^\]]*\];", "const FILES = " + json.dumps(kept) + ";", sw)

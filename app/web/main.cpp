@@ -96,6 +96,11 @@ bool screenPointOf(const engine::Engine& e, const engine::SceneObject& target, e
 void frame(void*) {
     App& a = *app;
     double now = emscripten_get_now() / 1000.0;
+    // Nothing is drawn (and no time passes) before the first scene's pictures are in.
+    if (!a.shown && !a.page->firstPicturesIn()) {
+        a.last = now;
+        return;
+    }
     // A hidden tab, or a phone held sideways, neither steps the round's clock nor plays sound.
     if (a.page->hidden()) {
         if (!a.paused) a.page->setAudioRunning(false);

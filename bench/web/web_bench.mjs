@@ -1,116 +1,149 @@
-// Figures for the browser game: what a phone downloads (gzip and brotli), how long from navigation to
-// the first frame in headless Chromium, and frame times on the title and in a round. Figures only.
-//   node bench/web/web_bench.mjs [--json FILE]
-// FROG_WEB_DIR (default build/release/web), FROG_WEB_STAGE (default build/web/stage), FROG_RANK_BIN.
-import { existsSync, readFileSync, readdirSync, statSync, writeFileSync } from 'node:fs';
-import { join, resolve } from 'node:path';
-import { gzipSync, brotliCompressSync, constants } from 'node:zlib';
-import { launchPhone, root, startServer, webDir } from '../../tests/web/page.mjs';
+// Figures for the browser game, each beside its budget: what a phone downloads on a cold visit (the
+// service worker's install included, as the server's access log counts the bodies it sent) and on a
+// repeat visit, the script and wasm, navigation to the first frame beside a minimal WebGL page built
+// with the same emscripten, the longest frame while sounds, the other scenes' pictures and the Hangul
+// font arrive after it, and frame times on the title and in a round. Figures only.
+//   node bench/web/web_bench.mjs MIN_PAGE_DIR [--json FILE]
+// FROG_WEB_DIR (default build/release/web), FROG_RANK_BIN, FROG_WEB_LOADS (default 5).
+import { readdirSync, statSync, writeFileSync, existsSync } from 'node:fs';
+import { join } from 'node:path';
+import { launchPhone, phone, startServer, webDir } from '../../tests/web/page.mjs';
 
-const stageDir = resolve(root, process.env.FROG_WEB_STAGE || 'build/web/stage');
+const minDir = process.argv[2];
 const loads = Number(process.env.FROG_WEB_LOADS || 5);
-const kb = (n) => Math.round(n / 102.4) / 10;
+const kb = (n) => (n / 1024).toFixed(1);
+const budget = { coldKB: 600, repeatKB: 10, codeKB: 150, firstFrameMs: 500, floorRatio: 2, hitchMs: 100 };
 
-function sized(file) {
-  const path = join(webDir, file);
-  const raw = statSync(path).size;
-  // The server sends the precompressed copy where there is one; pictures and the icon go as they are.
-  const gz = existsSync(path + '.gz') ? statSync(path + '.gz').size : raw;
-  const br = existsSync(path + '.br') ? statSync(path + '.br').size : raw;
-  return { file, raw, gz, br };
+function median(values) {
+  const s = [...values].sort((a, b) => a - b);
+  return s.length ? s[Math.floor(s.length / 2)] : NaN;
 }
-
-function fontShare() {
-  const dir = join(stageDir, 'fonts');
-  if (!existsSync(dir)) return { gz: 0, br: 0 };
-  let gz = 0, br = 0;
-  for (const f of readdirSync(dir).filter((f) => f.endsWith('.ttf'))) {
-    const data = readFileSync(join(dir, f));
-    gz += gzipSync(data, { level: 9 }).length;
-    br += brotliCompressSync(data, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }).length;
-  }
-  return { gz, br };
-}
-
 function percentile(values, p) {
   const s = [...values].sort((a, b) => a - b);
   return s.length ? s[Math.min(s.length - 1, Math.floor(p * s.length))] : NaN;
 }
+const sum = (served) => served.reduce((s, r) => s + r.bytes, 0);
 
-// Animation frame gaps over a few seconds: the game steps once per animation frame.
-async function frameTimes(page, seconds) {
-  return page.evaluate((ms) => new Promise((done) => {
+// Brotli sizes as the server sends them (the .br copy where there is one).
+function brotli(pattern) {
+  return readdirSync(webDir).filter((f) => pattern.test(f)).reduce((s, f) => {
+    const br = join(webDir, f + '.br');
+    return s + statSync(existsSync(br) ? br : join(webDir, f)).size;
+  }, 0);
+}
+
+// What the same file would weigh sent as gzip, for a browser without brotli.
+function gzipped(path) {
+  const file = join(webDir, path === '/' ? 'index.html' : path.slice(1));
+  if (!existsSync(file)) return 0;
+  return statSync(existsSync(file + '.gz') ? file + '.gz' : file).size;
+}
+
+// Animation frame gaps from now until fn() in the page is true (and at least ms).
+async function gapsUntil(page, ms, fnText) {
+  return page.evaluate(([ms, fnText]) => new Promise((done) => {
+    const until = (0, eval)(`(${fnText})`);
     const gaps = [];
     let last = 0;
     const end = performance.now() + ms;
     function tick(t) {
       if (last) gaps.push(t - last);
       last = t;
-      if (t < end) requestAnimationFrame(tick); else done(gaps);
+      if (t < end || !until()) requestAnimationFrame(tick); else done(gaps);
     }
     requestAnimationFrame(tick);
-  }), seconds * 1000);
+  }), [ms, fnText]);
 }
 
-const files = ['index.html', 'frog.css', 'frog.js', 'manifest.webmanifest', 'sw.js', 'icon.png',
-  'frog_game.js', 'frog_game.wasm', 'frog_game.data'].filter((f) => existsSync(join(webDir, f)));
-const sizes = files.map(sized);
-const total = (k) => sizes.reduce((s, f) => s + f[k], 0);
-const fonts = fontShare();
-const code = sizes.filter((f) => /^frog_game\.(js|wasm)$/.test(f.file));
-const report = {
-  files: sizes,
-  totalGzip: total('gz'), totalBrotli: total('br'),
-  fontsGzip: fonts.gz, fontsBrotli: fonts.br,
-  totalGzipWithoutFonts: total('gz') - fonts.gz, totalBrotliWithoutFonts: total('br') - fonts.br,
-  scriptAndWasmBrotli: code.reduce((s, f) => s + f.br, 0),
-};
+// Navigation to the first frame of a fresh phone: nothing cached, no worker yet.
+async function firstFrame(browser, url, mark) {
+  const context = await browser.newContext(phone);
+  const page = await context.newPage();
+  await page.goto(url);
+  const at = await (await page.waitForFunction(mark, null, { timeout: 60000 })).jsonValue();
+  await context.close();
+  return at;
+}
 
 const server = await startServer();
+const floor = await startServer(minDir);
 const { browser } = await launchPhone();
+const report = { loads, budget };
 try {
-  const firstFrames = [], soundMs = [];
-  let title = [], round = [];
+  // Alternate the two pages so that the machine's load falls on both alike.
+  const game = [], min = [];
   for (let i = 0; i < loads; i++) {
-    // A fresh phone each time: nothing cached, no service worker yet.
-    const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
-    const page = await context.newPage();
-    page.on('console', (m) => { const s = /sounds made in (\d+) ms/.exec(m.text()); if (s) soundMs.push(Number(s[1])); });
-    await page.goto(server.url);
-    await page.waitForFunction(() => window.frogPage && window.frogPage.firstFrame, null, { timeout: 60000 });
-    firstFrames.push(await page.evaluate(() => window.frogPage.firstFrame));
-    if (i === 0) {
-      title = await frameTimes(page, 5);
-      const start = await page.evaluate(() => Module.frogState('btn_Start').objects.btn_Start);
-      await page.touchscreen.tap(start.x, start.y);
-      await page.waitForFunction(() => Module.frogState('').scene === 1, null, { timeout: 20000 });
-      round = await frameTimes(page, 5);
-    }
-    await context.close();
+    game.push(await firstFrame(browser, server.url, () => window.frogPage && window.frogPage.firstFrame));
+    min.push(await firstFrame(browser, floor.url, () => window.firstFrame));
   }
-  Object.assign(report, {
-    loads,
-    firstFrameMs: { median: percentile(firstFrames, 0.5), max: Math.max(...firstFrames) },
-    soundsMadeMs: { median: percentile(soundMs, 0.5) },
-    titleFrameMs: { median: percentile(title, 0.5), p99: percentile(title, 0.99) },
-    roundFrameMs: { median: percentile(round, 0.5), p99: percentile(round, 0.99) },
-  });
+  report.firstFrameMs = { median: median(game), max: Math.max(...game) };
+  report.floorFirstFrameMs = { median: median(min), max: Math.max(...min) };
+  report.floorRatio = report.firstFrameMs.median / report.floorFirstFrameMs.median;
+
+  const context = await browser.newContext(phone);
+  const page = await context.newPage();
+  await server.served();
+  await page.goto(server.url);
+  await page.waitForFunction(() => window.frogPage && window.frogPage.firstFrame, null, { timeout: 60000 });
+  // What comes after the first frame: the other scenes' pictures, the sounds, the offline copy.
+  const arriving = await gapsUntil(page, 1000, '() => window.frogPage.lateReady && Object.keys(window.frogAudio.clips).length >= 21 && navigator.serviceWorker.controller');
+  const title = await gapsUntil(page, 3000, '() => true');
+  const cold = await server.served();
+  report.coldBytes = sum(cold);
+  report.coldGzipBytes = cold.reduce((s, r) => s + gzipped(r.path), 0);
+  report.files = cold;
+  // The Hangul font, as when a Hangul name is typed.
+  const font = await gapsUntil(page, 500, '() => window.frogFonts.ready("개구리")');
+  report.fontBytes = sum(await server.served());
+  report.titleFrameMs = { median: median(title), p99: percentile(title, 0.99) };
+  report.arrivalFrameMs = { max: Math.max(...arriving), overUsual: Math.max(...arriving) - report.titleFrameMs.median };
+  report.fontFrameMs = { max: Math.max(...font), overUsual: Math.max(...font) - report.titleFrameMs.median };
+
+  await page.reload();
+  await page.waitForFunction(() => window.frogPage && window.frogPage.firstFrame, null, { timeout: 60000 });
+  await page.waitForTimeout(1000);
+  report.repeatBytes = sum(await server.served());
+
+  const start = await page.evaluate(() => Module.frogState('btn_Start').objects.btn_Start);
+  await page.touchscreen.tap(start.x, start.y);
+  await page.waitForFunction(() => Module.frogState('').scene === 1, null, { timeout: 20000 });
+  const round = await gapsUntil(page, 5000, '() => true');
+  report.roundFrameMs = { median: median(round), p99: percentile(round, 0.99) };
+  report.canvas = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+  await context.close();
 } finally {
   await browser.close();
   server.stop();
+  floor.stop();
 }
+report.scriptAndWasmBrotli = brotli(/^frog_game\.[0-9a-f]+\.(js|wasm)$/);
+report.soundWorkerBrotli = brotli(/^frog_sounds\.[0-9a-f]+\.(js|wasm)$/);
+report.picturesBrotli = brotli(/^(first|late)\.[0-9a-f]+\.bin$/);
+// The names bench/run reads: a cold visit's bytes, with no font left to set apart (the Hangul font
+// is not part of it).
+Object.assign(report, {
+  totalBrotli: report.coldBytes, totalGzip: report.coldGzipBytes, fontsBrotli: 0, fontsGzip: 0,
+  totalBrotliWithoutFonts: report.coldBytes, totalGzipWithoutFonts: report.coldGzipBytes,
+});
 
+const row = (what, figure, goal, ok) => `  ${what.padEnd(58)} ${figure.padStart(12)}   ${goal.padEnd(16)} ${ok ? 'ok' : 'OVER'}`;
 const lines = [
-  'web build transfer (KB):        raw      gzip    brotli',
-  ...sizes.map((f) => `  ${f.file.padEnd(22)} ${String(kb(f.raw)).padStart(8)} ${String(kb(f.gz)).padStart(8)} ${String(kb(f.br)).padStart(8)}`),
-  `  total                  ${String(kb(total('raw'))).padStart(8)} ${String(kb(report.totalGzip)).padStart(8)} ${String(kb(report.totalBrotli)).padStart(8)}`,
-  `  fonts inside the data           ${String(kb(fonts.gz)).padStart(8)} ${String(kb(fonts.br)).padStart(8)}`,
-  `  total without fonts             ${String(kb(report.totalGzipWithoutFonts)).padStart(8)} ${String(kb(report.totalBrotliWithoutFonts)).padStart(8)}   (aim: under 600 gzip)`,
-  `  script + wasm                            ${String(kb(report.scriptAndWasmBrotli)).padStart(8)}   (aim: under 150 brotli)`,
-  `navigation to first frame (headless Chromium, phone 390x844 @3, ${loads} cold loads): median ${Math.round(report.firstFrameMs.median)} ms, max ${Math.round(report.firstFrameMs.max)} ms`,
-  `sounds synthesised at start: median ${report.soundsMadeMs.median} ms`,
-  `frame time on the title: median ${report.titleFrameMs.median.toFixed(1)} ms, p99 ${report.titleFrameMs.p99.toFixed(1)} ms`,
-  `frame time in a round:   median ${report.roundFrameMs.median.toFixed(1)} ms, p99 ${report.roundFrameMs.p99.toFixed(1)} ms`,
+  `web build, headless Chromium as a phone (390x844 at 3x, drawn at ${report.canvas.join('x')}), ${loads} cold loads of each page`,
+  '  figure                                                           value   budget',
+  row('cold first visit, worker install included (KB sent)', kb(report.coldBytes), `< ${budget.coldKB}`, report.coldBytes < budget.coldKB * 1024),
+  row('  the same files as gzip (KB)', kb(report.coldGzipBytes), `< ${budget.coldKB}`, report.coldGzipBytes < budget.coldKB * 1024),
+  row('repeat visit (KB sent)', kb(report.repeatBytes), `< ${budget.repeatKB}`, report.repeatBytes < budget.repeatKB * 1024),
+  row('script + wasm (KB brotli)', kb(report.scriptAndWasmBrotli), `< ${budget.codeKB}`, report.scriptAndWasmBrotli < budget.codeKB * 1024),
+  row('  sound worker script + wasm, after the first frame (KB brotli)', kb(report.soundWorkerBrotli), '(in the cold visit)', true),
+  row('  pictures and scenes, both packs (KB brotli)', kb(report.picturesBrotli), '(in the cold visit)', true),
+  row('Hangul font, only when a text needs it (KB sent)', kb(report.fontBytes), '(not in it)', true),
+  row('navigation to first frame, median (ms)', report.firstFrameMs.median.toFixed(0), `< ${budget.firstFrameMs}`, report.firstFrameMs.median < budget.firstFrameMs),
+  row('  minimal WebGL page, same emscripten, median (ms)', report.floorFirstFrameMs.median.toFixed(0), '', true),
+  row('  game / minimal page', report.floorRatio.toFixed(2), `<= ${budget.floorRatio}`, report.floorRatio <= budget.floorRatio),
+  row('longest frame while pictures and sounds arrive, over usual (ms)', report.arrivalFrameMs.overUsual.toFixed(0), `<= ${budget.hitchMs}`, report.arrivalFrameMs.overUsual <= budget.hitchMs),
+  row('longest frame while the Hangul font arrives, over usual (ms)', report.fontFrameMs.overUsual.toFixed(0), `<= ${budget.hitchMs}`, report.fontFrameMs.overUsual <= budget.hitchMs),
+  row('frame time on the title, median / p99 (ms)', `${report.titleFrameMs.median.toFixed(1)} / ${report.titleFrameMs.p99.toFixed(1)}`, '', true),
+  row('frame time in a round, median / p99 (ms)', `${report.roundFrameMs.median.toFixed(1)} / ${report.roundFrameMs.p99.toFixed(1)}`, '', true),
 ];
 console.log(lines.join('\n'));
 const at = process.argv.indexOf('--json');

@@ -2,7 +2,9 @@
 // already has), a repeat visit almost nothing, and the page installs as an app.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { firstFrame, launchPhone, openGame, phone, startServer } from './page.mjs';
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { firstFrame, launchPhone, openGame, phone, shotDir, startServer } from './page.mjs';
 
 const REPEAT_BUDGET = 10 * 1024;
 
@@ -19,6 +21,16 @@ after(async () => {
 });
 
 const total = (served) => served.reduce((s, r) => s + r.bytes, 0);
+
+// Mean red, green and blue of a screenshot, read back through the page's own image decoder.
+const meanColour = (page, png) => page.evaluate(async (b64) => {
+  const bitmap = await createImageBitmap(await (await fetch(`data:image/png;base64,${b64}`)).blob());
+  const c = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+  c.drawImage(bitmap, 0, 0);
+  const d = c.getImageData(0, 0, bitmap.width, bitmap.height).data, sum = [0, 0, 0];
+  for (let i = 0; i < d.length; i += 4) for (let k = 0; k < 3; k++) sum[k] += d[i + k];
+  return sum.map((v) => v / (d.length / 4));
+}, png.toString('base64'));
 
 test('a cold visit fetches every file once, the worker included, and a repeat visit only checks for a new build', async () => {
   const context = await browser.newContext(phone);
@@ -84,6 +96,30 @@ test('the manifest makes the page installable, with 192, 512 and maskable icons'
       sizes.push(`${icon.sizes} ${icon.purpose}`);
     }
     assert.deepEqual(sizes.sort(), ['192x192 any', '512x512 any', '512x512 maskable']);
+  } finally {
+    await context.close();
+  }
+});
+
+test('the pictures as shipped look as drawn: screenshots before and after the cuts, side by side', async () => {
+  mkdirSync(shotDir, { recursive: true });
+  const context = await browser.newContext(phone);
+  try {
+    for (const [scene, name] of [['', 'title'], ['scene=2&', 'pond']]) {
+      const shots = {};
+      for (const [query, when] of [['pictures=original', 'before'], ['', 'after']]) {
+        const game = await openGame(context, `${server.url}?${scene}${query}`);
+        await game.page.waitForTimeout(1500);  // the panels' pop-in is over
+        const png = await game.page.screenshot();
+        writeFileSync(join(shotDir, `cuts-${name}-${when}.png`), png);
+        shots[when] = { colour: await meanColour(game.page, png), width: (await game.state('')).width };
+        assert.deepEqual(game.errors, []);
+      }
+      assert.deepEqual([shots.before.width, shots.after.width], [390 * 3, 390 * 2], 'drawn at 3x, then at 2x');
+      for (let k = 0; k < 3; k++)
+        assert.ok(Math.abs(shots.before.colour[k] - shots.after.colour[k]) < 4,
+          `${name}: mean colour ${shots.after.colour} against ${shots.before.colour}`);
+    }
   } finally {
     await context.close();
   }

@@ -21,11 +21,11 @@ function rankBin() {
 
 // frog-rank on a free loopback port with a throwaway SQLite file. Its access log gives every byte the
 // browser was sent, the service worker's fetches included.
-export async function startServer() {
-  const dir = mkdtempSync(join(tmpdir(), 'frog-web-'));
-  const portFile = join(dir, 'port');
-  const log = join(dir, 'access.log');
-  const proc = spawn(rankBin(), ['--port', '0', '--port-file', portFile, '--db', join(dir, 'rank.db'), '--static', webDir,
+export async function startServer(dir = webDir) {
+  const tmp = mkdtempSync(join(tmpdir(), 'frog-web-'));
+  const portFile = join(tmp, 'port');
+  const log = join(tmp, 'access.log');
+  const proc = spawn(rankBin(), ['--port', '0', '--port-file', portFile, '--db', join(tmp, 'rank.db'), '--static', dir,
     '--access-log', log], { stdio: ['ignore', 'ignore', 'inherit'] });
   for (let i = 0; i < 100 && !existsSync(portFile); i++) await new Promise((r) => setTimeout(r, 100));
   const port = readFileSync(portFile, 'utf8').trim();
@@ -45,7 +45,7 @@ export async function startServer() {
       mark = text.length;
       return lines.map(({ path, status, bytes }) => ({ path, status, bytes }));
     },
-    stop() { proc.kill(); rmSync(dir, { recursive: true, force: true }); },
+    stop() { proc.kill(); rmSync(tmp, { recursive: true, force: true }); },
   };
 }
 

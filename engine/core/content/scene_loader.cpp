@@ -1,7 +1,7 @@
 #include "engine/core/content/scene_loader.h"
 
-#include <fstream>
-#include <sstream>
+#include <algorithm>
+#include <cstdio>
 
 #include "engine/core/content/field_json.h"
 #include "engine/core/content/part_fields.h"
@@ -37,12 +37,12 @@ SceneLoader::SceneLoader(std::string contentDir, const Registry& registry)
             if (f.is_string()) sceneFiles_.push_back(f.get<std::string>());
 }
 
+// Read through the C library: file streams would bring iostreams and locales into the phone build.
 json SceneLoader::readJson(const std::string& path) {
-    std::ifstream in(path);
+    std::FILE* in = std::fopen(path.c_str(), "rb");
     if (!in) return json();
-    std::stringstream ss;
-    ss << in.rdbuf();
-    json j = json::parse(ss.str(), nullptr, false);
+    json j = json::parse(in, nullptr, false);
+    std::fclose(in);
     return j.is_discarded() ? json() : j;
 }
 
@@ -256,8 +256,11 @@ SceneObject* SceneLoader::resolve(World& world, const std::string& ref) const {
     if (ref[0] == '#') return world.findTemplate(ref.substr(1));
     // "parent/child/..." walks down from the first object of the first name.
     std::vector<std::string> parts;
-    std::stringstream ss(ref);
-    for (std::string p; std::getline(ss, p, '/');) parts.push_back(p);
+    for (size_t start = 0; start < ref.size();) {
+        size_t end = std::min(ref.find('/', start), ref.size());
+        parts.push_back(ref.substr(start, end - start));
+        start = end + 1;
+    }
     if (parts.empty()) return nullptr;
     SceneObject* o = nullptr;
     for (const auto& p : world.objects())

@@ -1,19 +1,18 @@
 #include "engine/platform/assets/asset_manifest.h"
 
-#include <fstream>
-#include <sstream>
+#include <cstdio>
 
 #include <nlohmann/json.hpp>
 
 namespace engine {
 
 namespace {
+// Read through the C library: file streams would bring iostreams and locales into the phone build.
 nlohmann::json readJson(const std::string& path) {
-    std::ifstream in(path);
+    std::FILE* in = std::fopen(path.c_str(), "rb");
     if (!in) return nlohmann::json();
-    std::stringstream ss;
-    ss << in.rdbuf();
-    auto j = nlohmann::json::parse(ss.str(), nullptr, false);
+    auto j = nlohmann::json::parse(in, nullptr, false);
+    std::fclose(in);
     return j.is_discarded() ? nlohmann::json() : j;
 }
 }  // namespace

@@ -3,10 +3,10 @@
 #include <stb/stb_truetype.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 namespace engine {
 
@@ -39,14 +39,18 @@ std::string findFont(const std::string& dir, const char* file) {
     return {};
 }
 
+// Read through the C library: file streams would bring iostreams and locales into the phone build.
 bool readFile(const std::string& path, std::vector<unsigned char>& out) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::FILE* in = std::fopen(path.c_str(), "rb");
     if (!in) return false;
-    auto size = static_cast<std::streamoff>(in.tellg());
-    if (size <= 0) return false;
-    out.resize(static_cast<size_t>(size));
-    in.seekg(0);
-    return bool(in.read(reinterpret_cast<char*>(out.data()), size));
+    long size = std::fseek(in, 0, SEEK_END) == 0 ? std::ftell(in) : -1;
+    bool ok = size > 0 && std::fseek(in, 0, SEEK_SET) == 0;
+    if (ok) {
+        out.resize(static_cast<size_t>(size));
+        ok = std::fread(out.data(), 1, out.size(), in) == out.size();
+    }
+    std::fclose(in);
+    return ok;
 }
 
 }  // namespace

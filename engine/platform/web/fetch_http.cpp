@@ -1,9 +1,11 @@
 #include "engine/platform/web/fetch_http.h"
 
-#include <emscripten/fetch.h>
+#include <emscripten.h>
 
 #include <algorithm>
-#include <cstring>
+#include <cstdlib>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/platform/web/late_font.h"
 
@@ -11,9 +13,6 @@ namespace engine {
 
 struct FetchHttp::Flight {
     std::shared_ptr<HttpPending> pending;
-    std::vector<std::string> headerStore;
-    std::vector<const char*> headers;
-    emscripten_fetch_t* fetch = nullptr;
     bool finished = false;
     bool handed = false;
     HttpReply reply;
@@ -22,35 +21,58 @@ struct FetchHttp::Flight {
 
 namespace {
 
-void onDone(emscripten_fetch_t* f) {
-    auto* flight = static_cast<FetchHttp::Flight*>(f->userData);
-    HttpReply& r = flight->reply;
-    r.status = f->status;
-    if (f->status == 0) {
+// The browser's own fetch, which is all the game needs (emscripten's fetch library is several times
+// larger). The flight's address goes to the page and comes back with the reply; a client destroyed
+// mid-flight tells the page to drop it, so no reply finds a freed flight.
+EM_JS(void, frogFetch, (void* flight, const char* method, const char* url, const char* headers, const char* body,
+                        int bodyBytes, int timeoutMs), {
+    var live = Module.frogFlights = Module.frogFlights || {};
+    live[flight] = true;
+    var abort = typeof AbortController !== "undefined" ? new AbortController() : null;
+    var timer = setTimeout(function () { if (abort) abort.abort(); }, timeoutMs);
+    var init = { method: UTF8ToString(method), headers: JSON.parse(UTF8ToString(headers)), signal: abort && abort.signal };
+    if (bodyBytes > 0) init.body = HEAPU8.slice(body, body + bodyBytes);
+    function done(status, bytes) {
+        clearTimeout(timer);
+        if (!live[flight]) return;
+        delete live[flight];
+        var n = bytes ? bytes.byteLength : 0, p = n ? _malloc(n) : 0;
+        if (n) HEAPU8.set(new Uint8Array(bytes), p);
+        _frog_fetch_done(flight, status, p, n);
+        if (p) _free(p);
+    }
+    fetch(UTF8ToString(url), init).then(function (r) {
+        return r.arrayBuffer().then(function (b) { done(r.status, b); });
+    }).catch(function () { done(0, null); });
+});
+EM_JS(void, frogFetchDrop, (void* flight), { if (Module.frogFlights) delete Module.frogFlights[flight]; });
+
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void frog_fetch_done(void* flight, int status, const char* data, int bytes) {
+    auto* f = static_cast<FetchHttp::Flight*>(flight);
+    HttpReply& r = f->reply;
+    r.status = status;
+    if (status == 0) {
         // No reply at all (offline, refused, timed out); the status text then says nothing true.
         r.ok = false;
         r.error = "no connection";
-    } else if (f->numBytes > flight->maxBytes) {
+    } else if (static_cast<size_t>(bytes) > f->maxBytes) {
         r.ok = false;
         r.error = "reply too large";
     } else {
-        r.text.assign(f->data ? f->data : "", static_cast<size_t>(f->numBytes));
-        r.ok = f->status >= 200 && f->status < 300;
-        if (!r.ok) r.error = "HTTP " + std::to_string(f->status);
+        r.text.assign(data ? data : "", static_cast<size_t>(bytes));
+        r.ok = status >= 200 && status < 300;
+        if (!r.ok) r.error = "HTTP " + std::to_string(status);
     }
-    flight->finished = true;
+    f->finished = true;
 }
-
-void onSuccess(emscripten_fetch_t* f) { onDone(f); }
-void onError(emscripten_fetch_t* f) { onDone(f); }
-
-}  // namespace
 
 FetchHttp::FetchHttp(FetchHttpDesc desc) : desc_(desc) {}
 
 FetchHttp::~FetchHttp() {
     for (auto& f : flights_)
-        if (f->fetch) emscripten_fetch_close(f->fetch);
+        if (!f->finished) frogFetchDrop(f.get());
 }
 
 std::shared_ptr<HttpPending> FetchHttp::send(HttpRequest request) {
@@ -59,33 +81,13 @@ std::shared_ptr<HttpPending> FetchHttp::send(HttpRequest request) {
     auto flight = std::make_unique<Flight>();
     flight->pending = pending;
     flight->maxBytes = desc_.maxReplyBytes;
-    for (const auto& [k, v] : pending->request.headers) {
-        flight->headerStore.push_back(k);
-        flight->headerStore.push_back(v);
-    }
-    for (const auto& s : flight->headerStore) flight->headers.push_back(s.c_str());
-    flight->headers.push_back(nullptr);
-
-    emscripten_fetch_attr_t attr;
-    emscripten_fetch_attr_init(&attr);
-    std::strncpy(attr.requestMethod, pending->request.method.c_str(), sizeof attr.requestMethod - 1);
-    attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
-    attr.timeoutMSecs = desc_.timeoutMs;
-    attr.requestHeaders = flight->headers.data();
-    attr.requestData = pending->request.body.empty() ? nullptr : pending->request.body.data();
-    attr.requestDataSize = pending->request.body.size();
-    attr.onsuccess = onSuccess;
-    attr.onerror = onError;
-    attr.userData = flight.get();
-    Flight* raw = flight.get();
+    nlohmann::json headers = nlohmann::json::object();
+    for (const auto& [k, v] : pending->request.headers) headers[k] = v;
+    const HttpRequest& r = pending->request;
+    frogFetch(flight.get(), r.method.c_str(), r.url.c_str(),
+              headers.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str(), r.body.data(),
+              static_cast<int>(r.body.size()), static_cast<int>(desc_.timeoutMs));
     flights_.push_back(std::move(flight));
-    emscripten_fetch_t* f = emscripten_fetch(&attr, pending->request.url.c_str());
-    // Kept from the start, so a client destroyed mid-flight closes it and no callback finds a freed flight.
-    raw->fetch = f;
-    if (!f) {
-        raw->reply.error = "request not started";
-        raw->finished = true;
-    }
     return pending;
 }
 
@@ -96,8 +98,6 @@ void FetchHttp::poll() {
         f->handed = true;
         f->pending->reply = f->reply;
         f->pending->done = true;
-        if (f->fetch) emscripten_fetch_close(f->fetch);
-        f->fetch = nullptr;
     }
     flights_.erase(std::remove_if(flights_.begin(), flights_.end(), [](const auto& f) { return f->handed; }),
                    flights_.end());

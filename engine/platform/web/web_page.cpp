@@ -45,6 +45,8 @@ EM_JS(void, frogReady, (), {
     if (window.frogPage) { window.frogPage.ready(); window.frogPage.firstFrameDrawn(); }
 });
 EM_JS(int, frogCovered, (), { return window.frogPage && window.frogPage.covered() ? 1 : 0; });
+EM_JS(int, frogFullRatio, (), { return window.frogPage && window.frogPage.fullRatio ? 1 : 0; });
+EM_JS(int, frogFirstIn, (), { return !window.frogPage || window.frogPage.firstReady ? 1 : 0; });
 EM_JS(int, frogLateIn, (), { return !window.frogPage || window.frogPage.loadLate() ? 1 : 0; });
 EM_JS(void, frogAudioRunning, (int running), {
     if (window.frogAudio) window.frogAudio.setRunning(!!running);
@@ -69,7 +71,8 @@ WebPage::~WebPage() {
 
 double WebPage::pixelRatio() const {
     double r = emscripten_get_device_pixel_ratio();
-    return r > kMaxPixelRatio ? kMaxPixelRatio : r > 0 ? r : 1.0;
+    if (r <= 0) return 1.0;
+    return r > kMaxPixelRatio && !frogFullRatio() ? kMaxPixelRatio : r;
 }
 
 bool WebPage::createContext() {
@@ -101,6 +104,7 @@ bool WebPage::hidden() const {
     return frogCovered() != 0;
 }
 
+bool WebPage::firstPicturesIn() const { return frogFirstIn() != 0; }
 bool WebPage::latePicturesIn() const { return frogLateIn() != 0; }
 
 bool WebPage::takeBack() { return frogTakeBack() != 0; }

@@ -25,6 +25,8 @@ public:
     bool takeBack();
     // Tells the page loading is over (hides the loading bar) and the first frame is drawn.
     void ready();
+    // The first scene's pictures have arrived (they decode while the game starts).
+    bool firstPicturesIn() const;
     // The pictures only scenes after the first one show have arrived; asking starts them on their way.
     bool latePicturesIn() const;
     // Suspends or resumes the browser's audio output.
@@ -32,7 +34,8 @@ public:
 
     Input& input() { return input_; }
     int heightPx() const { return height_; }
-    // Drawing pixels per CSS pixel: the device's, capped at kMaxPixelRatio.
+    // Drawing pixels per CSS pixel: the device's, capped at kMaxPixelRatio (unless the page shows
+    // the pictures as drawn, for comparison).
     double pixelRatio() const;
     // A 3x phone drawn at 2x looks the same to the eye and costs half the pixels.
     static constexpr double kMaxPixelRatio = 2.0;

@@ -9,6 +9,7 @@
 
   window.frogPage = {
     backPressed: false,
+    firstReady: false, // the first scene's pictures are in
     lateReady: false,  // the pictures only other scenes show are in
     ready: function () { document.getElementById("loading").classList.add("done"); },
     // The game quits from its title: leave the page the way the player came (past the state pushed below).
@@ -34,33 +35,59 @@
   }
 
   // A pack is a run of files laid end to end; pictures are WebP, decoded by the browser and handed to
-  // the game as plain RGBA (a TGA image its picture reader takes as it takes PNG).
-  function tga(bitmap) {
-    var w = bitmap.width, h = bitmap.height;
-    var canvas = document.createElement("canvas");
-    canvas.width = w;
-    canvas.height = h;
-    var ctx = canvas.getContext("2d", { willReadFrequently: true });
-    ctx.drawImage(bitmap, 0, 0);
-    var rgba = ctx.getImageData(0, 0, w, h).data;
-    var out = new Uint8Array(18 + w * h * 4);
-    out[2] = 2;  // uncompressed true colour
-    out[12] = w & 255; out[13] = w >> 8; out[14] = h & 255; out[15] = h >> 8;
-    out[16] = 32; out[17] = 0x28;  // 8 alpha bits, rows top first
-    for (var i = 0, o = 18; i < rgba.length; i += 4, o += 4) {
-      out[o] = rgba[i + 2]; out[o + 1] = rgba[i + 1]; out[o + 2] = rgba[i]; out[o + 3] = rgba[i + 3];
+  // the game as plain RGBA (a TGA image its picture reader takes as it takes PNG). The decoding runs
+  // in a worker where the browser can, so the page's thread is free to start the game meanwhile.
+  function unpackIn(scope, buffer, entries) {
+    function tga(bitmap) {
+      var w = bitmap.width, h = bitmap.height;
+      var canvas = scope.OffscreenCanvas ? new scope.OffscreenCanvas(w, h) : document.createElement("canvas");
+      canvas.width = w;
+      canvas.height = h;
+      var ctx = canvas.getContext("2d", { willReadFrequently: true });
+      ctx.drawImage(bitmap, 0, 0);
+      var rgba = ctx.getImageData(0, 0, w, h).data;
+      var out = new Uint8Array(18 + w * h * 4);
+      out[2] = 2;  // uncompressed true colour
+      out[12] = w & 255; out[13] = w >> 8; out[14] = h & 255; out[15] = h >> 8;
+      out[16] = 32; out[17] = 0x28;  // 8 alpha bits, rows top first
+      for (var i = 0, o = 18; i < rgba.length; i += 4, o += 4) {
+        out[o] = rgba[i + 2]; out[o + 1] = rgba[i + 1]; out[o + 2] = rgba[i]; out[o + 3] = rgba[i + 3];
+      }
+      return out;
     }
-    return out;
+    return Promise.all(entries.map(function (e) {
+      var bytes = new Uint8Array(buffer, e[1], e[2]);
+      if (!e[3]) return { path: e[0], data: bytes.slice() };
+      return scope.createImageBitmap(new Blob([bytes], { type: "image/webp" }), { premultiplyAlpha: "none" })
+        .then(function (b) { var data = tga(b); b.close(); return { path: e[0], data: data }; });
+    }));
   }
+  var startedNow, started = new Promise(function (done) { startedNow = done; });  // the file system is there
+  var decoder = null;
+  try {
+    if (typeof OffscreenCanvas !== "undefined" && new OffscreenCanvas(1, 1).getContext("2d")) {
+      decoder = URL.createObjectURL(new Blob(["var unpackIn = " + unpackIn.toString() + ";\n" +
+        "onmessage = function (m) { unpackIn(self, m.data.buffer, m.data.entries).then(function (files) {" +
+        " postMessage(files, files.map(function (f) { return f.data.buffer; })); }); };"], { type: "text/javascript" }));
+    }
+  } catch (e) {}
+  // Two promises: the pack's plain files, then its pictures.
   function unpack(pack) {
-    return fetchKept(pack.file).then(function (r) { return r.arrayBuffer(); }).then(function (buffer) {
-      return Promise.all(pack.entries.map(function (e) {
-        var bytes = new Uint8Array(buffer, e[1], e[2]);
-        if (!e[3]) return { path: e[0], data: bytes };
-        return createImageBitmap(new Blob([bytes], { type: "image/webp" }), { premultiplyAlpha: "none" })
-          .then(function (b) { var data = tga(b); b.close(); return { path: e[0], data: data }; });
-      }));
+    var fetched = fetchKept(pack.file).then(function (r) { return r.arrayBuffer(); });
+    var files = fetched.then(function (buffer) {
+      return unpackIn(window, buffer, pack.entries.filter(function (e) { return !e[3]; }));
     });
+    var pictures = files.then(function () { return fetched; }).then(function (buffer) {
+      var entries = pack.entries.filter(function (e) { return e[3]; });
+      if (!decoder) return unpackIn(window, buffer, entries);
+      return new Promise(function (done, fail) {
+        var w = new Worker(decoder);
+        w.onmessage = function (m) { w.terminate(); done(m.data); };
+        w.onerror = function (e) { w.terminate(); fail(new Error("pictures: " + e.message)); };
+        w.postMessage({ buffer: buffer, entries: entries }, [buffer]);
+      });
+    });
+    return { files: files, pictures: pictures };
   }
   function write(files) {
     files.forEach(function (f) {
@@ -69,7 +96,22 @@
       Module.FS.writeFile(f.path, f.data);
     });
   }
-  var firstPack = unpack(build.first);
+  // The first pack's plain files start the game; its pictures may still be decoding then, and the
+  // game draws nothing until they are in.
+  // "?pictures=original" shows every picture as drawn, at full size and the device's own pixel ratio:
+  // the page as it looks before the cuts, to hold the shipped one against.
+  var original = /[?&]pictures=original\b/.test(location.search);
+  window.frogPage.fullRatio = original;
+  var first = unpack(build.first), firstPack = first.files;
+  (original ? unpack(build.original).pictures : first.pictures).then(function (files) {
+    performance.mark("frog:decoded first pictures");
+    return started.then(function () { write(files); window.frogPage.firstReady = true; });
+  }).catch(function (e) { loadingText.textContent = "cannot load: " + e.message; });
+  // The wasm compiles while the script and the pictures come.
+  var wasmModule = fetchKept(build.wasm.file).then(function (r) {
+    return WebAssembly.compileStreaming ? WebAssembly.compileStreaming(r)
+      : r.arrayBuffer().then(function (b) { return WebAssembly.compile(b); });
+  });
 
   // The Hangul font is large and most players never need it: it comes when a text with letters
   // beyond Latin is about to be shown (a typed name, a board row, a stored name).
@@ -200,8 +242,9 @@
   window.frogPage.loadLate = function () {
     if (!lateAsked) {
       lateAsked = true;
-      unpack(build.late).then(function (files) {
-        write(files);
+      var late = original ? { files: Promise.resolve([]), pictures: Promise.resolve([]) } : unpack(build.late);
+      Promise.all([late.files, late.pictures]).then(function (got) {
+        write(got[0].concat(got[1]));
         window.frogPage.lateReady = true;
         if ("serviceWorker" in navigator && location.protocol !== "file:")
           navigator.serviceWorker.register("sw.js").catch(function () {});
@@ -219,11 +262,9 @@
     canvas: document.getElementById("canvas"),
     locateFile: function (path) { return path.slice(-5) === ".wasm" ? build.wasm.file : path; },
     instantiateWasm: function (imports, done) {
-      var wasm = fetchKept(build.wasm.file);
-      (WebAssembly.instantiateStreaming ? WebAssembly.instantiateStreaming(wasm, imports)
-        : wasm.then(function (r) { return r.arrayBuffer(); }).then(function (b) { return WebAssembly.instantiate(b, imports); }))
-        .then(function (out) { done(out.instance, out.module); })
-        .catch(function (e) { loadingText.textContent = "cannot start: " + e.message; });
+      wasmModule.then(function (module) {
+        return WebAssembly.instantiate(module, imports).then(function (instance) { done(instance, module); });
+      }).catch(function (e) { loadingText.textContent = "cannot start: " + e.message; });
       return {};
     },
     preRun: [function () {
@@ -237,6 +278,7 @@
         return font;
       }).then(function () {
         fill.style.width = "100%";
+        startedNow();
         Module.removeRunDependency("first pack");
       }).catch(function (e) { loadingText.textContent = "cannot load: " + e.message; });
     }],
