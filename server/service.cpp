@@ -66,6 +66,8 @@ Service::Service(Store& store, Clock clock, ServiceOptions options)
     bodies_.store(std::make_shared<const Bodies>());
 }
 
+Service::~Service() { store_.unwatch(); }
+
 bool Service::start() {
     if (!reload()) return false;
     checkStore();

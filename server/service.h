@@ -66,6 +66,8 @@ public:
     using Clock = std::function<int64_t()>;
 
     Service(Store& store, Clock clock, ServiceOptions options = {});
+    // The store's watcher calls into the service: it stops first.
+    ~Service();
 
     // Builds both lists from the store and follows changes made elsewhere.
     bool start();

@@ -57,7 +57,9 @@ std::unique_ptr<PostgresStore> PostgresStore::open(const std::string& conninfo, 
     return store;
 }
 
-PostgresStore::~PostgresStore() {
+PostgresStore::~PostgresStore() { unwatch(); }
+
+void PostgresStore::unwatch() {
     stopping_ = true;
     if (listener_.joinable()) listener_.join();
 }

@@ -38,6 +38,7 @@ public:
     bool healthy() override;
     PoolStats poolStats() const override { return pool_->stats(); }
     void watch(std::function<void(const StoreChange&)> onChange) override;
+    void unwatch() override;
 
     // Parses a notification payload; nullopt for one this store did not send.
     static std::optional<StoreChange> parseNotice(std::string_view payload);

@@ -109,8 +109,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, std::str
 }
 
 SqliteStore::~SqliteStore() {
-    stopping_ = true;
-    if (watcher_.joinable()) watcher_.join();
+    unwatch();
     sqlite3_close(db_);
     if (lockFd_ >= 0) ::close(lockFd_);
 }
@@ -340,6 +339,11 @@ bool SqliteStore::addLevelEntry(const LevelEntry& entry, int64_t at, std::string
 }
 
 std::optional<int64_t> SqliteStore::dataVersion() { return countOf("PRAGMA data_version"); }
+
+void SqliteStore::unwatch() {
+    stopping_ = true;
+    if (watcher_.joinable()) watcher_.join();
+}
 
 void SqliteStore::watch(std::function<void(const StoreChange&)> onChange) {
     // data_version moves only when another connection (an operator command)

@@ -38,6 +38,7 @@ public:
     std::optional<int64_t> levelEntryCount() override;
     bool healthy() override;
     void watch(std::function<void(const StoreChange&)> onChange) override;
+    void unwatch() override;
 
 private:
     struct PendingWrite {

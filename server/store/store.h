@@ -107,8 +107,10 @@ public:
     virtual PoolStats poolStats() const { return {}; }
 
     // Calls `onChange` (from a store thread) when another process changes the
-    // lists. Stops when the store is destroyed.
+    // lists, until unwatch() or the store is destroyed.
     virtual void watch(std::function<void(const StoreChange&)> onChange) = 0;
+    // Returns once `onChange` is no longer called; safe to call twice.
+    virtual void unwatch() = 0;
 };
 
 struct StoreOptions {
