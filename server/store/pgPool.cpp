@@ -40,45 +40,58 @@ PoolStats Pool::stats() {
 }
 
 std::unique_ptr<Connection> Pool::acquire(Deadline deadline) {
-    std::unique_ptr<Connection> conn;
-    {
-        std::unique_lock lock(mutex_);
-        ++waiting_;
-        auto available = [&] { return !idle_.empty() || open_ < size_; };
-        bool ready = true;
-        if (deadline == noDeadline) free_.wait(lock, available);
-        else ready = free_.wait_until(lock, deadline, available);
-        --waiting_;
-        if (!ready) {
-            logEvent("error", "postgres_pool_wait", {{"message", "no connection free in time"}});
+    for (;;) {
+        std::unique_ptr<Connection> conn;
+        {
+            std::unique_lock lock(mutex_);
+            ++waiting_;
+            // One connect at a time: against a database that hangs, each
+            // attempt waits out its deadline, and a crowd of them would only
+            // pile up in its listen queue for it to work through once it is back.
+            auto available = [&] { return !idle_.empty() || (open_ < size_ && !connecting_); };
+            bool ready = true;
+            if (deadline == noDeadline) free_.wait(lock, available);
+            else ready = free_.wait_until(lock, deadline, available) && Clock::now() < deadline;
+            --waiting_;
+            if (!ready) {
+                logEvent("error", "postgres_pool_wait", {{"message", "no connection free in time"}});
+                return nullptr;
+            }
+            if (!idle_.empty()) {
+                conn = std::move(idle_.back());
+                idle_.pop_back();
+            } else {
+                ++open_;   // a slot left by a dropped connection: reconnect below
+                connecting_ = true;
+            }
+        }
+        if (conn) {
+            bool fresh = conn->generation == generation_ && Clock::now() - conn->idleSince < idleCheckAfter;
+            if (conn->looksAlive() && (fresh || conn->ping(deadline))) return conn;
+            logEvent("warn", "postgres_connection_replaced");
+            // A connection gone stale: the others idle beside it probably are too.
+            suspectIdle();
+            conn.reset();
+            std::lock_guard lock(mutex_);
+            --open_;
+            free_.notify_all();
+            continue;   // the next idle one, or a new connection
+        }
+        std::string error;
+        conn = Connection::open(conninfo_, deadline, error);
+        {
+            std::lock_guard lock(mutex_);
+            connecting_ = false;
+            if (!conn) --open_;
+            free_.notify_all();
+        }
+        if (!conn) {
+            logEvent("error", "postgres_connect", {{"message", error}});
             return nullptr;
         }
-        if (!idle_.empty()) {
-            conn = std::move(idle_.back());
-            idle_.pop_back();
-        } else {
-            ++open_;   // a slot left by a dropped connection: reconnect below
-        }
-    }
-    if (conn) {
-        bool fresh = conn->generation == generation_ && Clock::now() - conn->idleSince < idleCheckAfter;
-        if (conn->looksAlive() && (fresh || conn->ping(deadline))) return conn;
-        logEvent("warn", "postgres_connection_replaced");
-        // A connection gone stale: the others idle beside it probably are too.
-        suspectIdle();
-        conn.reset();
-    }
-    std::string error;
-    conn = Connection::open(conninfo_, deadline, error);
-    if (conn) {
         conn->generation = generation_;
         return conn;
     }
-    logEvent("error", "postgres_connect", {{"message", error}});
-    std::lock_guard lock(mutex_);
-    --open_;
-    free_.notify_one();
-    return nullptr;
 }
 
 void Pool::release(std::unique_ptr<Connection> conn) {

@@ -53,6 +53,7 @@ private:
     std::condition_variable free_;
     std::vector<std::unique_ptr<Connection>> idle_;   // the most recently used last
     size_t open_ = 0;                                 // idle, leased or connecting
+    bool connecting_ = false;
     int waiting_ = 0;
     std::atomic<uint64_t> generation_{0};
     // Cancels still out; shared with the threads sending them, which may outlive the pool.
