@@ -19,6 +19,7 @@ void Engine::applySceneLoad() {
     int index = pendingScene_;
     pendingScene_ = -1;
     world_->clearScene();
+    if (recorder_.armed()) recorder_.begin(random_, screen_);
     if (!scenes_ || !scenes_(*world_, index)) {
         log_.info("unknown scene " + std::to_string(index));
         return;
@@ -37,6 +38,7 @@ void Engine::step(double dt) {
 
     if (services_.http) services_.http->poll();
     const auto& events = input_.beginFrame();
+    if (recorder_.recording()) recorder_.frame(dt, events, input_.backReleasedThisFrame(), screen_);
     world_->runStarts();
     world_->dispatchPointer(events);
     world_->runUpdates();
