@@ -1,5 +1,7 @@
 #include "engine/core/engine.h"
 
+#include "engine/core/replay/state_hash.h"
+
 namespace engine {
 
 Engine::Engine(const Registry& registry, SceneBuilder scenes, Services services, uint64_t seed)
@@ -38,7 +40,7 @@ void Engine::step(double dt) {
 
     if (services_.http) services_.http->poll();
     const auto& events = input_.beginFrame();
-    if (recorder_.recording()) recorder_.frame(dt, events, input_.backReleasedThisFrame(), screen_);
+    if (recorder_.recording()) recorder_.frame(dt, events, input_.backReleasedThisFrame(), screen_, stateHash(*this));
     world_->runStarts();
     world_->dispatchPointer(events);
     world_->runUpdates();

@@ -29,13 +29,15 @@ void Recorder::fail(std::string why) {
     error_ = std::move(why);
 }
 
-void Recorder::frame(double dt, const std::vector<PointerEvent>& events, bool back, ScreenSize screen) {
+void Recorder::frame(double dt, const std::vector<PointerEvent>& events, bool back, ScreenSize screen,
+                     uint64_t stateBefore) {
     if (!recording_) return;
     // The replay steps by ticks / rate, so only a step that is exactly that can be played again.
     double rate = rate_;
     double ticks = std::nearbyint(dt * rate);
     if (!(ticks >= 0 && ticks <= 1e6) || ticks / rate != dt) return fail("time step is not whole ticks");
     writer_.frame(static_cast<uint32_t>(ticks), events, back, screen);
+    stateBefore_ = stateBefore;
     if (writer_.size() > kMaxBytes) fail("recording too long");
 }
 

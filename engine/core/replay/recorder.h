@@ -22,12 +22,13 @@ public:
     uint32_t ticksPerSecond() const { return rate_; }
     bool armed() const { return armed_; }
     void begin(const Random& random, ScreenSize screen);
-    void frame(double dt, const std::vector<PointerEvent>& events, bool back, ScreenSize screen);
+    // `stateBefore` is the engine's state hash before this frame runs.
+    void frame(double dt, const std::vector<PointerEvent>& events, bool back, ScreenSize screen, uint64_t stateBefore);
     void stop() { recording_ = armed_ = false; }
 
     bool recording() const { return recording_; }
     // The whole recording so far; empty when none is running.
-    std::string bytes() const { return recording_ ? writer_.bytes() : std::string(); }
+    std::string bytes() const { return recording_ ? writer_.bytes(stateBefore_) : std::string(); }
     // Why the last recording stopped on its own (a time step that is not whole ticks, too long).
     const std::string& error() const { return error_; }
 
@@ -36,6 +37,7 @@ private:
     RecordingStart start_;
     RecordingWriter writer_;
     uint32_t rate_ = 1000;
+    uint64_t stateBefore_ = 0;
     bool armed_ = false;
     bool recording_ = false;
     std::string error_;

@@ -10,7 +10,7 @@ constexpr int kMaxScreen = 16384;
 constexpr size_t kMaxValues = 16;
 constexpr size_t kMaxValueName = 64;
 
-enum Op : uint8_t { kEnd = 0, kRun, kTicks, kDown, kUp, kMove, kRaw, kBack, kScreen };
+enum Op : uint8_t { kEnd = 0, kRun, kTicks, kDown, kUp, kMove, kRaw, kBack, kScreen, kCheck };
 
 void putVarint(std::string& b, uint64_t v) {
     while (v >= 0x80) {
@@ -145,11 +145,20 @@ void RecordingWriter::frame(uint32_t ticks, const std::vector<PointerEvent>& eve
     ++run_;
 }
 
-std::string RecordingWriter::bytes() const {
+std::string RecordingWriter::bytes(std::optional<uint64_t> check) const {
     std::string out = buf_;
+    uint32_t before = run_ > 0 ? run_ - 1 : 0;
+    if (before > 0) {
+        out += static_cast<char>(kRun);
+        putVarint(out, before);
+    }
+    if (check) {
+        out += static_cast<char>(kCheck);
+        putU64(out, *check);
+    }
     if (run_ > 0) {
         out += static_cast<char>(kRun);
-        putVarint(out, run_);
+        putVarint(out, 1);
     }
     out += static_cast<char>(kEnd);
     return out;
@@ -187,6 +196,7 @@ bool RecordingReader::open(std::string_view raw, const Limits& limits) {
     lastX_ = lastY_ = 0;
     if (!walk(false, nullptr)) return false;
     at_ = bodyAt_;
+    check_.reset();
     ticks_ = runLeft_ = 0;
     lastX_ = lastY_ = 0;
     return true;
@@ -196,6 +206,7 @@ bool RecordingReader::next(RecordedFrame& out) {
     out.events.clear();
     out.back = false;
     out.screen.reset();
+    out.check.reset();
     if (runLeft_ > 0) {
         --runLeft_;
         out.ticks = ticks_;
@@ -222,6 +233,8 @@ bool RecordingReader::walk(bool keep, RecordedFrame* out) {
                 if (keep) {
                     runLeft_ = n - 1;
                     out->ticks = ticks_;
+                    out->check = check_;
+                    check_.reset();
                     return true;
                 }
                 frames_ += n;
@@ -270,6 +283,12 @@ bool RecordingReader::walk(bool keep, RecordedFrame* out) {
             case kBack:
                 if (keep) out->back = true;
                 break;
+            case kCheck: {
+                uint64_t h;
+                if (!c.u64(h)) return error_ = "broken check", false;
+                if (keep) check_ = h;
+                break;
+            }
             case kScreen: {
                 uint32_t w, h;
                 if (!c.small(w, kMaxScreen) || !c.small(h, kMaxScreen) || w == 0 || h == 0) return error_ = "broken screen size", false;

@@ -33,6 +33,8 @@ struct RecordedFrame {
     std::vector<PointerEvent> events;
     bool back = false;
     std::optional<ScreenSize> screen;
+    // The state hash the engine had before this frame was stepped, when the recording kept it.
+    std::optional<uint64_t> check;
 };
 
 // Appends frames to the raw byte form as they are played.
@@ -40,8 +42,9 @@ class RecordingWriter {
 public:
     void begin(const RecordingHeader& header);
     void frame(uint32_t ticks, const std::vector<PointerEvent>& events, bool back, ScreenSize screen);
-    // The bytes so far, closed so that they read as a whole recording.
-    std::string bytes() const;
+    // The bytes so far, closed so that they read as a whole recording; `check` is the state hash from
+    // before the last frame, so a replay can tell it reached the same state.
+    std::string bytes(std::optional<uint64_t> check = std::nullopt) const;
     size_t size() const { return buf_.size(); }
 
 private:
@@ -78,6 +81,7 @@ private:
     Limits limits_;
     long long frames_ = 0;
     uint32_t ticks_ = 0, runLeft_ = 0;
+    std::optional<uint64_t> check_;
     int32_t lastX_ = 0, lastY_ = 0;
     std::string error_;
 };
