@@ -16,7 +16,8 @@ namespace {
 constexpr int done = 0, storeFailed = 1, badUsage = 2, partly = 3;
 
 void printEntry(std::ostream& out, const Entry& e) {
-    out << e.id << '\t' << isoTime(e.at) << '\t' << e.score << '=' << e.name << ',' << e.jumpText << '\n';
+    out << e.id << '\t' << isoTime(e.at) << '\t' << e.score << '=' << e.name << ',' << e.jumpText << '\t'
+        << (e.verified ? "verified" : "unverified") << '\n';
 }
 
 void printRow(std::ostream& out, Board board, const StoredRow& r, const std::string& more = "") {
@@ -125,7 +126,7 @@ int top(const Config& c, Store& store, std::ostream& out, std::ostream& err) {
     }
     std::optional<int64_t> week;
     if (which == "read") week = weekStart(nowMicros());
-    auto list = buildList(store, week);
+    auto list = buildList(store, week, c.rankVerifiedOnly);
     if (!list) return storeFailed;
     int rank = 1;
     for (const auto& e : list->entries()) {
