@@ -4,7 +4,11 @@
 #include <map>
 #include <string>
 
+#include "engine/core/replay/recording.h"
+#include "engine/platform/zlib/zlib_compressor.h"
+#include "game/common/round_recording.h"
 #include "round/round_driver.h"
+#include "unpack.h"
 
 namespace replaytest {
 
@@ -59,6 +63,53 @@ inline Upload playAndUpload(uint64_t seed, int landings) {
     EXPECT_EQ(sent.size(), 1u);
     if (!sent.empty()) u.form = parseForm(sent[0].pending->request.body);
     return u;
+}
+
+inline std::string rawOf(const Upload& u) {
+    auto packed = replay::fromBase64url(u.form.at("dataReplay"));
+    auto raw = packed ? replay::inflateCapped(*packed, 1 << 20) : std::nullopt;
+    return raw.value_or("");
+}
+
+// Reads every frame back and writes them again, letting `edit` change the list on the way.
+inline std::string rewritten(const std::string& raw, void (*edit)(std::vector<engine::RecordedFrame>&)) {
+    engine::RecordingReader reader;
+    EXPECT_TRUE(reader.open(raw, {1000000, 1000000, 1000000})) << reader.error();
+    std::vector<engine::RecordedFrame> frames;
+    std::optional<uint64_t> check;
+    for (engine::RecordedFrame f; reader.next(f);) {
+        if (f.check) check = f.check;
+        frames.push_back(f);
+    }
+    edit(frames);
+    engine::RecordingWriter w;
+    w.begin(reader.header());
+    engine::ScreenSize screen = reader.header().screen;
+    for (const auto& f : frames) {
+        if (f.screen) screen = *f.screen;
+        w.frame(f.ticks, f.events, f.back, screen);
+    }
+    return w.bytes(check);
+}
+
+// Raw bytes packed as the game packs them for the upload.
+inline std::string fieldOf(const std::string& raw) {
+    engine::ZlibCompressor zlib;
+    return game::base64url(zlib.deflate(raw));
+}
+
+// The thirtieth press of the round, one frame later.
+inline void moveThirtiethPress(std::vector<engine::RecordedFrame>& frames) {
+    int presses = 0;
+    for (size_t k = 0; k + 1 < frames.size(); ++k) {
+        auto& ev = frames[k].events;
+        for (size_t e = 0; e < ev.size(); ++e)
+            if (ev[e].kind == engine::PointerEvent::Kind::Down && ++presses == 30) {
+                frames[k + 1].events.insert(frames[k + 1].events.begin(), ev[e]);
+                ev.erase(ev.begin() + static_cast<long>(e));
+                return;
+            }
+    }
 }
 
 }  // namespace replaytest

@@ -12,38 +12,13 @@
 
 namespace {
 
+using replaytest::rawOf;
+using replaytest::rewritten;
 using replaytest::Upload;
 
 const Upload& roundOf51() {
     static const Upload u = replaytest::playAndUpload(7, 51);
     return u;
-}
-
-std::string rawOf(const Upload& u) {
-    auto packed = replay::fromBase64url(u.form.at("dataReplay"));
-    auto raw = packed ? replay::inflateCapped(*packed, 1 << 20) : std::nullopt;
-    return raw.value_or("");
-}
-
-// Reads every frame back and writes them again, letting `edit` change the list on the way.
-std::string rewritten(const std::string& raw, void (*edit)(std::vector<engine::RecordedFrame>&)) {
-    engine::RecordingReader reader;
-    EXPECT_TRUE(reader.open(raw, {1000000, 1000000, 1000000})) << reader.error();
-    std::vector<engine::RecordedFrame> frames;
-    std::optional<uint64_t> check;
-    for (engine::RecordedFrame f; reader.next(f);) {
-        if (f.check) check = f.check;
-        frames.push_back(f);
-    }
-    edit(frames);
-    engine::RecordingWriter w;
-    w.begin(reader.header());
-    engine::ScreenSize screen = reader.header().screen;
-    for (const auto& f : frames) {
-        if (f.screen) screen = *f.screen;
-        w.frame(f.ticks, f.events, f.back, screen);
-    }
-    return w.bytes(check);
 }
 
 TEST(roundReplay, aPlayedRoundReplaysToTheScoreAndLandingsItUploaded) {
@@ -65,19 +40,7 @@ TEST(roundReplay, aPlayedRoundReplaysToTheScoreAndLandingsItUploaded) {
 
 TEST(roundReplay, aPointerEventMovedByOneFrameNoLongerReachesTheRecordedState) {
     std::string raw = rawOf(roundOf51());
-    std::string moved = rewritten(raw, [](std::vector<engine::RecordedFrame>& frames) {
-        // The thirtieth press of the round, one frame later.
-        int presses = 0;
-        for (size_t k = 0; k + 1 < frames.size(); ++k) {
-            auto& ev = frames[k].events;
-            for (size_t e = 0; e < ev.size(); ++e)
-                if (ev[e].kind == engine::PointerEvent::Kind::Down && ++presses == 30) {
-                    frames[k + 1].events.insert(frames[k + 1].events.begin(), ev[e]);
-                    ev.erase(ev.begin() + static_cast<long>(e));
-                    return;
-                }
-        }
-    });
+    std::string moved = rewritten(raw, replaytest::moveThirtiethPress);
     ASSERT_NE(moved, raw);
     replay::Replayer r(FROG_CONTENT_DIR);
     EXPECT_EQ(r.playRaw(rewritten(raw, [](std::vector<engine::RecordedFrame>&) {})).error, "");
