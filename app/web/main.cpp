@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "engine/platform/web/html_keyboard.h"
 #include "engine/platform/web/local_storage_settings.h"
 #include "engine/platform/web/web_audio.h"
+#include "engine/platform/web/stb_compressor.h"
 #include "engine/platform/web/web_page.h"
 #include "game/register.h"
 
@@ -216,10 +218,15 @@ int main() {
     auto* registry = new engine::Registry();
     game::registerAll(*registry);
     auto* loader = new engine::SceneLoader(kContentDir, *registry);
-    engine::Services services{settings, http, app->keyboard, app->ads, audio};
+    auto* compressor = new engine::StbCompressor();
+    engine::Services services{settings, http, app->keyboard, app->ads, audio, compressor, [] {
+                                  std::random_device entropy;
+                                  return (static_cast<uint64_t>(entropy()) << 32) ^ entropy();
+                              }};
     auto seed = static_cast<uint64_t>(emscripten_get_now() * 1000.0);
     app->engine = new engine::Engine(
         *registry, [loader](engine::World& w, int index) { return loader->build(w, index); }, services, seed);
+    app->engine->recorder().setTicksPerSecond(frameloop::kTicksPerSecond);
     app->engine->log().setSink([](const std::string& line) {
         std::fprintf(stderr, "[%lld] %s\n", app->engine->frame(), line.c_str());
     });
@@ -230,7 +237,6 @@ int main() {
     app->engine->setScreen({w, h});
     app->engine->boot(frogStartScene());
     frogInstallStateHook();
-    app->last = emscripten_get_now() / 1000.0;
     emscripten_set_main_loop_arg(frame, nullptr, 0, false);
     return 0;
 }

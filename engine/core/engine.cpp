@@ -21,7 +21,10 @@ void Engine::applySceneLoad() {
     int index = pendingScene_;
     pendingScene_ = -1;
     world_->clearScene();
-    if (recorder_.armed()) recorder_.begin(random_, screen_);
+    if (recorder_.armed()) {
+        if (services_.freshSeed) random_.reseed(services_.freshSeed());
+        recorder_.begin(random_, screen_);
+    }
     if (!scenes_ || !scenes_(*world_, index)) {
         log_.info("unknown scene " + std::to_string(index));
         return;

@@ -33,6 +33,9 @@ struct Services {
     AdService* ads = nullptr;
     Audio* audio = nullptr;
     Compressor* compressor = nullptr;  // none: uploads carry no recording
+    // A fresh seed for each recorded round; none (the headless runner, tests): the round goes on with the
+    // generator as it is, so a fixed --seed gives the same rounds as ever.
+    std::function<uint64_t()> freshSeed = nullptr;
 };
 
 struct SoundEvent {
