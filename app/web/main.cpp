@@ -14,6 +14,7 @@
 #include "engine/core/content/field_json.h"
 #include "engine/core/content/scene_loader.h"
 #include "engine/core/engine.h"
+#include "engine/core/replay/state_hash.h"
 #include "engine/core/scene/camera_math.h"
 #include "engine/platform/gles2/gles2_renderer.h"
 #include "engine/platform/house_ads/house_ads.h"
@@ -23,6 +24,7 @@
 #include "engine/platform/web/web_audio.h"
 #include "engine/platform/web/stb_compressor.h"
 #include "engine/platform/web/web_page.h"
+#include "game/common/round_recording.h"
 #include "game/register.h"
 
 namespace {
@@ -51,6 +53,10 @@ EM_JS(void, frogInstallStateHook, (), {
         _free(p);
         return JSON.parse(UTF8ToString(out));
     };
+    // The round's recording so far (as the upload would carry it) and the state it has reached, read
+    // between two frames so that a native replay can be compared with this page.
+    Module.frogRecording = function() { return UTF8ToString(_frog_recording()); };
+    Module.frogStateHash = function() { return UTF8ToString(_frog_state_hash()); };
 });
 
 struct App {
@@ -193,6 +199,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* frog_state(const char* names) {
     }
     out["objects"] = std::move(objects);
     app->state = out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return app->state.c_str();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* frog_recording() {
+    if (!app) return "";
+    app->state = game::recordingField(*app->engine);
+    return app->state.c_str();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* frog_state_hash() {
+    if (!app) return "";
+    char hex[24];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(engine::stateHash(*app->engine)));
+    app->state = hex;
     return app->state.c_str();
 }
 
