@@ -2,13 +2,14 @@
 
 #include <cstdlib>
 
-#include <stb/stb_image_write.h>
+// Declared by stb_image_write only beside its code, which is compiled once with the asset drawing code
+// the page also runs.
+extern "C" unsigned char* stbi_zlib_compress(unsigned char* data, int data_len, int* out_len, int quality);
 
 namespace engine {
 
 std::string StbCompressor::deflate(std::string_view bytes) {
     int length = 0;
-    // The writer's code is compiled once, with the asset drawing code the page also runs.
     unsigned char* packed = stbi_zlib_compress(reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.data())),
                                                static_cast<int>(bytes.size()), &length, 8);
     if (!packed) return {};
