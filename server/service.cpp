@@ -205,12 +205,22 @@ std::optional<Reply> Service::checkRecording(ScoreWrite& write) {
     if (write.replay.empty() || !replays_) return std::nullopt;
     ReplayVerdict verdict = replays_->verify(std::move(write.replay), write.score, write.jumps);
     write.replay.clear();
-    if (verdict.kind == ReplayVerdict::Kind::busy) return Reply{503, "not stored: replays busy\n"};
-    if (verdict.kind == ReplayVerdict::Kind::refused) return Reply{422, verdict.reason + "\n"};
+    if (verdict.kind == ReplayVerdict::Kind::busy) {
+        metrics_.replay(ReplayResult::busy);
+        return Reply{503, "not stored: replays busy\n"};
+    }
+    if (verdict.kind == ReplayVerdict::Kind::refused) {
+        metrics_.replay(verdict.seed.empty() ? ReplayResult::bad : ReplayResult::mismatched);
+        return Reply{422, verdict.reason + "\n"};
+    }
     // A recording ranks once: the same round uploaded again, under any name, is refused.
     auto used = store_.seedUsed(verdict.seed);
     if (!used) return Reply{503, "not stored\n"};
-    if (*used) return Reply{422, "recording already used by another entry\n"};
+    if (*used) {
+        metrics_.replay(ReplayResult::reused);
+        return Reply{422, "recording already used by another entry\n"};
+    }
+    metrics_.replay(ReplayResult::verified);
     write.verified = true;
     write.seed = verdict.seed;
     return std::nullopt;

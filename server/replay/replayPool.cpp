@@ -16,12 +16,12 @@ ReplayVerdict judgeReplay(const replay::Outcome& o, int32_t score, int32_t jumps
     char seed[40];
     std::snprintf(seed, sizeof seed, "%016" PRIx64 "%016" PRIx64, o.seed[0], o.seed[1]);
     v.seed = seed;
-    if (!o.uploadOffered) v.reason = "the recording ends where the game offers no upload";
-    else if (o.score != score)
-        v.reason = "the recording plays to " + std::to_string(o.score) + ", not " + std::to_string(score);
-    else if (o.landings != jumps)
-        v.reason = "the recording lands " + std::to_string(o.landings) + " times, not " + std::to_string(jumps);
+    if (!o.uploadOffered) v.reason = "recording ends where the game offers no upload";
+    else if (o.score != score) v.reason = "recording plays to another score";
+    else if (o.landings != jumps) v.reason = "recording lands another number of times";
     else v.kind = ReplayVerdict::Kind::verified;
+    v.detail = "played " + std::to_string(o.score) + " with " + std::to_string(o.landings) + " landings in " +
+               std::to_string(o.frames) + " frames; claimed " + std::to_string(score) + " with " + std::to_string(jumps);
     return v;
 }
 
@@ -49,7 +49,7 @@ ReplayVerdict ReplayPool::verify(std::string field, int32_t score, int32_t jumps
         std::lock_guard lock(mutex_);
         if (stopping_ || queue_.size() >= options_.queue) {
             ++busy_;
-            return ReplayVerdict{ReplayVerdict::Kind::busy, "replays queue full", {}};
+            return ReplayVerdict{ReplayVerdict::Kind::busy, "replays queue full", {}, {}};
         }
         queue_.push_back(job);
     }
@@ -75,7 +75,7 @@ void ReplayPool::work() {
         else if (outcome.error.empty()) ++mismatched_;
         else ++bad_;
         if (v.kind != ReplayVerdict::Kind::verified)
-            logEvent("info", "replay_refused", {{"reason", v.reason}, {"frames", outcome.frames}});
+            logEvent("info", "replay_refused", {{"reason", v.reason}, {"detail", v.detail}, {"frames", outcome.frames}});
         job->done.set_value(std::move(v));
     }
 }

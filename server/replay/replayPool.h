@@ -20,7 +20,8 @@ namespace frogrank {
 struct ReplayVerdict {
     enum class Kind { verified, refused, busy };
     Kind kind = Kind::refused;
-    std::string reason;  // why it was refused, one line
+    std::string reason;  // why it was refused: one of a few fixed lines, so metrics can count them
+    std::string detail;  // the numbers behind it, for the event log
     std::string seed;    // the round's generator state in hex, once played
 };
 

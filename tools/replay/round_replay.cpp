@@ -109,7 +109,7 @@ Outcome Replayer::playRaw(std::string_view raw, const Limits& limits) {
         }
         if (f.back) eng.input().backReleased();
         if (f.check && engine::stateHash(eng) != *f.check)
-            return refused("replayed state differs from the recorded one before frame " + std::to_string(out.frames + 1));
+            return refused("replayed state differs from the recorded one");
         eng.step(static_cast<double>(f.ticks) / rate);
         ++out.frames;
         if ((out.frames & 511) == 0 &&

@@ -43,7 +43,7 @@ struct Fixture {
         po.limits = limits;
         pool = std::make_unique<ReplayPool>(po);
         service = std::make_unique<Service>(*store, [] { return int64_t{1'797'811'200} * microsPerSecond; },
-                                            ServiceOptions{0, 1, verifiedOnly, pool.get()});
+                                            ServiceOptions{0, 1, nullptr, verifiedOnly, pool.get()});
         EXPECT_TRUE(service->reload());
     }
     Reply write(const std::string& b) { return service->writeScore(b, "10.0.0.1"); }
@@ -81,9 +81,9 @@ TEST(replayedWrite, claimsTheRecordingDoesNotPlayToAreRefusedWithAReasonAndNothi
         const char* reason;
     };
     const std::vector<Case> cases = {
-        {"score one higher", body(plusOne(a.nowScore), "Ann", "051", field), "plays to"},
-        {"one landing more", body(a.nowScore, "Ann", "052", field), "lands 51 times"},
-        {"another round's recording", body(a.nowScore, "Ann", "051", roundB().form.at("dataReplay")), "plays to"},
+        {"score one higher", body(plusOne(a.nowScore), "Ann", "051", field), "plays to another score"},
+        {"one landing more", body(a.nowScore, "Ann", "052", field), "lands another number of times"},
+        {"another round's recording", body(a.nowScore, "Ann", "051", roundB().form.at("dataReplay")), "plays to another score"},
         {"one press a frame later", body(a.nowScore, "Ann", "051", replaytest::fieldOf(replaytest::rewritten(raw, replaytest::moveThirtiethPress))), "state differs"},
         {"recording cut short", body(a.nowScore, "Ann", "051", field.substr(0, field.size() - 40)), "unpack"},
         {"garbage", body(a.nowScore, "Ann", "051", std::string(3000, 'Q')), "unpack"},
