@@ -121,14 +121,30 @@ Session playSession(uint64_t seed, double roundSeconds) {
 
 }  // namespace
 
-// usage: replay_bench [ROUND_SECONDS] [REPLAYS]   (defaults: 180 s, 2000 replays per thread count)
+// usage: replay_bench [ROUND_SECONDS] [REPLAYS] [--upload FILE]
+//   defaults: 180 s, 2000 replays per thread count; --upload writes the session's upload body and stops.
 int main(int argc, char** argv) {
-    double seconds = argc > 1 ? std::atof(argv[1]) : 180;
-    int replays = argc > 2 ? std::atoi(argv[2]) : 2000;
+    double seconds = 180;
+    int replays = 2000, positional = 0;
+    std::string uploadFile;
+    for (int k = 1; k < argc; ++k) {
+        std::string a = argv[k];
+        if (a == "--upload" && k + 1 < argc) uploadFile = argv[++k];
+        else if (positional++ == 0) seconds = std::atof(argv[k]);
+        else replays = std::atoi(argv[k]);
+    }
     Session s = playSession(3, seconds);
     if (s.field.empty()) {
         std::fprintf(stderr, "the session did not reach its upload\n");
         return 1;
+    }
+    if (!uploadFile.empty()) {
+        FILE* f = std::fopen(uploadFile.c_str(), "w");
+        if (!f) return 1;
+        std::fprintf(f, "dataCHK=%s&dataWrite=%s%%3DAnn%%2C%s&dataReplay=%s", s.score.c_str(), s.score.c_str(),
+                     s.jump.c_str(), s.field.c_str());
+        std::fclose(f);
+        return 0;
     }
     auto packed = replay::fromBase64url(s.field);
     auto raw = replay::inflateCapped(*packed, 1 << 20);

@@ -2,6 +2,10 @@
 
 #include "log.h"
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <cinttypes>
 #include <cstdio>
 
@@ -58,6 +62,9 @@ ReplayVerdict ReplayPool::verify(std::string field, int32_t score, int32_t jumps
 }
 
 void ReplayPool::work() {
+    // Reads are answered from memory on the network threads; a replay must not take their cores, so its
+    // thread runs at a lower priority (Linux gives each thread its own nice value).
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), options_.nice);
     // Each thread keeps its own game: class-wide values are per thread.
     replay::Replayer replayer(options_.contentDir);
     for (;;) {
