@@ -26,6 +26,7 @@
 #include "engine/platform/web/web_page.h"
 #include "game/common/round_recording.h"
 #include "game/register.h"
+#include "round_replay.h"
 
 namespace {
 
@@ -57,6 +58,14 @@ EM_JS(void, frogInstallStateHook, (), {
     // between two frames so that a native replay can be compared with this page.
     Module.frogRecording = function() { return UTF8ToString(_frog_recording()); };
     Module.frogStateHash = function() { return UTF8ToString(_frog_state_hash()); };
+    // A raw recording made elsewhere (base64url), played through this page's own build of the game.
+    Module.frogReplay = function(raw) {
+        var n = lengthBytesUTF8(raw) + 1, p = _malloc(n);
+        stringToUTF8(raw, p, n);
+        var out = _frog_replay(p);
+        _free(p);
+        return JSON.parse(UTF8ToString(out));
+    };
 });
 
 struct App {
@@ -213,6 +222,25 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* frog_state_hash() {
     char hex[24];
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(engine::stateHash(*app->engine)));
     app->state = hex;
+    return app->state.c_str();
+}
+
+// For the browser test: the class-wide values are shared with the page's own game, so the page is not
+// played on after a replay.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* frog_replay(const char* rawBase64url) {
+    if (!app) return "{}";
+    auto raw = game::fromBase64url(rawBase64url ? rawBase64url : "");
+    nlohmann::json out = nlohmann::json::object();
+    if (!raw) {
+        out["error"] = "not base64url";
+    } else {
+        replay::Replayer replayer(kContentDir);
+        replay::Outcome o = replayer.playRaw(*raw);
+        char hex[24];
+        std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(o.stateHash));
+        out = {{"error", o.error}, {"score", o.score}, {"landings", o.landings}, {"frames", o.frames}, {"stateHash", hex}};
+    }
+    app->state = out.dump();
     return app->state.c_str();
 }
 

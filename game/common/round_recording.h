@@ -1,6 +1,7 @@
 #pragma once
 // The round's recording as the game starts it and as the upload carries it.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,5 +25,7 @@ std::string recordingField(engine::Engine& engine);
 long long landingsOfLastRound(const engine::SettingsStore& settings);
 
 std::string base64url(std::string_view bytes);
+// Strict base64url without padding: any other character, or a length no encoder makes, gives nothing.
+std::optional<std::string> fromBase64url(std::string_view text);
 
 }  // namespace game

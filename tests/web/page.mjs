@@ -58,6 +58,10 @@ export function replayBin() {
   return join(dirname(dirname(rankBin())), 'tools/replay/frog_replay');
 }
 
+export function headlessBin() {
+  return join(dirname(dirname(replayBin())), 'headless_runner/frog_headless');
+}
+
 export async function launchPhone() {
   const args = ['--use-gl=swiftshader', '--enable-unsafe-swiftshader'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');

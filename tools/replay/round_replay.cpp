@@ -16,7 +16,6 @@
 #include "game/score/scoreUpload.h"
 #include "game/title/AdmobManager.h"
 #include "game/title/startSet.h"
-#include "unpack.h"
 
 namespace replay {
 namespace {
@@ -52,15 +51,6 @@ Replayer::Replayer(std::string contentDir) {
 }
 
 Replayer::~Replayer() { registry_.resetClassValues(); }
-
-Outcome Replayer::playField(std::string_view field, const Limits& limits) {
-    if (field.size() > limits.maxField) return refused("recording too large");
-    auto packed = fromBase64url(field);
-    if (!packed) return refused("recording is not base64url");
-    auto raw = inflateCapped(*packed, limits.maxRaw);
-    if (!raw) return refused("recording does not unpack within its cap");
-    return playRaw(*raw, limits);
-}
 
 Outcome Replayer::playRaw(std::string_view raw, const Limits& limits) {
     using Clock = std::chrono::steady_clock;

@@ -4,10 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include "game/common/round_recording.h"
+
 namespace replay {
 
-// Strict base64url without padding: any other character, or a length no encoder makes, gives nothing.
-std::optional<std::string> fromBase64url(std::string_view text);
+using game::fromBase64url;
 // A zlib stream whose unpacked form is at most `cap` bytes; nothing when it is broken or larger.
 std::optional<std::string> inflateCapped(std::string_view packed, size_t cap);
 

@@ -248,7 +248,9 @@ bool RecordingReader::walk(bool keep, RecordedFrame* out) {
             case kUp:
             case kMove: {
                 int64_t dx, dy;
-                if (!c.zigzag(dx) || !c.zigzag(dy)) return error_ = "broken pointer event", false;
+                constexpr int64_t kFar = int64_t{1} << 40;  // bounded before adding, so the sum cannot overflow
+                if (!c.zigzag(dx) || !c.zigzag(dy) || dx > kFar || dx < -kFar || dy > kFar || dy < -kFar)
+                    return error_ = "broken pointer event", false;
                 int64_t x = lastX_ + dx, y = lastY_ + dy;
                 if (x < -kMaxScreen * 16 || x > 2 * kMaxScreen * 16 || y < -kMaxScreen * 16 || y > 2 * kMaxScreen * 16)
                     return error_ = "pointer far off the screen", false;

@@ -2,8 +2,7 @@
 
 #include <cstdlib>
 
-// Declared by stb_image_write only beside its code, which is compiled once with the asset drawing code
-// the page also runs.
+// Declared by stb_image_write only beside its code (stb_deflate.c).
 extern "C" unsigned char* stbi_zlib_compress(unsigned char* data, int data_len, int* out_len, int quality);
 
 namespace engine {
