@@ -60,8 +60,8 @@ inline void refuseNewer(const char* backend, int64_t found, size_t known) {
 // given, the name are placeholders 1, 2 and 3.
 template <class Placeholder>
 std::string boardRows(bool levels, bool byName, Placeholder p) {
-    std::string sql = levels ? "SELECT id, at, name, addr, 0, 0, '', script, time_text FROM level_entries"
-                             : "SELECT id, at, name, addr, score, jumps, jump_text, '', '' FROM entries";
+    std::string sql = levels ? "SELECT id, at, name, addr, 0, 0, '', script, time_text, 0 FROM level_entries"
+                             : "SELECT id, at, name, addr, score, jumps, jump_text, '', '', verified FROM entries";
     sql += " WHERE id < " + p(1);
     if (byName) sql += " AND name = " + p(3);
     return sql + " ORDER BY id DESC LIMIT " + p(2);

@@ -85,7 +85,7 @@ TEST(replayedWrite, claimsTheRecordingDoesNotPlayToAreRefusedWithAReasonAndNothi
         {"one landing more", body(a.nowScore, "Ann", "052", field), "lands another number of times"},
         {"another round's recording", body(a.nowScore, "Ann", "051", roundB().form.at("dataReplay")), "plays to another score"},
         {"one press a frame later", body(a.nowScore, "Ann", "051", replaytest::fieldOf(replaytest::rewritten(raw, replaytest::moveThirtiethPress))), "state differs"},
-        {"recording cut short", body(a.nowScore, "Ann", "051", field.substr(0, field.size() - 40)), "unpack"},
+        {"recording cut short", body(a.nowScore, "Ann", "051", field.substr(0, (field.size() - 40) / 4 * 4)), "unpack"},
         {"garbage", body(a.nowScore, "Ann", "051", std::string(3000, 'Q')), "unpack"},
         {"giant recording", body(a.nowScore, "Ann", "051", std::string(30000, 'A')), "too large"},
         {"raw recording cut short", body(a.nowScore, "Ann", "051", replaytest::fieldOf(raw.substr(0, raw.size() / 2))), "bad recording"},
@@ -126,12 +126,20 @@ TEST(replayedWrite, rankVerifiedShowsOnlyReplayedEntriesInBothLists) {
     Config c;
     c.command = "top";
     c.rankVerifiedOnly = true;
-    std::ostringstream out, err, listed;
+    std::ostringstream out, err, listed, suspects;
     std::istringstream in;
-    ASSERT_EQ(runOperatorCommand(c, *f.store, in, out, err), 0);
+    auto env = [](const char*) -> const char* { return nullptr; };
+    ASSERT_EQ(runOperatorCommand(c, *f.store, in, out, err, env), 0);
     EXPECT_EQ(out.str().find("Cheat"), std::string::npos);
-    EXPECT_NE(out.str().find("=Ann,051\tverified"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("=Ann,051\tverified\n"), std::string::npos) << out.str();
     c.command = "list";
-    ASSERT_EQ(runOperatorCommand(c, *f.store, in, listed, err), 0);
-    EXPECT_NE(listed.str().find("700000=Cheat,051\tunverified"), std::string::npos) << listed.str();
+    ASSERT_EQ(runOperatorCommand(c, *f.store, in, listed, err, env), 0);
+    EXPECT_NE(listed.str().find("700000=Cheat,051\n"), std::string::npos) << listed.str();
+    EXPECT_NE(listed.str().find("=Ann,051\tverified\n"), std::string::npos) << listed.str();
+    // The unverified high score is what the suspects report points at; the verified one is not.
+    c.command = "suspects";
+    ASSERT_EQ(runOperatorCommand(c, *f.store, in, suspects, err, env), 0);
+    std::string unverified = suspects.str().substr(suspects.str().find("# the highest scores whose recording"));
+    EXPECT_NE(unverified.find("700000=Cheat,051\n"), std::string::npos) << suspects.str();
+    EXPECT_EQ(unverified.find("=Ann"), std::string::npos) << suspects.str();
 }
