@@ -7,6 +7,7 @@
 #include "engine/core/replay/recording.h"
 #include "engine/platform/zlib/zlib_compressor.h"
 #include "game/common/round_recording.h"
+#include "game/score/scoreUpload.h"
 #include "round/round_driver.h"
 #include "unpack.h"
 
@@ -90,6 +91,40 @@ inline std::string rewritten(const std::string& raw, void (*edit)(std::vector<en
         w.frame(f.ticks, f.events, f.back, screen);
     }
     return w.bytes(check);
+}
+
+// Lands `landings` jumps, loses, takes the bonus game on the frog's bubble, catches a few flies and
+// uploads from the bonus tally as "Ann".
+inline Upload playWithBonusAndUpload(uint64_t seed, int landings) {
+    Upload u;
+    roundtest::Round r(seed, {1080, 1920}, "", true);
+    r.to(roundtest::kStartFrame);
+    EXPECT_TRUE(r.land(landings));
+    r.tap(r.padForNextLeaf() == "pad2" ? "pad1" : "pad2");
+    while (!r.get<game::frogEmo>("frogEmo")->btnState && r.frame() < 100000) r.step();
+    r.tap("frogEmo");
+    while (r.run->engine().sceneIndex() != 0 && r.frame() < 100000) r.step();
+    r.step();
+    engine::SceneObject* control = nullptr;
+    for (int k = 0; !control && k < 3000; ++k) {
+        if (k % 8 == 0 && k < 400) r.tap("bonusFrog");
+        r.step();
+        for (const auto& o : r.run->world().objects())
+            if (!o->isTemplate() && o->activeInHierarchy() && o->behaviour<game::scoreUpload>()) control = o.get();
+    }
+    EXPECT_NE(control, nullptr) << "the bonus tally offers the upload";
+    if (!control) return u;
+    r.step(3);
+    r.tap(control->name());
+    r.run->keyboard().type("Ann");
+    r.step();
+    r.run->keyboard().done();
+    r.step();
+    u.nowScore = r.run->settings().getString("nowScore");
+    const auto& sent = r.run->http().sent();
+    EXPECT_EQ(sent.size(), 1u);
+    if (!sent.empty()) u.form = parseForm(sent[0].pending->request.body);
+    return u;
 }
 
 // Raw bytes packed as the game packs them for the upload.

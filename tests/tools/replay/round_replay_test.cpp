@@ -38,6 +38,18 @@ TEST(roundReplay, aPlayedRoundReplaysToTheScoreAndLandingsItUploaded) {
     EXPECT_EQ(again.score, o.score);
 }
 
+TEST(roundReplay, aLongRoundWithItsBonusGameReplaysToTheTotalItUploaded) {
+    Upload u = replaytest::playWithBonusAndUpload(9, 52);
+    ASSERT_TRUE(u.form.count("dataReplay"));
+    EXPECT_EQ(u.form.at("dataWrite"), u.nowScore + "=Ann,052");
+    replay::Replayer r(FROG_CONTENT_DIR);
+    replay::Outcome o = r.playField(u.form.at("dataReplay"));
+    ASSERT_EQ(o.error, "");
+    EXPECT_EQ(std::to_string(o.score), u.nowScore);
+    EXPECT_EQ(o.landings, 52);
+    EXPECT_TRUE(o.uploadOffered);
+}
+
 TEST(roundReplay, aPointerEventMovedByOneFrameNoLongerReachesTheRecordedState) {
     std::string raw = rawOf(roundOf51());
     std::string moved = rewritten(raw, replaytest::moveThirtiethPress);
