@@ -4,14 +4,15 @@
 
 namespace frameloop {
 
-double frameStep(const engine::Engine& engine, double sinceLast) {
-    return engine.frame() == 0 ? 1.0 / 60.0 : std::clamp(sinceLast, 0.0, 0.1);
+double frameStep(FrameParts& parts, double sinceLast) {
+    parts.played += std::max(0.0, sinceLast);
+    return parts.clock.step(parts.played);
 }
 
 void stepFrame(FrameParts& parts, engine::ScreenSize screen, double sinceLast) {
     engine::Engine& e = parts.engine;
     e.setScreen(screen);
-    e.step(frameStep(e, sinceLast));
+    e.step(frameStep(parts, sinceLast));
 }
 
 void drawFrame(FrameParts& parts, engine::ScreenSize screen) {

@@ -4,15 +4,21 @@
 #include <functional>
 
 #include "engine/core/engine.h"
+#include "engine/core/replay/step_clock.h"
 #include "engine/platform/gles2/gles2_renderer.h"
 #include "engine/platform/house_ads/house_ads.h"
 #include "engine/platform/overlay/screen_overlay.h"
 
 namespace frameloop {
 
-// Seconds to step for a frame that began `sinceLast` seconds after the one before: clamped, so that a
-// stall (a dragged window, a hidden tab, a debugger) is not one huge step; the first frame takes 1/60 s.
-double frameStep(const engine::Engine& engine, double sinceLast);
+// Steps are whole milliseconds, so a round's recording holds exactly what the engine stepped.
+inline constexpr uint32_t kTicksPerSecond = 1000;
+
+struct FrameParts;
+// Seconds to step for a frame that began `sinceLast` seconds after the one before: whole ticks, rounded
+// against the running total of played time so nothing drifts, and clamped, so that a stall (a dragged
+// window, a hidden tab, a debugger) is not one huge step; the first frame takes about 1/60 s.
+double frameStep(FrameParts& parts, double sinceLast);
 
 struct FrameParts {
     engine::Engine& engine;
@@ -21,6 +27,8 @@ struct FrameParts {
     // Overlays only one platform has (the desktop's keyboard panel), drawn above the banner.
     std::function<void(engine::ScreenOverlay&, int widthPx, int heightPx)> moreOverlay;
     engine::ScreenOverlay overlay;
+    engine::StepClock clock{kTicksPerSecond};
+    double played = 0;  // seconds of frames stepped, pauses left out
 };
 
 // The engine steps at this screen size.

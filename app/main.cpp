@@ -2,6 +2,7 @@
 // joined to the engine, one frame at a time.
 #include <chrono>
 #include <cstdio>
+#include <random>
 #include <thread>
 
 #include "app/demo_scroll.h"
@@ -20,6 +21,7 @@
 #include "engine/platform/keyboard/overlay_keyboard.h"
 #include "engine/platform/openal/openal_audio.h"
 #include "engine/platform/sqlite/sqlite_settings.h"
+#include "engine/platform/zlib/zlib_compressor.h"
 #include "game/register.h"
 
 namespace {
@@ -81,9 +83,13 @@ int main(int argc, char** argv) {
     registry.add<app::demoServices>();
     engine::SceneLoader loader(o.contentDir, registry);
     uint64_t seed = o.seed ? *o.seed : static_cast<uint64_t>(Clock::now().time_since_epoch().count());
-    engine::Services services{&settings, &http, &keyboard, &ads, &audio};
+    engine::ZlibCompressor compressor;
+    std::random_device entropy;
+    engine::Services services{&settings, &http, &keyboard, &ads, &audio, &compressor,
+                              [&entropy] { return (static_cast<uint64_t>(entropy()) << 32) ^ entropy(); }};
     engine::Engine engine(
         registry, [&](engine::World& w, int index) { return loader.build(w, index); }, services, seed);
+    engine.recorder().setTicksPerSecond(frameloop::kTicksPerSecond);
     engine.log().setSink([&](const std::string& line) {
         std::fprintf(stderr, "[%lld] %s\n", engine.frame(), line.c_str());
     });
@@ -98,7 +104,6 @@ int main(int argc, char** argv) {
                           },
                           {}};
     const double minFrame = o.fpsCap > 0 ? 1.0 / o.fpsCap : 0.0;
-    auto last = Clock::now();
     int exitCode = 0;
     while (true) {
         auto frameStart = Clock::now();

@@ -90,7 +90,7 @@ const std::vector<Option>& options() {
          [](Config& c, const std::string& v) { return number(v, c.keepAliveTimeout, 0); }},
         {"--keep-alive-max", "FROG_RANK_KEEP_ALIVE_MAX", "N", "requests per kept-alive connection (default 1000)",
          [](Config& c, const std::string& v) { return number(v, c.keepAliveMax, size_t{1}); }},
-        {"--max-body", "FROG_RANK_MAX_BODY", "BYTES", "largest request body accepted (default 4096)",
+        {"--max-body", "FROG_RANK_MAX_BODY", "BYTES", "largest request body accepted (default 32768, room for a recording)",
          [](Config& c, const std::string& v) { return number(v, c.maxBody, size_t{64}); }},
         {"--max-connections", "FROG_RANK_MAX_CONNECTIONS", "N",
          "open connections at most; a connection beyond it gets 503 busy and is closed "
@@ -100,6 +100,22 @@ const std::vector<Option>& options() {
          "serve /metrics (Prometheus text) and the health checks on this address, apart from the game's port "
          "(\"127.0.0.1:9100\", \"[::1]:9100\"); off when unset",
          [](Config& c, const std::string& v) { return hostPort(v, c.metricsListen, c.metricsPort); }},
+        {"--rank", "FROG_RANK_RANK", "verified|all",
+         "which entries the lists show: all, or only those whose recording was played to their score (default all)",
+         [](Config& c, const std::string& v) { c.rankVerifiedOnly = v == "verified"; return v == "verified" || v == "all"; }},
+        {"--replay-threads", "FROG_RANK_REPLAY_THREADS", "N",
+         "threads that play uploaded recordings again; 0 turns replays off (default: one per CPU)",
+         [](Config& c, const std::string& v) {
+             size_t n = 0;
+             if (!number(v, n, size_t{0})) return false;
+             c.replayOff = n == 0;
+             c.replayThreads = n;
+             return true;
+         }},
+        {"--replay-queue", "FROG_RANK_REPLAY_QUEUE", "N", "recordings waiting to be played before writes get 503 (default 256)",
+         [](Config& c, const std::string& v) { return number(v, c.replayQueue, size_t{1}); }},
+        {"--content", "FROG_RANK_CONTENT", "DIR", "the game's content folder the replays build their scenes from (default: the build's)",
+         [](Config& c, const std::string& v) { c.contentDir = v; return !v.empty(); }},
     };
     return table;
 }

@@ -29,10 +29,15 @@ struct Config {
     int writeTimeout = 5;
     int keepAliveTimeout = 5;
     size_t keepAliveMax = 1000;
-    size_t maxBody = 4096;
+    size_t maxBody = 32768;   // room for a round's recording
     size_t maxConnections = 0;   // 0: the descriptor limit less a reserve
     std::string metricsListen;   // address of the metrics port; empty: off
     int metricsPort = -1;
+    bool rankVerifiedOnly = false;  // --rank verified
+    size_t replayThreads = 0;  // 0: one per CPU
+    size_t replayQueue = 256;
+    bool replayOff = false;
+    std::string contentDir;    // the game's scenes the replays build; empty: the build's own folder
     bool help = false;
 };
 

@@ -9,9 +9,11 @@
 #include "periodic.h"
 #include "httpServer.h"
 #include "routes.h"
+#include "replay/replayPool.h"
 #include "service.h"
 #include "store/store.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -62,7 +64,15 @@ int main(int argc, char** argv) {
                                   [](const char* name) { return std::getenv(name); });
 
     Metrics metrics;
-    ServiceOptions options{config.writesPerMinute, config.writeBurst, &metrics};
+    std::unique_ptr<ReplayPool> replays;
+    if (!config.replayOff) {
+        ReplayPool::Options ro;
+        ro.threads = config.replayThreads ? config.replayThreads : std::max(1u, std::thread::hardware_concurrency());
+        ro.queue = config.replayQueue;
+        if (!config.contentDir.empty()) ro.contentDir = config.contentDir;
+        replays = std::make_unique<ReplayPool>(ro);
+    }
+    ServiceOptions options{config.writesPerMinute, config.writeBurst, &metrics, config.rankVerifiedOnly, replays.get()};
     Service service(*store, nowMicros, options);
     if (!service.start()) return 1;
 

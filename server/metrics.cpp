@@ -125,6 +125,16 @@ std::string Metrics::render(const PoolStats& pool) const {
         sample(out, "frog_rank_writes_total", labels + "\"failed\"", failed);
     }
 
+    header(out, "frog_rank_replays_total", "counter",
+           "Uploads' recordings played again: verified, played to another claim, bad recordings, "
+           "recordings already used by another entry, and turned away while the replay queue was full.");
+    {
+        const char* names[] = {"verified", "mismatched", "bad", "reused", "busy"};
+        for (size_t k = 0; k < replays_.size(); ++k)
+            sample(out, "frog_rank_replays_total", std::string("outcome=\"") + names[k] + "\"",
+                   replays_[k].load(std::memory_order_relaxed));
+    }
+
     header(out, "frog_rank_refusals_total", "counter",
            "Requests refused with 4xx, and connections refused as busy, by reason.");
     {

@@ -18,12 +18,15 @@ namespace frogrank {
 
 enum class Route : uint8_t { write, read, level, health, metrics, staticFile, other };
 enum class DatabaseCall : uint8_t { add, levelAdd, check, rebuild };
+// What became of an upload's recording.
+enum class ReplayResult : uint8_t { verified, mismatched, bad, reused, busy };
 
 class Metrics {
 public:
     void request(Route route, int status, int64_t micros);
     void refusal(std::string_view reason);
     void databaseCall(DatabaseCall call, int64_t micros);
+    void replay(ReplayResult r) { replays_[static_cast<size_t>(r)].fetch_add(1, std::memory_order_relaxed); }
     void listCacheHit() { listCacheHits_.fetch_add(1, std::memory_order_relaxed); }
     void listRebuild() { listRebuilds_.fetch_add(1, std::memory_order_relaxed); }
     void listBodyUpdate() { listBodyUpdates_.fetch_add(1, std::memory_order_relaxed); }
@@ -52,6 +55,7 @@ private:
     std::array<Histogram, routes> latency_{};
     std::array<Histogram, calls> database_{};
     std::atomic<uint64_t> listCacheHits_{0}, listRebuilds_{0}, listBodyUpdates_{0};
+    std::array<std::atomic<uint64_t>, 5> replays_{};
     std::atomic<size_t> connections_{0};
     mutable std::mutex refusalsMutex_;
     std::map<std::string, uint64_t, std::less<>> refusals_;

@@ -16,13 +16,14 @@ namespace {
 constexpr int done = 0, storeFailed = 1, badUsage = 2, partly = 3;
 
 void printEntry(std::ostream& out, const Entry& e) {
-    out << e.id << '\t' << isoTime(e.at) << '\t' << e.score << '=' << e.name << ',' << e.jumpText << '\n';
+    out << e.id << '\t' << isoTime(e.at) << '\t' << e.score << '=' << e.name << ',' << e.jumpText
+        << (e.verified ? "\tverified" : "") << '\n';
 }
 
 void printRow(std::ostream& out, Board board, const StoredRow& r, const std::string& more = "") {
     out << r.id << '\t' << isoTime(r.at) << '\t' << (r.addr.empty() ? "-" : r.addr) << '\t';
     if (board == Board::levels) out << r.script << '\t' << r.name << '=' << r.timeText;
-    else out << r.score << '=' << r.name << ',' << r.jumpText;
+    else out << r.score << '=' << r.name << ',' << r.jumpText << (r.verified ? "\tverified" : "");
     out << more << '\n';
 }
 
@@ -125,7 +126,7 @@ int top(const Config& c, Store& store, std::ostream& out, std::ostream& err) {
     }
     std::optional<int64_t> week;
     if (which == "read") week = weekStart(nowMicros());
-    auto list = buildList(store, week);
+    auto list = buildList(store, week, c.rankVerifiedOnly);
     if (!list) return storeFailed;
     int rank = 1;
     for (const auto& e : list->entries()) {
@@ -252,6 +253,8 @@ int suspects(const Arguments& a, Store& store, std::ostream& out) {
     for (const auto& b : report.bursts)
         out << (b.byAddr ? "addr " : "name ") << b.who << '\t' << b.uploads << " uploads from " << isoTime(b.from)
             << '\n';
+    out << "# the highest scores whose recording the server did not play\n";
+    for (const auto& r : report.unverified) printRow(out, Board::scores, r);
     return done;
 }
 

@@ -14,6 +14,7 @@ struct Entry {
     int32_t score = 0;
     std::string name;      // escaped form
     std::string jumpText;  // as sent
+    bool verified = false; // the server played its recording to this score
 };
 
 inline constexpr size_t boardSize = 300;

@@ -1,5 +1,7 @@
 #include "service.h"
 
+#include "replay/replayPool.h"
+
 #include "log.h"
 
 #include <arpa/inet.h>
@@ -61,8 +63,12 @@ bool RateLimiter::allow(std::string_view addr, int64_t now) {
 }
 
 Service::Service(Store& store, Clock clock, ServiceOptions options)
-    : store_(store), clock_(std::move(clock)), writeLimit_(options.writesPerMinute, options.writeBurst),
-      metrics_(options.metrics ? *options.metrics : ownMetrics_) {
+    : store_(store),
+      clock_(std::move(clock)),
+      writeLimit_(options.writesPerMinute, options.writeBurst),
+      metrics_(options.metrics ? *options.metrics : ownMetrics_),
+      verifiedOnly_(options.verifiedOnly),
+      replays_(options.replays) {
     bodies_.store(std::make_shared<const Bodies>());
 }
 
@@ -75,14 +81,14 @@ bool Service::start() {
     return true;
 }
 
-std::optional<RankList> buildList(Store& store, std::optional<int64_t> week) {
+std::optional<RankList> buildList(Store& store, std::optional<int64_t> week, bool verifiedOnly) {
     // Walks the entries best first until the board is full; each name
     // usually needs only its first few rows.
     RankList list;
     std::optional<Entry> cursor;
     constexpr size_t pageSize = 1000;
     while (!list.full()) {
-        auto page = store.rankedPage(week, cursor ? &*cursor : nullptr, pageSize);
+        auto page = store.rankedPage(week, cursor ? &*cursor : nullptr, pageSize, verifiedOnly);
         if (!page) return std::nullopt;
         for (const auto& e : *page) list.offer(e);
         if (page->size() < pageSize) break;
@@ -108,8 +114,8 @@ bool Service::reloadLocked() {
     {
         CallTimer timer(metrics_, DatabaseCall::rebuild);
         banned = store_.bans();
-        weekList = banned ? buildList(store_, week) : std::nullopt;
-        allTime = weekList ? buildList(store_, std::nullopt) : std::nullopt;
+        weekList = banned ? buildList(store_, week, verifiedOnly_) : std::nullopt;
+        allTime = weekList ? buildList(store_, std::nullopt, verifiedOnly_) : std::nullopt;
     }
     metrics_.listRebuild();
     std::lock_guard lock(listsMutex_);
@@ -157,7 +163,7 @@ void Service::apply(const StoreChange& change) {
     }
     std::lock_guard lock(listsMutex_);
     if (reloading_) duringReload_.push_back(change.entry);
-    bool banned = lists_.banned.contains(change.entry.name);
+    bool banned = lists_.banned.contains(change.entry.name) || (verifiedOnly_ && !change.entry.verified);
     bool inWeek = weekStart(change.entry.at) == lists_.weekStart;
     // Both lists take the entry; neither offer may be skipped.
     bool weekChanged = !banned && inWeek && lists_.week.offer(change.entry);
@@ -179,6 +185,7 @@ Reply Service::writeScore(std::string_view body, std::string_view addr) {
         if (lists_.banned.contains(check.write->name)) return Reply{403, "name banned\n"};
         if (addressBannedLocked(addr)) return Reply{403, "address banned\n"};
     }
+    if (auto refusal = checkRecording(*check.write)) return *refusal;
     std::optional<Entry> stored;
     {
         CallTimer timer(metrics_, DatabaseCall::add);
@@ -194,6 +201,31 @@ bool Service::addressBannedLocked(std::string_view addr) const {
     for (const auto& prefix : lists_.bannedAddrs)
         if (prefix.contains(addr)) return true;
     return false;
+}
+
+std::optional<Reply> Service::checkRecording(ScoreWrite& write) {
+    if (write.replay.empty() || !replays_) return std::nullopt;
+    ReplayVerdict verdict = replays_->verify(std::move(write.replay), write.score, write.jumps);
+    write.replay.clear();
+    if (verdict.kind == ReplayVerdict::Kind::busy) {
+        metrics_.replay(ReplayResult::busy);
+        return Reply{503, "not stored: replays busy\n"};
+    }
+    if (verdict.kind == ReplayVerdict::Kind::refused) {
+        metrics_.replay(verdict.seed.empty() ? ReplayResult::bad : ReplayResult::mismatched);
+        return Reply{422, verdict.reason + "\n"};
+    }
+    // A recording ranks once: the same round uploaded again, under any name, is refused.
+    auto used = store_.seedUsed(verdict.seed);
+    if (!used) return Reply{503, "not stored\n"};
+    if (*used) {
+        metrics_.replay(ReplayResult::reused);
+        return Reply{422, "recording already used by another entry\n"};
+    }
+    metrics_.replay(ReplayResult::verified);
+    write.verified = true;
+    write.seed = verdict.seed;
+    return std::nullopt;
 }
 
 Reply Service::readScores(std::string_view body) {

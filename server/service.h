@@ -51,13 +51,18 @@ private:
     std::unordered_map<std::string, Bucket> buckets_;
 };
 
-// A board rebuilt from the store: the week starting `week`, or all time.
-std::optional<RankList> buildList(Store& store, std::optional<int64_t> week);
+// A board rebuilt from the store: the week starting `week`, or all time; with `verifiedOnly` only entries
+// whose recording was played.
+std::optional<RankList> buildList(Store& store, std::optional<int64_t> week, bool verifiedOnly = false);
+
+class ReplayPool;
 
 struct ServiceOptions {
     double writesPerMinute = 12;  // per address
     double writeBurst = 6;
     Metrics* metrics = nullptr;   // counts database calls and list use; none when null
+    bool verifiedOnly = false;    // both lists show only replayed entries
+    ReplayPool* replays = nullptr;  // none: recordings are not played and entries stay unverified
 };
 
 class Service {
@@ -111,12 +116,17 @@ private:
     void offerLocked(const Entry& entry);
     void publishLocked();
 
+    // The recording, when one came and a pool plays them: marks the write verified or gives the refusal.
+    std::optional<Reply> checkRecording(ScoreWrite& write);
+
     Store& store_;
     Clock clock_;
     RateLimiter writeLimit_;
     Readiness readiness_;
     Metrics ownMetrics_;   // counted and never shown, when no metrics are given
     Metrics& metrics_;
+    bool verifiedOnly_;
+    ReplayPool* replays_;
 
     std::mutex listsMutex_;        // guards lists_ and duringReload_
     std::mutex reloadMutex_;       // one rebuild at a time

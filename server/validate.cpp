@@ -276,6 +276,20 @@ WriteCheck checkScoreWrite(std::string_view body) {
         check.rejection = reject("broken form encoding");
         return check;
     }
+    // The recording travels in a field of its own, at most once; the score fields are checked as before.
+    std::optional<std::string> replay;
+    for (auto it = fields->begin(); it != fields->end();) {
+        if (it->first != "dataReplay") {
+            ++it;
+            continue;
+        }
+        if (replay || it->second.empty()) {
+            check.rejection = reject(replay ? "repeated field" : "empty recording");
+            return check;
+        }
+        replay = std::move(it->second);
+        it = fields->erase(it);
+    }
     std::vector<std::string_view> values;
     if (auto bad = takeFields(*fields, {"dataCHK", "dataWrite"}, values)) {
         check.rejection = *bad;
@@ -290,6 +304,7 @@ WriteCheck checkScoreWrite(std::string_view body) {
         check.write.reset();
         check.rejection = reject("check value differs from score");
     }
+    if (check.write && replay) check.write->replay = std::move(*replay);
     return check;
 }
 

@@ -57,6 +57,9 @@ struct ScoreWrite {
     std::string name;       // escaped form, stored and returned as is
     std::string jumpText;   // as sent, for example "053"
     int32_t jumps = 0;
+    std::string replay{};   // the upload's recording field, base64url; empty when none came
+    bool verified = false;  // set once the recording was played to this score
+    std::string seed{};     // the recording's generator state: one entry per recorded round
 };
 
 struct WriteCheck {
@@ -64,7 +67,8 @@ struct WriteCheck {
     Rejection rejection;
 };
 
-// Checks a score write body: "dataCHK" and "dataWrite", each exactly once.
+// Checks a score write body: "dataCHK" and "dataWrite", each exactly once, and at most one "dataReplay"
+// (the round's recording, checked by playing it, not here).
 WriteCheck checkScoreWrite(std::string_view body);
 
 // Checks one "SCORE=NAME,JUMP" line, the layout of "dataWrite".

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "engine/core/content/field_json.h"
 #include "engine/core/content/scene_loader.h"
 #include "engine/core/engine.h"
+#include "engine/core/replay/state_hash.h"
 #include "engine/core/scene/camera_math.h"
 #include "engine/platform/gles2/gles2_renderer.h"
 #include "engine/platform/house_ads/house_ads.h"
@@ -20,8 +22,11 @@
 #include "engine/platform/web/html_keyboard.h"
 #include "engine/platform/web/local_storage_settings.h"
 #include "engine/platform/web/web_audio.h"
+#include "engine/platform/web/stb_compressor.h"
 #include "engine/platform/web/web_page.h"
+#include "game/common/round_recording.h"
 #include "game/register.h"
+#include "round_replay.h"
 
 namespace {
 
@@ -46,6 +51,18 @@ EM_JS(void, frogInstallStateHook, (), {
         var n = lengthBytesUTF8(names || "") + 1, p = _malloc(n);
         stringToUTF8(names || "", p, n);
         var out = _frog_state(p);
+        _free(p);
+        return JSON.parse(UTF8ToString(out));
+    };
+    // The round's recording so far (as the upload would carry it) and the state it has reached, read
+    // between two frames so that a native replay can be compared with this page.
+    Module.frogRecording = function() { return UTF8ToString(_frog_recording()); };
+    Module.frogStateHash = function() { return UTF8ToString(_frog_state_hash()); };
+    // A raw recording made elsewhere (base64url), played through this page's own build of the game.
+    Module.frogReplay = function(raw) {
+        var n = lengthBytesUTF8(raw) + 1, p = _malloc(n);
+        stringToUTF8(raw, p, n);
+        var out = _frog_replay(p);
         _free(p);
         return JSON.parse(UTF8ToString(out));
     };
@@ -194,6 +211,39 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* frog_state(const char* names) {
     return app->state.c_str();
 }
 
+extern "C" EMSCRIPTEN_KEEPALIVE const char* frog_recording() {
+    if (!app) return "";
+    app->state = game::recordingField(*app->engine);
+    return app->state.c_str();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* frog_state_hash() {
+    if (!app) return "";
+    char hex[24];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(engine::stateHash(*app->engine)));
+    app->state = hex;
+    return app->state.c_str();
+}
+
+// For the browser test: the class-wide values are shared with the page's own game, so the page is not
+// played on after a replay.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* frog_replay(const char* rawBase64url) {
+    if (!app) return "{}";
+    auto raw = game::fromBase64url(rawBase64url ? rawBase64url : "");
+    nlohmann::json out = nlohmann::json::object();
+    if (!raw) {
+        out["error"] = "not base64url";
+    } else {
+        replay::Replayer replayer(kContentDir);
+        replay::Outcome o = replayer.playRaw(*raw);
+        char hex[24];
+        std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(o.stateHash));
+        out = {{"error", o.error}, {"score", o.score}, {"landings", o.landings}, {"frames", o.frames}, {"stateHash", hex}};
+    }
+    app->state = out.dump();
+    return app->state.c_str();
+}
+
 int main() {
     app = new App;
     auto* settings = new engine::LocalStorageSettings();
@@ -216,10 +266,15 @@ int main() {
     auto* registry = new engine::Registry();
     game::registerAll(*registry);
     auto* loader = new engine::SceneLoader(kContentDir, *registry);
-    engine::Services services{settings, http, app->keyboard, app->ads, audio};
+    auto* compressor = new engine::StbCompressor();
+    engine::Services services{settings, http, app->keyboard, app->ads, audio, compressor, [] {
+                                  std::random_device entropy;
+                                  return (static_cast<uint64_t>(entropy()) << 32) ^ entropy();
+                              }};
     auto seed = static_cast<uint64_t>(emscripten_get_now() * 1000.0);
     app->engine = new engine::Engine(
         *registry, [loader](engine::World& w, int index) { return loader->build(w, index); }, services, seed);
+    app->engine->recorder().setTicksPerSecond(frameloop::kTicksPerSecond);
     app->engine->log().setSink([](const std::string& line) {
         std::fprintf(stderr, "[%lld] %s\n", app->engine->frame(), line.c_str());
     });
@@ -230,7 +285,6 @@ int main() {
     app->engine->setScreen({w, h});
     app->engine->boot(frogStartScene());
     frogInstallStateHook();
-    app->last = emscripten_get_now() / 1000.0;
     emscripten_set_main_loop_arg(frame, nullptr, 0, false);
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "engine/core/engine.h"
 
+#include "engine/core/replay/state_hash.h"
+
 namespace engine {
 
 Engine::Engine(const Registry& registry, SceneBuilder scenes, Services services, uint64_t seed)
@@ -19,6 +21,10 @@ void Engine::applySceneLoad() {
     int index = pendingScene_;
     pendingScene_ = -1;
     world_->clearScene();
+    if (recorder_.armed()) {
+        if (services_.freshSeed) random_.reseed(services_.freshSeed());
+        recorder_.begin(random_, screen_);
+    }
     if (!scenes_ || !scenes_(*world_, index)) {
         log_.info("unknown scene " + std::to_string(index));
         return;
@@ -37,6 +43,7 @@ void Engine::step(double dt) {
 
     if (services_.http) services_.http->poll();
     const auto& events = input_.beginFrame();
+    if (recorder_.recording()) recorder_.frame(dt, events, input_.backReleasedThisFrame(), screen_, stateHash(*this));
     world_->runStarts();
     world_->dispatchPointer(events);
     world_->runUpdates();

@@ -9,11 +9,13 @@
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/replay/recorder.h"
 #include "engine/core/scene/camera_math.h"
 #include "engine/core/scene/world.h"
 #include "engine/core/sequence/frame_pool.h"
 #include "engine/core/services/ads.h"
 #include "engine/core/services/audio.h"
+#include "engine/core/services/compressor.h"
 #include "engine/core/services/http_client.h"
 #include "engine/core/services/keyboard.h"
 #include "engine/core/services/settings_store.h"
@@ -30,6 +32,10 @@ struct Services {
     OnScreenKeyboard* keyboard = nullptr;
     AdService* ads = nullptr;
     Audio* audio = nullptr;
+    Compressor* compressor = nullptr;  // none: uploads carry no recording
+    // A fresh seed for each recorded round; none (the headless runner, tests): the round goes on with the
+    // generator as it is, so a fixed --seed gives the same rounds as ever.
+    std::function<uint64_t()> freshSeed = nullptr;
 };
 
 struct SoundEvent {
@@ -57,6 +63,7 @@ public:
     const World& world() const { return *world_; }
     Input& input() { return input_; }
     Random& random() { return random_; }
+    Recorder& recorder() { return recorder_; }
     Log& log() { return log_; }
     const Registry& registry() const { return registry_; }
     const Services& services() const { return services_; }
@@ -86,6 +93,7 @@ private:
     std::unique_ptr<World> world_;
     Input input_;
     Random random_;
+    Recorder recorder_;
     Log log_;
     ScreenSize screen_;
     long long frame_ = 0;

@@ -8,7 +8,7 @@
 
 namespace game {
 
-int lotusLeafCreat::i = 0;
+thread_local int lotusLeafCreat::i = 0;
 
 namespace {
 

@@ -14,7 +14,7 @@ class lotusLeafCreat : public engine::BehaviourOf<lotusLeafCreat> {
 public:
     static constexpr const char* kClassName = "lotusLeafCreat";
     // Number given to the next leaf placed; 4 + landings once play begins.
-    static int i;
+    static thread_local int i;
 
     engine::ObjRef lotusLeafObj;
     bool start = true;

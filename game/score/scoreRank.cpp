@@ -13,7 +13,7 @@
 
 namespace game {
 
-int scoreRank::nowScore = 0;
+thread_local int scoreRank::nowScore = 0;
 
 namespace {
 constexpr float kRowPitch = 0.5174f;

@@ -35,7 +35,7 @@ public:
     engine::ObjRef rankViewObject;
     engine::ObjRef medalObj;
     // Score of the board row being built; that row's medal reads it on its start.
-    static int nowScore;
+    static thread_local int nowScore;
     engine::ObjRef loadingBar;
     std::string playerNameStr;
     // Status line for a read that failed on the way (request error or a refused reply).

@@ -6,8 +6,8 @@
 #include "engine/core/log.h"
 #include "engine/core/services/http_client.h"
 #include "engine/core/services/settings_store.h"
+#include "game/common/round_recording.h"
 #include "game/common/stored_score.h"
-#include "game/round/lotusLeafCreat.h"
 #include "game/score/onlineText.h"
 #include "game/common/press_feedback.h"
 
@@ -73,16 +73,16 @@ engine::Sequence scoreUpload::scoreUp() {
     sent_ = true;
 
     scoreInt = readStoredScore(settings(), log(), "nowScore");
-    long long landings = static_cast<long long>(lotusLeafCreat::i) - 4;
-    // Started straight into the bonus game: the counter was never set this run, but the long
-    // round's landings were kept with the bonus offer.
-    if (landings < 0) landings = static_cast<long long>(settings().getInt("jump")) - 1;
-    totalJump = online::jumpField(landings);
+    totalJump = online::jumpField(landingsOfLastRound(settings()));
 
     std::string scoreText = engine::toDecimal(scoreInt);
     std::vector<std::pair<std::string, std::string>> form;
     form.emplace_back("dataCHK", scoreText);
     form.emplace_back("dataWrite", scoreText + "=" + userID + "," + totalJump);
+    // The round's inputs, so the server can play it again; servers that do not replay ignore the field.
+    std::string replay = recordingField(engine());
+    if (!replay.empty()) form.emplace_back("dataReplay", std::move(replay));
+    engine().recorder().stop();
     auto pending = http().postForm(online::serverBase(settings()) + online::kWritePath, form);
     status("now writing..");
 

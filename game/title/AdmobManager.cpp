@@ -6,7 +6,7 @@
 
 namespace game {
 
-bool AdmobManager::createState = false;
+thread_local bool AdmobManager::createState = false;
 
 namespace {
 constexpr const char* kBannerName = "defaultBanner";

@@ -14,7 +14,7 @@ public:
     // Banner unit, then full-screen unit; the settings "adBannerId" and "adFullScreenId" win when present.
     std::vector<std::string> admobStr;
     // True once one instance has set up the service; kept for the whole run.
-    static bool createState;
+    static thread_local bool createState;
 
     void describe(engine::Fields& f) override;
     bool invoke(const std::string& operation, const std::vector<std::string>& args) override;

@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/services/settings_store.h"
 #include "game/common/press_feedback.h"
+#include "game/common/round_recording.h"
 #include "game/round/lotusLeafCreat.h"
 
 namespace game {
@@ -29,6 +30,7 @@ void buttonStart::onRelease() {
 engine::Sequence buttonStart::delay() {
     co_await seconds(0.5);
     settings().setString("nowScore", "0");
+    armRoundRecording(engine());
     engine().loadScene(1);
 }
 

@@ -10,7 +10,7 @@
 
 namespace game {
 
-int startSet::screenState = 0;
+thread_local int startSet::screenState = 0;
 
 namespace {
 constexpr int kFlies = 70;

@@ -25,7 +25,7 @@ public:
     engine::ObjRef snow;
     engine::ObjRef scoreCam;
     // 1 once a tall screen (width / height at most 0.5) has been seen; kept for the whole run.
-    static int screenState;
+    static thread_local int screenState;
 
     void describe(engine::Fields& f) override;
 

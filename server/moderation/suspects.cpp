@@ -27,6 +27,7 @@ void SuspectFinder::add(const StoredRow& row) {
     // Every player who typed no name is "noname": their uploads are many people's.
     if (row.name != "noname") byName_[row.name].push_back(row.at);
     if (!row.addr.empty() && row.addr != "import") byAddr_[row.addr].push_back(row.at);
+    if (!row.verified) unverified_.push_back(row);
 }
 
 Suspects SuspectFinder::report(size_t limit) const {
@@ -46,6 +47,11 @@ Suspects SuspectFinder::report(size_t limit) const {
         return a.uploads != b.uploads ? a.uploads > b.uploads : std::tie(a.byAddr, a.who) < std::tie(b.byAddr, b.who);
     });
     if (out.bursts.size() > limit) out.bursts.resize(limit);
+    out.unverified = unverified_;
+    auto higher = [](const StoredRow& a, const StoredRow& b) { return a.score != b.score ? a.score > b.score : a.id < b.id; };
+    size_t keep = std::min(limit, out.unverified.size());
+    std::partial_sort(out.unverified.begin(), out.unverified.begin() + static_cast<long>(keep), out.unverified.end(), higher);
+    out.unverified.resize(keep);
     return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // What an operator should look at: entries scored near the most their jump
-// count allows, and names or addresses that upload in bursts. Fed the stored
+// count allows, names or addresses that upload in bursts, and the highest
+// entries no replay vouches for. Fed the stored
 // rows one by one; nothing here decides, it only points.
 
 #include "rankList.h"
@@ -31,6 +32,7 @@ struct Suspects {
     };
     std::vector<NearCeiling> nearCeiling;   // highest score first
     std::vector<Burst> bursts;              // most uploads first
+    std::vector<StoredRow> unverified;      // highest score first: entries no replay vouches for
 };
 
 class SuspectFinder {
@@ -44,6 +46,7 @@ private:
     SuspectRules rules_;
     std::vector<Suspects::NearCeiling> near_;
     std::unordered_map<std::string, std::vector<int64_t>> byName_, byAddr_;
+    std::vector<StoredRow> unverified_;
 };
 
 }  // namespace frogrank

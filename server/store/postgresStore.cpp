@@ -34,7 +34,7 @@ std::vector<Entry> entries(const Result& r) {
     rows.reserve(PQntuples(r.get()));
     for (int i = 0; i < PQntuples(r.get()); ++i)
         rows.push_back(Entry{integer(r, i, 0), integer(r, i, 1), static_cast<int32_t>(integer(r, i, 2)),
-                             text(r, i, 3), text(r, i, 4)});
+                             text(r, i, 3), text(r, i, 4), integer(r, i, 5) != 0});
     return rows;
 }
 
@@ -106,8 +106,8 @@ bool PostgresStore::migrate() {
 
 std::optional<Entry> PostgresStore::add(const ScoreWrite& w, int64_t at, std::string_view addr) {
     static const std::string insert =
-        "INSERT INTO entries (at, week, score, name, jump_text, jumps, addr) "
-        "VALUES ($1::bigint, $2::bigint, $3::integer, $4, $5, $6::integer, $7) RETURNING id";
+        "INSERT INTO entries (at, week, score, name, jump_text, jumps, addr, verified, seed) "
+        "VALUES ($1::bigint, $2::bigint, $3::integer, $4, $5, $6::integer, $7, $8::integer, NULLIF($9, '')) RETURNING id";
     // The insert and its notice share one deadline: the reply comes in time.
     auto until = deadline();
     std::optional<Entry> entry;
@@ -116,12 +116,13 @@ std::optional<Entry> PostgresStore::add(const ScoreWrite& w, int64_t at, std::st
         if (!conn) return std::nullopt;
         auto r = conn->run(insert,
                            {std::to_string(at), std::to_string(weekStart(at)), std::to_string(w.score), w.name,
-                            w.jumpText, std::to_string(w.jumps), std::string(addr)},
+                            w.jumpText, std::to_string(w.jumps), std::string(addr), w.verified ? "1" : "0", w.seed},
                            until, "add entry");
         if (!r || PQntuples(r.get()) != 1) return std::nullopt;
-        entry = Entry{integer(r, 0, 0), at, w.score, w.name, w.jumpText};
+        entry = Entry{integer(r, 0, 0), at, w.score, w.name, w.jumpText, w.verified};
     }
-    announce("a|" + std::to_string(entry->id) + "|" + std::to_string(at) + "|" + std::to_string(w.score) + "|" +
+    // "v" marks a replayed entry; instances that only know "a" take it in at their next rebuild.
+    announce(std::string(w.verified ? "v|" : "a|") + std::to_string(entry->id) + "|" + std::to_string(at) + "|" + std::to_string(w.score) + "|" +
                  w.jumpText + "|" + w.name,
              until);
     return entry;
@@ -189,8 +190,8 @@ bool PostgresStore::addMany(const std::vector<ScoreWrite>& writes, int64_t at, c
 }
 
 std::optional<std::vector<Entry>> PostgresStore::rankedPage(std::optional<int64_t> week, const Entry* after,
-                                                            size_t limit) {
-    std::string sql = schema::rankedPage(week.has_value(), after != nullptr, placeholder);
+                                                            size_t limit, bool verifiedOnly) {
+    std::string sql = schema::rankedPage(week.has_value(), after != nullptr, placeholder, verifiedOnly);
     std::vector<std::string> params;
     if (week) params.push_back(std::to_string(*week));
     if (after) params.insert(params.end(), {std::to_string(after->score), std::to_string(after->id)});
@@ -201,10 +202,10 @@ std::optional<std::vector<Entry>> PostgresStore::rankedPage(std::optional<int64_
 }
 
 std::optional<std::vector<Entry>> PostgresStore::recent(std::optional<std::string_view> name, size_t limit) {
-    auto r = name ? query("SELECT id, at, score, name, jump_text FROM entries WHERE name = $2 ORDER BY id DESC "
-                          "LIMIT $1::bigint",
+    const std::string columns = schema::entryColumns;
+    auto r = name ? query("SELECT " + columns + " FROM entries WHERE name = $2 ORDER BY id DESC LIMIT $1::bigint",
                           {std::to_string(limit), std::string(*name)}, "recent entries")
-                  : query("SELECT id, at, score, name, jump_text FROM entries ORDER BY id DESC LIMIT $1::bigint",
+                  : query("SELECT " + columns + " FROM entries ORDER BY id DESC LIMIT $1::bigint",
                           {std::to_string(limit)}, "recent entries");
     if (!r) return std::nullopt;
     return entries(r);
@@ -215,6 +216,12 @@ pg::Result PostgresStore::query(const std::string& sql, const std::vector<std::s
     pg::Pool::Lease conn(*pool_, until);
     if (!conn) return nullptr;
     return conn->run(sql, params, until, what);
+}
+
+std::optional<bool> PostgresStore::seedUsed(std::string_view seed) {
+    auto r = query("SELECT count(*) FROM entries WHERE seed = $1", {std::string(seed)}, "seed lookup");
+    if (!r || PQntuples(r.get()) != 1) return std::nullopt;
+    return integer(r, 0, 0) > 0;
 }
 
 std::optional<int64_t> PostgresStore::countOf(const char* sql) {
@@ -239,7 +246,7 @@ std::optional<std::vector<StoredRow>> PostgresStore::rows(Board board, std::opti
     for (int i = 0; i < PQntuples(r.get()); ++i)
         out.push_back(StoredRow{integer(r, i, 0), integer(r, i, 1), text(r, i, 2), text(r, i, 3),
                                 static_cast<int32_t>(integer(r, i, 4)), static_cast<int32_t>(integer(r, i, 5)),
-                                text(r, i, 6), text(r, i, 7), text(r, i, 8)});
+                                text(r, i, 6), text(r, i, 7), text(r, i, 8), integer(r, i, 9) != 0});
     return out;
 }
 
@@ -321,8 +328,9 @@ std::optional<StoreChange> PostgresStore::parseNotice(std::string_view payload) 
     size_t start = 0;
     for (size_t bar; parts.size() < 5 && (bar = payload.find('|', start)) != std::string_view::npos; start = bar + 1)
         parts.push_back(payload.substr(start, bar - start));
-    if (parts.size() != 5 || parts[0] != "a") return std::nullopt;
+    if (parts.size() != 5 || (parts[0] != "a" && parts[0] != "v")) return std::nullopt;
     Entry e;
+    e.verified = parts[0] == "v";
     auto num = [](std::string_view s, auto& out) {
         auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
         return ec == std::errc{} && end == s.data() + s.size();

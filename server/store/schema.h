@@ -9,6 +9,9 @@
 
 namespace frogrank::schema {
 
+// The columns an Entry is read from, in its order.
+inline constexpr const char* entryColumns = "id, at, score, name, jump_text, verified";
+
 // `serial` is the key column type: SQLite and PostgreSQL spell it differently.
 inline std::vector<std::string> migrations(const std::string& serial) {
     return {
@@ -35,6 +38,11 @@ inline std::vector<std::string> migrations(const std::string& serial) {
         " addr TEXT NOT NULL DEFAULT '');",
         "CREATE TABLE addr_bans (prefix TEXT PRIMARY KEY, at BIGINT NOT NULL);"
         "CREATE TABLE audit (id " + serial + ", at BIGINT NOT NULL, who TEXT NOT NULL, what TEXT NOT NULL);",
+        // Replayed uploads: the flag, and the round's seed so one recording ranks once.
+        "ALTER TABLE entries ADD COLUMN verified INTEGER NOT NULL DEFAULT 0;"
+        "ALTER TABLE entries ADD COLUMN seed TEXT;"
+        "CREATE UNIQUE INDEX entries_seed ON entries (seed) WHERE seed IS NOT NULL;"
+        "CREATE INDEX entries_verified_rank ON entries (verified, score DESC, id);",
     };
 }
 
@@ -48,15 +56,12 @@ inline void refuseNewer(const char* backend, int64_t found, size_t known) {
                               "); run the newer frog-rank or restore a backup made for this one"}});
 }
 
-// Entries in rank order, banned names left out. `p(n)` spells placeholder n;
-// placeholders are numbered in this order: the week, the cursor's score and
-// id, the limit, each present only when used.
 // A board's rows for the operator, newest first: `before`, `limit` and, when
 // given, the name are placeholders 1, 2 and 3.
 template <class Placeholder>
 std::string boardRows(bool levels, bool byName, Placeholder p) {
-    std::string sql = levels ? "SELECT id, at, name, addr, 0, 0, '', script, time_text FROM level_entries"
-                             : "SELECT id, at, name, addr, score, jumps, jump_text, '', '' FROM entries";
+    std::string sql = levels ? "SELECT id, at, name, addr, 0, 0, '', script, time_text, 0 FROM level_entries"
+                             : "SELECT id, at, name, addr, score, jumps, jump_text, '', '', verified FROM entries";
     sql += " WHERE id < " + p(1);
     if (byName) sql += " AND name = " + p(3);
     return sql + " ORDER BY id DESC LIMIT " + p(2);
@@ -64,10 +69,15 @@ std::string boardRows(bool levels, bool byName, Placeholder p) {
 
 inline const char* boardTable(bool levels) { return levels ? "level_entries" : "entries"; }
 
+// Entries in rank order, banned names left out. `p(n)` spells placeholder n;
+// placeholders are numbered in this order: the week, the cursor's score and
+// id, the limit, each present only when used. `verifiedOnly` leaves out
+// entries whose recording was not played.
 template <class Placeholder>
-std::string rankedPage(bool week, bool cursor, Placeholder p) {
+std::string rankedPage(bool week, bool cursor, Placeholder p, bool verifiedOnly = false) {
     int n = 0;
-    std::string sql = "SELECT id, at, score, name, jump_text FROM entries WHERE name NOT IN (SELECT name FROM bans)";
+    std::string sql = "SELECT " + std::string(entryColumns) + " FROM entries WHERE name NOT IN (SELECT name FROM bans)";
+    if (verifiedOnly) sql += " AND verified = 1";
     if (week) sql += " AND week = " + p(++n);
     if (cursor) {
         std::string score = p(++n);

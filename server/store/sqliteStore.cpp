@@ -58,7 +58,7 @@ public:
         return p ? std::string(p, sqlite3_column_bytes(stmt_, col)) : std::string();
     }
     Entry entry() const {
-        return Entry{integer(0), integer(1), static_cast<int32_t>(integer(2)), text(3), text(4)};
+        return Entry{integer(0), integer(1), static_cast<int32_t>(integer(2)), text(3), text(4), integer(5) != 0};
     }
 
 private:
@@ -156,16 +156,18 @@ void SqliteStore::commitBatch(const std::vector<PendingWrite*>& batch, const Aud
     std::lock_guard lock(dbMutex_);
     if (!exec("BEGIN IMMEDIATE")) return;
     Statement insert(db_,
-                     "INSERT INTO entries (at, week, score, name, jump_text, jumps, addr) "
-                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+                     "INSERT INTO entries (at, week, score, name, jump_text, jumps, addr, verified, seed) "
+                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, NULLIF(?9, ''))");
     bool ok = insert.ok();
     for (auto* pending : batch) {
         if (!ok) break;
         const auto& w = pending->write;
         insert.bind(1, pending->at).bind(2, weekStart(pending->at)).bind(3, int64_t{w.score}).bind(4, w.name);
         insert.bind(5, w.jumpText).bind(6, int64_t{w.jumps}).bind(7, pending->addr);
+        insert.bind(8, int64_t{w.verified ? 1 : 0}).bind(9, w.seed);
         ok = insert.step() == SQLITE_DONE;
-        if (ok) pending->stored = Entry{sqlite3_last_insert_rowid(db_), pending->at, w.score, w.name, w.jumpText};
+        if (ok)
+            pending->stored = Entry{sqlite3_last_insert_rowid(db_), pending->at, w.score, w.name, w.jumpText, w.verified};
         insert.reset();
     }
     if (ok && (!note || writeNote(*note)) && exec("COMMIT")) return;
@@ -197,9 +199,9 @@ bool SqliteStore::addMany(const std::vector<ScoreWrite>& writes, int64_t at, con
 }
 
 std::optional<std::vector<Entry>> SqliteStore::rankedPage(std::optional<int64_t> week, const Entry* after,
-                                                          size_t limit) {
+                                                          size_t limit, bool verifiedOnly) {
     std::lock_guard lock(dbMutex_);
-    Statement q(db_, schema::rankedPage(week.has_value(), after != nullptr, placeholder));
+    Statement q(db_, schema::rankedPage(week.has_value(), after != nullptr, placeholder, verifiedOnly));
     int n = 0;
     if (week) q.bind(++n, *week);
     if (after) {
@@ -216,8 +218,9 @@ std::optional<std::vector<Entry>> SqliteStore::rankedPage(std::optional<int64_t>
 
 std::optional<std::vector<Entry>> SqliteStore::recent(std::optional<std::string_view> name, size_t limit) {
     std::lock_guard lock(dbMutex_);
-    Statement q(db_, name ? "SELECT id, at, score, name, jump_text FROM entries WHERE name = ?2 ORDER BY id DESC LIMIT ?1"
-                         : "SELECT id, at, score, name, jump_text FROM entries ORDER BY id DESC LIMIT ?1");
+    const std::string columns = schema::entryColumns;
+    Statement q(db_, name ? "SELECT " + columns + " FROM entries WHERE name = ?2 ORDER BY id DESC LIMIT ?1"
+                         : "SELECT " + columns + " FROM entries ORDER BY id DESC LIMIT ?1");
     q.bind(1, static_cast<int64_t>(limit));
     if (name) q.bind(2, *name);
     std::vector<Entry> rows;
@@ -225,6 +228,14 @@ std::optional<std::vector<Entry>> SqliteStore::recent(std::optional<std::string_
     while ((rc = q.step()) == SQLITE_ROW) rows.push_back(q.entry());
     if (rc != SQLITE_DONE) return std::nullopt;
     return rows;
+}
+
+std::optional<bool> SqliteStore::seedUsed(std::string_view seed) {
+    std::lock_guard lock(dbMutex_);
+    Statement q(db_, "SELECT count(*) FROM entries WHERE seed = ?1");
+    q.bind(1, seed);
+    if (q.step() != SQLITE_ROW) return std::nullopt;
+    return q.integer(0) > 0;
 }
 
 std::optional<int64_t> SqliteStore::countOf(const char* sql) {
@@ -248,7 +259,7 @@ std::optional<std::vector<StoredRow>> SqliteStore::rows(Board board, std::option
     int rc;
     while ((rc = q.step()) == SQLITE_ROW)
         out.push_back(StoredRow{q.integer(0), q.integer(1), q.text(2), q.text(3), static_cast<int32_t>(q.integer(4)),
-                                static_cast<int32_t>(q.integer(5)), q.text(6), q.text(7), q.text(8)});
+                                static_cast<int32_t>(q.integer(5)), q.text(6), q.text(7), q.text(8), q.integer(9) != 0});
     if (rc != SQLITE_DONE) return std::nullopt;
     return out;
 }

@@ -37,6 +37,7 @@ struct StoredRow {
     std::string jumpText;
     std::string script;     // levels: the level page and the time as sent
     std::string timeText;
+    bool verified = false;  // scores: the server played its recording to this score
 };
 
 struct Ban {
@@ -77,7 +78,10 @@ public:
     // Entries in rank order after `after` (nullptr: from the top), banned names
     // left out. With a week start only that week's entries.
     virtual std::optional<std::vector<Entry>> rankedPage(std::optional<int64_t> week, const Entry* after,
-                                                         size_t limit) = 0;
+                                                         size_t limit, bool verifiedOnly) = 0;
+
+    // Whether an entry already holds this recording seed.
+    virtual std::optional<bool> seedUsed(std::string_view seed) = 0;
 
     // Stored entries, newest first, optionally of one name.
     virtual std::optional<std::vector<Entry>> recent(std::optional<std::string_view> name, size_t limit) = 0;

@@ -217,7 +217,7 @@ TEST_P(endToEnd, everyBadInputIsRefusedAndNothingIsStored) {
         {"score the rules cannot reach", writePath, writeForm(364006, "Ann", "050")},
         {"read of an unknown list", readPath, "dataRead=readAll"},
         {"repeated dataRead", readPath, "dataRead=read&dataRead=readBest"},
-        {"oversized body", writePath, writeForm(70000, "Ann", jump) + "&pad=" + std::string(5000, 'x')},
+        {"oversized body", writePath, writeForm(70000, "Ann", jump) + "&pad=" + std::string(40000, 'x')},
         {"level time not decimal", "/app/qorv/web6.php?Ann=1e5", ""},
         {"level time missing", "/app/qorv/web7.php?Ann=", ""},
         {"level name raw comma", "/app/qorv/web8.php?A,nn=12.5", ""},

@@ -205,11 +205,12 @@ TEST(Moderation, suspectsPointAtScoresNearTheCeilingAndBurstsOfUploads) {
     ASSERT_EQ(m.run("suspects", {}), 0) << m.err;
     EXPECT_NE(m.out.find("360000=Forged,050\tceiling 364005\n"), std::string::npos) << m.out;
     EXPECT_NE(m.out.find("\t198.51.100.4\t2146430880=forged1,3403\tceiling "), std::string::npos) << m.out;
-    EXPECT_LT(m.out.find("forged1"), m.out.find("Forged")) << "highest score first";
-    EXPECT_EQ(m.out.find("=Good"), std::string::npos) << m.out;
+    const std::string pointed = m.out.substr(0, m.out.find("# the highest scores whose recording"));
+    EXPECT_LT(pointed.find("forged1"), pointed.find("Forged")) << "highest score first";
+    EXPECT_EQ(pointed.find("=Good"), std::string::npos) << m.out;
     EXPECT_NE(m.out.find("addr 203.0.113.9\t12 uploads from "), std::string::npos) << m.out;
     EXPECT_EQ(m.out.find("name noname"), std::string::npos) << "noname is many players";
-    EXPECT_EQ(m.out.find("Steady"), std::string::npos) << m.out;
+    EXPECT_EQ(pointed.find("Steady"), std::string::npos) << m.out;
 }
 
 TEST(Moderation, importIsAudited) {

@@ -1,8 +1,11 @@
 // The browser game on a phone-sized Chromium, served by the real ranking server.
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
+import { execFileSync, spawnSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { launchPhone, openGame, shotDir, startServer, firstFrame } from './page.mjs';
+import { headlessBin, launchPhone, openGame, rankBin, replayBin, shotDir, startServer, firstFrame } from './page.mjs';
 
 const NAME = '개구리킴';  // typed into the page's own text field, as a phone's Hangul keyboard would
 const LANDINGS = 56;       // the upload control shows after more than 53 landings
@@ -51,6 +54,16 @@ test('a round played by taps on the pads uploads a Hangul name that the ranking 
   await game.tap('scoreInput');
   const score = (await game.state('text_score')).objects.text_score.text;
   assert.match(score, /^Total score : [\d,]+$/);
+
+  // The round as recorded on this phone, played again natively: same score, same state.
+  const live = await game.page.evaluate(() => ({
+    field: Module.frogRecording(), hash: Module.frogStateHash(), score: JSON.parse(localStorage.getItem('frogpond:nowScore')).value }));
+  const file = join(mkdtempSync(join(tmpdir(), 'frog-rec-')), 'field');
+  writeFileSync(file, live.field);
+  const replayed = JSON.parse(execFileSync(replayBin(), [file, '--field']).toString());
+  assert.equal(String(replayed.score), live.score);
+  assert.equal(replayed.stateHash, live.hash);
+  assert.ok(live.field.length < 8 * 1024 * 4 / 3, `recording of ${live.field.length} characters`);
   await game.page.waitForSelector('#keyboard-field', { state: 'visible' });
   await game.page.fill('#keyboard-field', NAME);
   await game.shot('3-score-panel.png');
@@ -65,8 +78,27 @@ test('a round played by taps on the pads uploads a Hangul name that the ranking 
   await game.shot('4-ranking.png');
   const rows = (await game.state('text_rankName,text_rankScore')).objects;
   assert.deepEqual(names.trim().split('\n'), [NAME]);
+  // The server played the upload's recording before it ranked the score.
+  const listed = spawnSync(rankBin(), ['list', '--db', server.db]).stdout.toString();
+  assert.match(listed, /\tverified\n/);
   assert.equal(rows.text_rankScore.text.trim(), score.replace('Total score : ', ''));
   assert.deepEqual(game.errors, []);
+});
+
+test('a round recorded natively replays in the browser to the same score and state', async () => {
+  // Taps at fixed frames on a phone-sized screen: some jumps land, some miss, the leaves sink, the panels show.
+  const dir = mkdtempSync(join(tmpdir(), 'frog-rec-'));
+  writeFileSync(join(dir, 'script'), '@215 tap pad2\n@300 tap pad1\n@420 tap pad3\n@500 tap pad2\n');
+  execFileSync(headlessBin(), ['--headless', '--seed', '5', '--scene', '1', '--size', '1170x2532', '--frames', '1500',
+    '--script', join(dir, 'script'), '--record', join(dir, 'raw'), '--dump', join(dir, 'dump')]);
+  const native = JSON.parse(execFileSync(replayBin(), [join(dir, 'raw')]).toString());
+  const game = await openGame(context, server.url);
+  const raw = readFileSync(join(dir, 'raw')).toString('base64url');
+  const inPage = await game.page.evaluate((r) => Module.frogReplay(r), raw);
+  assert.equal(inPage.error, '');
+  assert.equal(inPage.frames, 1500);
+  assert.equal(inPage.score, native.score);
+  assert.equal(inPage.stateHash, native.stateHash);
 });
 
 test('after a reload the best score and the sound choice are kept', async () => {

@@ -12,7 +12,7 @@ export const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 export const webDir = resolve(root, process.env.FROG_WEB_DIR || 'build/release/web');
 export const shotDir = resolve(root, process.env.FROG_WEB_SHOTS || 'build/web-shots');
 
-function rankBin() {
+export function rankBin() {
   if (process.env.FROG_RANK_BIN) return resolve(root, process.env.FROG_RANK_BIN);
   const found = ['build/test/server/frog-rank', 'build/release/server/frog-rank'].map((p) => join(root, p)).find(existsSync);
   if (!found) throw new Error('no frog-rank built: set FROG_RANK_BIN');
@@ -32,6 +32,7 @@ export async function startServer(dir = webDir) {
   let mark = 0;
   return {
     url: `http://127.0.0.1:${port}/`,
+    db: join(dir, 'rank.db'),
     // The requests answered since the last call: { path, status, bytes } each. The log is written
     // every quarter second, so it is read once it has stood still for longer than that.
     async served() {
@@ -50,6 +51,16 @@ export async function startServer(dir = webDir) {
 }
 
 export const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+
+// The native round replay built beside the server.
+export function replayBin() {
+  if (process.env.FROG_REPLAY_BIN) return resolve(root, process.env.FROG_REPLAY_BIN);
+  return join(dirname(dirname(rankBin())), 'tools/replay/frog_replay');
+}
+
+export function headlessBin() {
+  return join(dirname(dirname(replayBin())), 'headless_runner/frog_headless');
+}
 
 export async function launchPhone() {
   const args = ['--use-gl=swiftshader', '--enable-unsafe-swiftshader'];

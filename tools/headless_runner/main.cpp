@@ -22,7 +22,8 @@ void usage() {
         "  --script FILE script lines \"@FRAME command args\"\n"
         "  --dump FILE   writes each dump asked for as one JSON line (default: standard output)\n"
         "  --step        reads script lines from standard input; \"run N\" runs to frame N and prints a dump\n"
-        "  --content DIR scene content folder");
+        "  --content DIR scene content folder\n"
+        "  --record FILE records the start scene's round and writes it (raw) to FILE at the end");
 }
 
 bool readFile(const std::string& path, std::string& out) {
@@ -39,7 +40,7 @@ bool readFile(const std::string& path, std::string& out) {
 int main(int argc, char** argv) {
     headless::Options options;
     long long frames = -1;
-    std::string scriptPath, dumpPath;
+    std::string scriptPath, dumpPath, recordPath;
     bool step = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -53,6 +54,10 @@ int main(int argc, char** argv) {
         else if (a == "--dump") dumpPath = next();
         else if (a == "--step") step = true;
         else if (a == "--content") options.contentDir = next();
+        else if (a == "--record") {
+            recordPath = next();
+            options.record = true;
+        }
         else if (a == "--size") {
             std::string s = next();
             auto x = s.find('x');
@@ -112,5 +117,13 @@ int main(int argc, char** argv) {
         run.stepTo(frames >= 0 ? frames : lastLine);
     }
     for (const auto& p : run.problems()) std::fprintf(stderr, "%s\n", p.c_str());
+    if (!recordPath.empty()) {
+        std::ofstream rec(recordPath, std::ios::binary);
+        rec << run.engine().recorder().bytes();
+        if (!rec) {
+            std::fprintf(stderr, "cannot write %s\n", recordPath.c_str());
+            return 1;
+        }
+    }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "engine/core/behaviour/behaviour.h"
 #include "engine/core/format/number_format.h"
 #include "engine/core/scene/camera_math.h"
+#include "game/common/round_recording.h"
 #include "game/register.h"
 #include "tools/headless_runner/dump.h"
 
@@ -17,9 +18,12 @@ Run::Run(Options options) : options_(std::move(options)) {
     loader_ = std::make_unique<engine::SceneLoader>(options_.contentDir, registry_);
     engine_ = std::make_unique<engine::Engine>(
         registry_, [this](engine::World& w, int index) { return loader_->build(w, index); },
-        engine::Services{&settings_, &http_, &keyboard_, &ads_, options_.audio ? options_.audio : &audio_},
+        engine::Services{&settings_, &http_, &keyboard_, &ads_, options_.audio ? options_.audio : &audio_,
+                         options_.record ? &compressor_ : nullptr},
         options_.seed);
     engine_->setScreen(options_.screen);
+    // Each fixed step is one tick of 1/fps seconds; a rate that is not whole cannot be recorded.
+    engine_->recorder().setTicksPerSecond(options_.fps >= 1 && options_.fps <= 100000 ? static_cast<uint32_t>(options_.fps) : 1);
 }
 
 Run::~Run() {
@@ -37,6 +41,7 @@ void Run::addLine(const ScriptLine& line) { lines_.emplace(line.frame, line); }
 
 void Run::boot() {
     applyLinesFor(0);
+    if (options_.record) game::armRoundRecording(*engine_);
     engine_->boot(options_.scene);
     takeDumpsAfterStep();
 }

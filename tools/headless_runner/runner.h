@@ -15,6 +15,7 @@
 #include "engine/core/fakes/recording_ads.h"
 #include "engine/core/fakes/scripted_http.h"
 #include "engine/core/services/null_services.h"
+#include "engine/platform/zlib/zlib_compressor.h"
 #include "tools/headless_runner/script.h"
 
 namespace headless {
@@ -26,6 +27,8 @@ struct Options {
     engine::ScreenSize screen{1080, 1920};
     std::string contentDir = FROG_CONTENT_DIR;
     engine::Audio* audio = nullptr;  // null: silent
+    // Records the start scene's round as the game does after the start pad, and packs it into uploads.
+    bool record = false;
 };
 
 class Run {
@@ -98,6 +101,7 @@ private:
     engine::FakeKeyboard keyboard_;
     engine::RecordingAds ads_;
     engine::NullAudio audio_;
+    engine::ZlibCompressor compressor_;
     std::unique_ptr<engine::SceneLoader> loader_;
     std::unique_ptr<engine::Engine> engine_;
     std::multimap<long long, ScriptLine> lines_;

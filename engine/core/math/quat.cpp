@@ -1,5 +1,7 @@
 #include "engine/core/math/quat.h"
 
+#include "engine/core/math/portable.h"
+
 #include <cmath>
 
 namespace engine {
@@ -20,8 +22,8 @@ float wrapDegrees(float d) {
 Quat Quat::angleAxis(float degrees, const Vec3& axis) {
     Vec3 a = normalized(axis);
     float h = degrees * kDegToRad * 0.5f;
-    float s = std::sin(h);
-    return {a.x * s, a.y * s, a.z * s, std::cos(h)};
+    float s = static_cast<float>(portableSin(h));
+    return {a.x * s, a.y * s, a.z * s, static_cast<float>(portableCos(h))};
 }
 
 Quat Quat::fromEuler(const Vec3& e) {
@@ -35,12 +37,12 @@ Vec3 Quat::euler() const {
     double m10 = 2 * (qx * qy + qw * qz), m11 = 1 - 2 * (qx * qx + qz * qz), m12 = 2 * (qy * qz - qw * qx);
     double m20 = 2 * (qx * qz - qw * qy), m22 = 1 - 2 * (qx * qx + qy * qy);
     double cosX = std::sqrt(m10 * m10 + m11 * m11);
-    double ex = std::atan2(-m12, cosX), ey, ez;
+    double ex = portableAtan2(-m12, cosX), ey, ez;
     if (cosX > 1e-5) {
-        ey = std::atan2(m02, m22);
-        ez = std::atan2(m10, m11);
+        ey = portableAtan2(m02, m22);
+        ez = portableAtan2(m10, m11);
     } else {
-        ey = std::atan2(-m20, m00);
+        ey = portableAtan2(-m20, m00);
         ez = 0;
     }
     return {wrapDegrees(static_cast<float>(ex * kRadToDeg)), wrapDegrees(static_cast<float>(ey * kRadToDeg)),

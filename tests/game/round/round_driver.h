@@ -19,8 +19,11 @@ constexpr long long kStartFrame = 211;
 struct Round {
     std::unique_ptr<headless::Run> run;
 
-    explicit Round(uint64_t seed = 1, engine::ScreenSize screen = {1080, 1920}, const std::string& script = "") {
-        run = std::make_unique<headless::Run>(test::options(1, seed, screen));
+    explicit Round(uint64_t seed = 1, engine::ScreenSize screen = {1080, 1920}, const std::string& script = "",
+                   bool record = false) {
+        headless::Options o = test::options(1, seed, screen);
+        o.record = record;
+        run = std::make_unique<headless::Run>(o);
         if (!script.empty()) {
             EXPECT_TRUE(run->addScript(script).empty());
         }

@@ -1,0 +1,20 @@
+// Recordings as an upload could carry them: random bytes read as a raw recording and played through the
+// real scenes within small caps, and read as the upload's packed field.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "round_replay.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static replay::Replayer replayer(FROG_CONTENT_DIR);
+    replay::Limits limits;
+    limits.maxFrames = 3000;
+    limits.maxEvents = 500;
+    limits.maxSeconds = 1;
+    std::string bytes(reinterpret_cast<const char*>(data), size);
+    replay::Outcome raw = replayer.playRaw(bytes, limits);
+    if (raw.frames > limits.maxFrames) __builtin_trap();
+    (void)replayer.playField(bytes, limits);
+    return 0;
+}

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/replay/recording.h"
+#include "engine/platform/zlib/zlib_compressor.h"
+#include "game/common/round_recording.h"
+#include "played_round.h"
+#include "round_replay.h"
+#include "unpack.h"
+
+namespace {
+
+using replaytest::rawOf;
+using replaytest::rewritten;
+using replaytest::Upload;
+
+const Upload& roundOf51() {
+    static const Upload u = replaytest::playAndUpload(7, 51);
+    return u;
+}
+
+TEST(roundReplay, aPlayedRoundReplaysToTheScoreAndLandingsItUploaded) {
+    const Upload& u = roundOf51();
+    ASSERT_TRUE(u.form.count("dataReplay"));
+    EXPECT_EQ(u.form.at("dataWrite"), u.nowScore + "=Ann,051");
+    replay::Replayer r(FROG_CONTENT_DIR);
+    replay::Outcome o = r.playField(u.form.at("dataReplay"));
+    ASSERT_EQ(o.error, "");
+    EXPECT_EQ(std::to_string(o.score), u.nowScore);
+    EXPECT_EQ(o.landings, 51);
+    EXPECT_TRUE(o.uploadOffered);
+    EXPECT_GT(o.frames, 51 * 30);
+    // The same recording twice in one thread: nothing of the first replay leaks into the second.
+    replay::Outcome again = r.playField(u.form.at("dataReplay"));
+    EXPECT_EQ(again.stateHash, o.stateHash);
+    EXPECT_EQ(again.score, o.score);
+}
+
+TEST(roundReplay, aLongRoundWithItsBonusGameReplaysToTheTotalItUploaded) {
+    Upload u = replaytest::playWithBonusAndUpload(9, 52);
+    ASSERT_TRUE(u.form.count("dataReplay"));
+    EXPECT_EQ(u.form.at("dataWrite"), u.nowScore + "=Ann,052");
+    replay::Replayer r(FROG_CONTENT_DIR);
+    replay::Outcome o = r.playField(u.form.at("dataReplay"));
+    ASSERT_EQ(o.error, "");
+    EXPECT_EQ(std::to_string(o.score), u.nowScore);
+    EXPECT_EQ(o.landings, 52);
+    EXPECT_TRUE(o.uploadOffered);
+}
+
+TEST(roundReplay, aPointerEventMovedByOneFrameNoLongerReachesTheRecordedState) {
+    std::string raw = rawOf(roundOf51());
+    std::string moved = rewritten(raw, replaytest::moveThirtiethPress);
+    ASSERT_NE(moved, raw);
+    replay::Replayer r(FROG_CONTENT_DIR);
+    EXPECT_EQ(r.playRaw(rewritten(raw, [](std::vector<engine::RecordedFrame>&) {})).error, "");
+    EXPECT_NE(r.playRaw(moved).error, "");
+}
+
+TEST(roundReplay, badRecordingsAreRefusedWithinTheirCaps) {
+    const std::string field = roundOf51().form.at("dataReplay");
+    const std::string raw = rawOf(roundOf51());
+    replay::Limits tight;
+    tight.maxFrames = 1000;
+    struct Case {
+        const char* what;
+        bool isField;
+        std::string bytes;
+        replay::Limits limits;
+    };
+    // Zeros that unpack to more than the cap allows.
+    engine::ZlibCompressor zlib;
+    const std::string bomb = game::base64url(zlib.deflate(std::string(300 * 1024, '\0')));
+    // A single step of one second, ten times the longest the game takes.
+    const std::string longStep = rewritten(raw, [](std::vector<engine::RecordedFrame>& frames) {
+        frames[10].ticks = 60;
+    });
+    const std::vector<Case> cases = {
+        {"packed text cut short", true, field.substr(0, field.size() / 2), {}},
+        {"raw bytes cut short", false, raw.substr(0, raw.size() / 2), {}},
+        {"not base64url", true, "<script>alert(1)</script>", {}},
+        {"base64url of garbage", true, "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", {}},
+        {"raw garbage", false, std::string(4000, '\x01'), {}},
+        {"a field past its size cap", true, std::string(30 * 1024, 'A'), {}},
+        {"more frames than allowed", false, raw, tight},
+        {"a zero-filled header", false, std::string("FRG\x01", 4) + std::string(40, '\0'), {}},
+        {"unpacks past its cap", true, bomb, {}},
+        {"a step longer than the game takes", false, longStep, {}},
+    };
+    replay::Replayer r(FROG_CONTENT_DIR);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        replay::Outcome o = c.isField ? r.playField(c.bytes, c.limits) : r.playRaw(c.bytes, c.limits);
+        EXPECT_NE(o.error, "");
+        EXPECT_LE(o.frames, c.limits.maxFrames);
+    }
+}
+
+}  // namespace

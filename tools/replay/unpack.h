@@ -1,0 +1,15 @@
+#pragma once
+// The upload's dataReplay field back to raw recording bytes, within a size cap at every stage.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "game/common/round_recording.h"
+
+namespace replay {
+
+using game::fromBase64url;
+// A zlib stream whose unpacked form is at most `cap` bytes; nothing when it is broken or larger.
+std::optional<std::string> inflateCapped(std::string_view packed, size_t cap);
+
+}  // namespace replay
