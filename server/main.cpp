@@ -74,6 +74,11 @@ int main(int argc, char** argv) {
     }
     ServiceOptions options{config.writesPerMinute, config.writeBurst, &metrics, config.rankVerifiedOnly, replays.get()};
     Service service(*store, nowMicros, options);
+    // The store's change watcher calls into the service: the store (and its watcher) goes first, on every return.
+    struct StoreGoesFirst {
+        decltype(store)& held;
+        ~StoreGoesFirst() { held.reset(); }
+    } storeGoesFirst{store};
     if (!service.start()) return 1;
 
     AccessLog accessLog;
