@@ -62,6 +62,19 @@ Aabb worldBox(const SceneObject& o) {
     return box;
 }
 
+// A cube around the object that holds its collider box however it is turned: far pairs skip the exact box.
+Aabb reach(const SceneObject& o) {
+    const Collider& c = *o.collider();
+    SceneObject::Pose pose = o.worldPose();
+    Vec3 corner{std::fabs(pose.scale.x) * (std::fabs(c.center.x) + std::fabs(c.size.x) * 0.5f),
+                std::fabs(pose.scale.y) * (std::fabs(c.center.y) + std::fabs(c.size.y) * 0.5f),
+                std::fabs(pose.scale.z) * (std::fabs(c.center.z) + std::fabs(c.size.z) * 0.5f)};
+    // A hair wider than the farthest corner, so rounding in the exact box never pokes out.
+    float r = corner.length() * 1.0001f + 1e-5f;
+    return {{pose.position.x - r, pose.position.y - r, pose.position.z - r},
+            {pose.position.x + r, pose.position.y + r, pose.position.z + r}};
+}
+
 bool overlaps(const Aabb& a, const Aabb& b) {
     return a.lo.x <= b.hi.x && b.lo.x <= a.hi.x && a.lo.y <= b.hi.y && b.lo.y <= a.hi.y && a.lo.z <= b.hi.z &&
            b.lo.z <= a.hi.z;
@@ -428,27 +441,31 @@ void World::runTriggers() {
     solids.clear();
     for (SceneObject* o : colliders_) {
         if (!o->collider_->enabled || !o->activeInHierarchy()) continue;
-        (o->collider_->trigger ? triggers : solids).push_back({o, {}, {}});
+        (o->collider_->trigger ? triggers : solids).push_back({o, {}, {}, false});
     }
     if (triggers.empty()) { touching_.clear(); return; }
-    // Each box once, and again after a hook ran, since a hook may move things.
-    auto measureAll = [&] {
-        for (auto* list : {&triggers, &solids})
-            for (Boxed& b : *list) {
-                Aabb box = worldBox(*b.object);
-                b.lo = box.lo;
-                b.hi = box.hi;
-            }
+    // Boxes are measured when first needed, and again after a hook ran, since a hook may move things.
+    auto box = [](Boxed& b) {
+        if (!b.measured) {
+            Aabb a = worldBox(*b.object);
+            b.lo = a.lo;
+            b.hi = a.hi;
+            b.measured = true;
+        }
+        return Aabb{b.lo, b.hi};
     };
-    measureAll();
+    auto forgetAll = [&] {
+        for (auto* list : {&triggers, &solids})
+            for (Boxed& b : *list) b.measured = false;
+    };
     std::vector<std::pair<uint64_t, uint64_t>>& now = touchingNow_;
     now.clear();
     for (size_t i = 0; i < triggers.size(); ++i) {
         SceneObject* t = triggers[i].object;
         // The trigger's own box stays as it was when its turn began.
-        Aabb tb{triggers[i].lo, triggers[i].hi};
-        auto check = [&](const Boxed& other) {
-            if (other.object == t || !overlaps(tb, Aabb{other.lo, other.hi})) return;
+        Aabb tb = box(triggers[i]);
+        auto check = [&](Boxed& other) {
+            if (other.object == t || !overlaps(tb, reach(*other.object)) || !overlaps(tb, box(other))) return;
             auto key = std::make_pair(t->id_, other.object->id_);
             now.push_back(key);
             if (std::binary_search(touching_.begin(), touching_.end(), key)) return;
@@ -457,7 +474,7 @@ void World::runTriggers() {
                 Behaviour& b = *t->behaviours_[k];
                 if (b.started_ && t->activeInHierarchy()) b.onTriggerEnter(hit);
             }
-            measureAll();
+            forgetAll();
         };
         for (size_t k = 0; k < solids.size(); ++k) check(solids[k]);
         for (size_t k = 0; k < triggers.size(); ++k) check(triggers[k]);

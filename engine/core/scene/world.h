@@ -96,6 +96,7 @@ private:
     struct Boxed {
         SceneObject* object;
         Vec3 lo, hi;  // world-space box
+        bool measured;
     };
     std::vector<Boxed> triggers_, solids_;
     mutable std::vector<SceneObject*> pickCameras_;
