@@ -104,6 +104,7 @@ int main(int argc, char** argv) {
                           },
                           {}};
     const double minFrame = o.fpsCap > 0 ? 1.0 / o.fpsCap : 0.0;
+    auto last = Clock::now();
     int exitCode = 0;
     while (true) {
         auto frameStart = Clock::now();
