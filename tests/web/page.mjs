@@ -32,7 +32,7 @@ export async function startServer(dir = webDir) {
   let mark = 0;
   return {
     url: `http://127.0.0.1:${port}/`,
-    db: join(dir, 'rank.db'),
+    db: join(tmp, 'rank.db'),
     // The requests answered since the last call: { path, status, bytes } each. The log is written
     // every quarter second, so it is read once it has stood still for longer than that.
     async served() {
