@@ -60,7 +60,7 @@ test('a cold visit fetches every file once, the worker included, and a repeat vi
   }
 });
 
-test('a Hangul name kept on the phone brings its font before the first frame', async () => {
+test('a Hangul name kept on the phone brings its font before the first frame, and offline too', async () => {
   const context = await browser.newContext(phone);
   try {
     const game = await openGame(context, server.url);
@@ -70,6 +70,13 @@ test('a Hangul name kept on the phone brings its font before the first frame', a
     await firstFrame(game.page);
     const fonts = (await server.served()).filter((r) => /NanumGothic/.test(r.path));
     assert.equal(fonts.length, 1);
+    // Once fetched, the font is part of the offline copy.
+    await game.page.waitForFunction(() => window.frogPage.lateReady && navigator.serviceWorker.controller, null,
+      { timeout: 30000 });
+    await context.setOffline(true);
+    await game.page.reload();
+    await firstFrame(game.page);
+    assert.equal(await game.page.evaluate(() => window.frogFonts.ready('개구리')), true);
     assert.deepEqual(game.errors, []);
   } finally {
     await context.close();

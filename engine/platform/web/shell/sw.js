@@ -4,6 +4,8 @@
 // new one is complete. Ranking requests always go to the network.
 const BUILD = "frogpond-dev";
 const FILES = ["./"];
+// Files the page fetches only when it needs them; they join the copy the first time.
+const LATER = [];
 // Files named by their content are the same in every build that lists them.
 const sameInEveryBuild = (f) => /\.[0-9a-f]{8,}\.[a-z0-9]+$/.test(f);
 
@@ -27,8 +29,7 @@ self.addEventListener("fetch", (e) => {
   const page = e.request.mode === "navigate";
   e.respondWith(caches.open(BUILD).then((cache) => cache.match(page ? "./" : e.request, { ignoreSearch: page })
     .then((hit) => hit || fetch(e.request).then((r) => {
-      // Late files (the Hangul font) join the copy the first time they are fetched.
-      if (r.ok && !page) cache.put(e.request, r.clone());
+      if (r.ok && LATER.some((f) => url.pathname.endsWith("/" + f))) cache.put(e.request, r.clone());
       return r;
     }))));
 });
