@@ -12,7 +12,8 @@ const sameInEveryBuild = (f) => /\.[0-9a-f]{8,}\.[a-z0-9]+$/.test(f);
 self.addEventListener("install", (e) => {
   e.waitUntil(caches.open(BUILD).then((cache) => Promise.all(FILES.map((f) => cache.match(f).then((hit) =>
     hit || (sameInEveryBuild(f) ? caches.match(f) : Promise.resolve()).then((old) => old ? cache.put(f, old)
-      : fetch(new Request(f, { cache: "force-cache" })).then((r) => {
+      // A content-named file the browser already has is the right one; the page's own files are checked.
+      : fetch(new Request(f, { cache: sameInEveryBuild(f) ? "force-cache" : "no-cache" })).then((r) => {
         if (!r.ok) throw new Error(f + ": HTTP " + r.status);
         return cache.put(f, r);
       })))))).then(() => self.skipWaiting()));
