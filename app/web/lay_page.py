@@ -185,6 +185,7 @@ def main():
     sw = read(os.path.join(shell, "sw.js")).decode()
     sw = re.sub(r'const BUILD = "[^"]*";', f'const BUILD = "frogpond-{build["id"]}";', sw)
     sw = re.sub(r"const FILES = \[[^\]]*\];", "const FILES = " + json.dumps(kept) + ";", sw)
+    sw = re.sub(r"const LATER = \[[^\]]*\];", "const LATER = " + json.dumps([build["font"]["file"]]) + ";", sw)
     page.put(sw.encode(), "sw.js", fixed=True)
     print(f"page {build['id']}: {len(page.files)} files named by content")
 

@@ -2,9 +2,11 @@
 // already has), a repeat visit almost nothing, and the page installs as an app.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { createHash } from 'node:crypto';
+import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { firstFrame, launchPhone, openGame, phone, shotDir, startServer } from './page.mjs';
+import { firstFrame, launchPhone, openGame, phone, shotDir, startServer, webDir } from './page.mjs';
 
 const REPEAT_BUDGET = 10 * 1024;
 
@@ -41,9 +43,10 @@ test('a cold visit fetches every file once, the worker included, and a repeat vi
       { timeout: 30000 });
     const cold = await server.served();
     console.log(`cold visit: ${cold.length} requests, ${total(cold)} bytes: ${cold.map((r) => `${r.path} ${r.bytes}`).join(', ')}`);
-    const paths = cold.map((r) => r.path);
-    assert.deepEqual(paths.filter((p, i) => paths.indexOf(p) !== i), [], 'no file fetched twice');
-    assert.deepEqual(cold.filter((r) => r.status !== 200), []);
+    // The worker's install may ask whether the page changed (a 304), but sends for nothing again.
+    const paths = cold.filter((r) => r.status === 200).map((r) => r.path);
+    assert.deepEqual(paths.filter((p, i) => paths.indexOf(p) !== i), [], 'no file sent twice');
+    assert.deepEqual(cold.filter((r) => r.status !== 200 && r.status !== 304), []);
     assert.ok(paths.some((p) => /^\/late\.[0-9a-f]{8,}\.bin$/.test(p)), 'the other scenes\' pictures came');
     assert.ok(!paths.some((p) => /NanumGothic/.test(p)), 'no Hangul font without a Hangul text');
 
@@ -60,7 +63,7 @@ test('a cold visit fetches every file once, the worker included, and a repeat vi
   }
 });
 
-test('a Hangul name kept on the phone brings its font before the first frame', async () => {
+test('a Hangul name kept on the phone brings its font before the first frame, and offline too', async () => {
   const context = await browser.newContext(phone);
   try {
     const game = await openGame(context, server.url);
@@ -70,6 +73,13 @@ test('a Hangul name kept on the phone brings its font before the first frame', a
     await firstFrame(game.page);
     const fonts = (await server.served()).filter((r) => /NanumGothic/.test(r.path));
     assert.equal(fonts.length, 1);
+    // Once fetched, the font is part of the offline copy.
+    await game.page.waitForFunction(() => window.frogPage.lateReady && navigator.serviceWorker.controller, null,
+      { timeout: 30000 });
+    await context.setOffline(true);
+    await game.page.reload();
+    await firstFrame(game.page);
+    assert.equal(await game.page.evaluate(() => window.frogFonts.ready('개구리')), true);
     assert.deepEqual(game.errors, []);
   } finally {
     await context.close();
@@ -122,5 +132,54 @@ test('the pictures as shipped look as drawn: screenshots before and after the cu
     }
   } finally {
     await context.close();
+  }
+});
+
+test('a new build fetches only what changed, and its cache replaces the old one once complete', async () => {
+  const dir = mkdtempSync(join(tmpdir(), 'frog-build-'));
+  cpSync(webDir, dir, { recursive: true });
+  const own = await startServer(dir);
+  const context = await browser.newContext(phone);
+  try {
+    const game = await openGame(context, own.url);
+    await game.page.waitForFunction(() => window.frogPage.lateReady && navigator.serviceWorker.controller, null,
+      { timeout: 30000 });
+    const oldId = await game.page.evaluate(() => window.frogBuild.id);
+
+    // The next build: one changed file under a new name, and a new build id.
+    const html = readFileSync(join(dir, 'index.html'), 'utf8');
+    const css = /frog\.[0-9a-f]{10}\.css/.exec(html)[0];
+    const text = readFileSync(join(dir, css), 'utf8') + '\n/* next build */\n';
+    const nextCss = `frog.${createHash('sha256').update(text).digest('hex').slice(0, 10)}.css`;
+    const newId = 'b' + oldId.slice(1);
+    writeFileSync(join(dir, nextCss), text);
+    const swap = (s) => s.replaceAll(css, nextCss).replaceAll(oldId, newId);
+    for (const f of ['index.html', 'sw.js']) {
+      writeFileSync(join(dir, f), swap(readFileSync(join(dir, f), 'utf8')));
+      for (const packed of ['.br', '.gz']) rmSync(join(dir, f + packed), { force: true });
+    }
+    await own.served();
+
+    await game.page.reload();
+    await firstFrame(game.page);
+    // What the browser does on its own from time to time: ask whether sw.js changed.
+    await game.page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+    for (let i = 0; ; i++) {
+      const keys = await game.page.evaluate(() => caches.keys());
+      if (keys.includes(`frogpond-${newId}`) && !keys.includes(`frogpond-${oldId}`)) break;
+      assert.ok(i < 150, `caches: ${keys}`);
+      await game.page.waitForTimeout(200);
+    }
+    const fetched = (await own.served()).map((r) => r.path).sort();
+    assert.deepEqual(fetched.filter((p) => /\.[0-9a-f]{8,}\./.test(p)), [`/${nextCss}`], 'only the changed file');
+
+    await game.page.reload();
+    await firstFrame(game.page);
+    assert.equal(await game.page.evaluate(() => window.frogBuild.id), newId);
+    assert.deepEqual(game.errors, []);
+  } finally {
+    await context.close();
+    own.stop();
+    rmSync(dir, { recursive: true, force: true });
   }
 });

@@ -246,8 +246,11 @@
       Promise.all([late.files, late.pictures]).then(function (got) {
         write(got[0].concat(got[1]));
         window.frogPage.lateReady = true;
+        // The offline copy, once everything is in; on a later visit this asks whether a new build is
+        // there (a few hundred bytes when not).
         if ("serviceWorker" in navigator && location.protocol !== "file:")
-          navigator.serviceWorker.register("sw.js").catch(function () {});
+          navigator.serviceWorker.register("sw.js").then(function (r) { if (r.active) return r.update(); })
+            .catch(function () {});
       }).catch(function (e) { console.warn("frogpond: " + e.message); });
     }
     return window.frogPage.lateReady;

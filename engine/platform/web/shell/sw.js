@@ -4,13 +4,16 @@
 // new one is complete. Ranking requests always go to the network.
 const BUILD = "frogpond-dev";
 const FILES = ["./"];
+// Files the page fetches only when it needs them; they join the copy the first time.
+const LATER = [];
 // Files named by their content are the same in every build that lists them.
 const sameInEveryBuild = (f) => /\.[0-9a-f]{8,}\.[a-z0-9]+$/.test(f);
 
 self.addEventListener("install", (e) => {
   e.waitUntil(caches.open(BUILD).then((cache) => Promise.all(FILES.map((f) => cache.match(f).then((hit) =>
     hit || (sameInEveryBuild(f) ? caches.match(f) : Promise.resolve()).then((old) => old ? cache.put(f, old)
-      : fetch(new Request(f, { cache: "force-cache" })).then((r) => {
+      // A content-named file the browser already has is the right one; the page's own files are checked.
+      : fetch(new Request(f, { cache: sameInEveryBuild(f) ? "force-cache" : "no-cache" })).then((r) => {
         if (!r.ok) throw new Error(f + ": HTTP " + r.status);
         return cache.put(f, r);
       })))))).then(() => self.skipWaiting()));
@@ -27,8 +30,7 @@ self.addEventListener("fetch", (e) => {
   const page = e.request.mode === "navigate";
   e.respondWith(caches.open(BUILD).then((cache) => cache.match(page ? "./" : e.request, { ignoreSearch: page })
     .then((hit) => hit || fetch(e.request).then((r) => {
-      // Late files (the Hangul font) join the copy the first time they are fetched.
-      if (r.ok && !page) cache.put(e.request, r.clone());
+      if (r.ok && LATER.some((f) => url.pathname.endsWith("/" + f))) cache.put(e.request, r.clone());
       return r;
     }))));
 });
