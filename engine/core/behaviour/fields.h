@@ -13,6 +13,7 @@ class Fields {
 public:
     virtual ~Fields() = default;
     virtual void field(const char* name, int& v) = 0;
+    virtual void field(const char* name, unsigned& v) = 0;
     virtual void field(const char* name, float& v) = 0;
     virtual void field(const char* name, bool& v) = 0;
     virtual void field(const char* name, std::string& v) = 0;

@@ -18,6 +18,7 @@ class FieldsFromJson : public Fields {
 public:
     FieldsFromJson(const nlohmann::json& values, RefResolver resolve, std::function<void(const std::string&)> warn);
     void field(const char* name, int& v) override;
+    void field(const char* name, unsigned& v) override;
     void field(const char* name, float& v) override;
     void field(const char* name, bool& v) override;
     void field(const char* name, std::string& v) override;
@@ -50,6 +51,7 @@ class FieldsToJson : public Fields {
 public:
     explicit FieldsToJson(nlohmann::json& out) : out_(out) {}
     void field(const char* name, int& v) override { out_[name] = v; }
+    void field(const char* name, unsigned& v) override { out_[name] = v; }
     void field(const char* name, float& v) override { out_[name] = v; }
     void field(const char* name, bool& v) override { out_[name] = v; }
     void field(const char* name, std::string& v) override { out_[name] = v; }

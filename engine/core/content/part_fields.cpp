@@ -36,10 +36,7 @@ void describePart(Fields& f, Camera& c) {
     f.field("depth", c.depth);
     f.field("clear", c.clearColor);
     f.field("background", c.background);
-    // Stored as a signed number: -1 is every layer.
-    int mask = static_cast<int>(c.cullingMask);
-    f.field("cullingMask", mask);
-    c.cullingMask = static_cast<unsigned>(mask);
+    f.field("cullingMask", c.cullingMask);
     f.field("enabled", c.enabled);
 }
 

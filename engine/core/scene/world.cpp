@@ -17,6 +17,7 @@ class RemapFields : public Fields {
 public:
     explicit RemapFields(const std::vector<std::pair<const SceneObject*, SceneObject*>>& map) : map_(map) {}
     void field(const char*, int&) override {}
+    void field(const char*, unsigned&) override {}
     void field(const char*, float&) override {}
     void field(const char*, bool&) override {}
     void field(const char*, std::string&) override {}

@@ -98,3 +98,19 @@ TEST(sceneLoader, logsAWrongContentValueWithFileObjectAndKeyAndKeepsTheDefault) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST(sceneLoader, readsEveryLayerMaskUpToAllThirtyTwoBitsAndRefusesOneBeyond) {
+    struct Case { const char* mask; unsigned loaded; bool logged; };
+    for (auto c : std::initializer_list<Case>{{"4294966783", 4294966783u, false}, {"256", 256u, false},
+                                              {"4294967296", 0xFFFFFFFFu, true}, {"-1", 0xFFFFFFFFu, true},
+                                              {"1.5", 0xFFFFFFFFu, true}}) {
+        SCOPED_TRACE(c.mask);
+        LoadedScene s(std::string(R"([{"name": "thing", "camera": {"cullingMask": )") + c.mask + "}}]");
+        EXPECT_EQ(s.thing().camera()->cullingMask, c.loaded);
+        EXPECT_EQ(s.log().find("field cullingMask wants") != std::string::npos, c.logged);
+    }
+}
+
+}  // namespace
