@@ -1,5 +1,6 @@
 // Allocations per frame in the real scenes, headless at 60 fps: title idle, title with the pointer resting
-// on a button, the round's countdown, the round with the frog waiting, and a round being played.
+// on a button, the round's countdown, the round with the frog waiting, and a round being played (clones
+// allocate, so that one has no goal).
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -96,8 +97,10 @@ int main(int argc, char** argv) {
     {
         headless::Run run(sceneOptions(1));
         run.boot();
-        measure(run, "round countdown", 20, 200);
-        measure(run, "round, frog waiting", 220, 380);
+        // Idle stretches: the frames where the countdown steps on, the round starts and the dummy fly goes
+        // (31, 211, 271) each make a thing for the first time, and are left out.
+        measure(run, "round countdown, between its steps", 32, 210);
+        measure(run, "round, frog waiting", 272, 389);
     }
     playRound("round, played", static_cast<int>(frames) * 3);
     return 0;
