@@ -26,37 +26,13 @@ done
 [[ -x "$bin" ]] || { echo "no frog-rank at $bin; build it or pass its path" >&2; exit 1; }
 mkdir -p "$OUT"
 
-work="$(mktemp -d /tmp/frog-rank-bench-XXXXXX)"
-chmod 755 "$work"   # nginx workers read the list file as an unprivileged user
-pids=()
-# shellcheck source=../pg_cluster.sh
-source "$here/../pg_cluster.sh"
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
-  pg_cluster_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()'; }
+# shellcheck source=loopback.sh
+source "$here/loopback.sh"
+loopback_begin frog-rank-bench
 
 # One wrk run; prints its JSON line. $1 url, $2 script, $3 keep-alive (yes/no).
-measure() {
-  local url="$1" script="$2" keep="$3" extra=()
-  [[ "$keep" == no ]] && extra=(-H "Connection: close")
-  cat "$here/$script" "$here/report.lua" > "$work/run.lua"
-  wrk -t "$WRK_THREADS" -c "$CONNECTIONS" -d "$DURATION" --timeout 5s "${extra[@]}" -s "$work/run.lua" "$url" \
-    | grep '^{"requests"'
-}
-
-start_server() {  # $1 database setting; sets port. Not in a subshell, so cleanup knows the pid.
-  local port_file="$work/port-$RANDOM"
-  "$bin" --db "$1" --port 0 --port-file "$port_file" --write-rate 0 --access-log off \
-    --keep-alive-max 100000 --pg-pool 16 >"$work/server-$RANDOM.log" 2>&1 &
-  pids+=($!)
-  for _ in $(seq 200); do [[ -s "$port_file" ]] && break; sleep 0.05; done
-  port="$(cat "$port_file")"
+measure_keep() {
+  if [[ "$3" == no ]]; then measure "$1" "$2" -H "Connection: close"; else measure "$1" "$2"; fi
 }
 
 echo "== making $ENTRIES entries" >&2
@@ -67,32 +43,14 @@ results=()
 add_result() { results+=("{\"backend\":\"$1\",\"op\":\"$2\",\"keepalive\":\"$3\",\"round\":$4,\"figures\":$5}"); }
 
 start_nginx() {  # $1 the list body to serve; sets nport
-  mkdir -p "$work/nginx/www" "$work/nginx/tmp"
+  mkdir -p "$work/nginx/www"
   cp "$1" "$work/nginx/www/list.txt"
   nport="$(free_port)"
-  cat > "$work/nginx/nginx.conf" <<EOF
-worker_processes auto;
-daemon off;
-pid $work/nginx/nginx.pid;
-error_log $work/nginx/error.log;
-events { worker_connections 4096; }
-http {
-  access_log off;
-  client_body_temp_path $work/nginx/tmp;
-  proxy_temp_path $work/nginx/tmp;
-  fastcgi_temp_path $work/nginx/tmp;
-  uwsgi_temp_path $work/nginx/tmp;
-  scgi_temp_path $work/nginx/tmp;
-  keepalive_requests 100000;
-  server {
+  run_nginx "$work/nginx" auto "  server {
     listen 127.0.0.1:$nport;
     root $work/nginx/www;
     default_type text/plain;
-  }
-}
-EOF
-  nginx -c "$work/nginx/nginx.conf" -p "$work/nginx" &
-  pids+=($!)
+  }"
   for _ in $(seq 100); do curl -sf "http://127.0.0.1:$nport/list.txt" >/dev/null && break; sleep 0.05; done
 }
 
@@ -102,7 +60,7 @@ bench_backend() {  # $1 name, $2 database setting
   local t0=$SECONDS
   "$bin" import --db "$db" < "$work/entries.txt" >&2
   echo "   import took $((SECONDS - t0)) s" >&2
-  start_server "$db"
+  start_rank "$work/server-$name.log" --db "$db" --pg-pool 16
   url="http://127.0.0.1:$port"
   curl -s -d dataRead=readBest "$url/app/padrank/R_padrank.php" > "$work/list-$name.txt"
   if [[ -z "${nport:-}" ]]; then
@@ -114,13 +72,13 @@ bench_backend() {  # $1 name, $2 database setting
   for keep in yes no; do
     for round in $(seq "$ROUNDS"); do
       echo "== $name read and nginx static, keep-alive $keep, round $round" >&2
-      add_result "$name" read "$keep" "$round" "$(measure "$url/app/padrank/R_padrank.php" read.lua "$keep")"
-      add_result nginx static "$keep" "$round" "$(measure "http://127.0.0.1:$nport/list.txt" static.lua "$keep")"
+      add_result "$name" read "$keep" "$round" "$(measure_keep "$url/app/padrank/R_padrank.php" read.lua "$keep")"
+      add_result nginx static "$keep" "$round" "$(measure_keep "http://127.0.0.1:$nport/list.txt" static.lua "$keep")"
     done
   done
   for keep in yes no; do
     echo "== $name write, keep-alive $keep" >&2
-    add_result "$name" write "$keep" 1 "$(measure "$url/app/padrank/W_padrank.php" write.lua "$keep")"
+    add_result "$name" write "$keep" 1 "$(measure_keep "$url/app/padrank/W_padrank.php" write.lua "$keep")"
   done
 }
 

@@ -20,7 +20,8 @@ TEST(parseConfig, flagsWinOverEnvironmentAndCommandsKeepTheirArguments) {
     EXPECT_EQ(parsed.config->trustedProxies, (std::vector<std::string>{"10.0.0.5", "10.0.0.6"}));
     EXPECT_EQ(parsed.config->args, (std::vector<std::string>{"--name", "Ann", "--limit", "5"}));
 
-    for (std::vector<std::string> bad : {std::vector<std::string>{"--port", "http"}, {"--bogus"}, {"--threads"}, {"dance"}}) {
+    for (std::vector<std::string> bad :
+         {std::vector<std::string>{"--port", "http"}, {"--bogus"}, {"--threads"}, {"dance"}}) {
         SCOPED_TRACE(bad[0]);
         EXPECT_FALSE(parseConfig(bad, lookup).config);
     }

@@ -88,7 +88,9 @@ bool execDirect(const std::string& database, const std::string& sql) {
     return ok;
 }
 
-std::string readList(int port, const char* which) { return post(port, readPath, std::string("dataRead=") + which).body; }
+std::string readList(int port, const char* which) {
+    return post(port, readPath, std::string("dataRead=") + which).body;
+}
 
 class endToEnd : public ::testing::TestWithParam<std::string> {
 protected:
@@ -338,7 +340,8 @@ TEST_P(endToEnd, staticFilesComeWithTheirTypesAndPrecompressedCopies) {
     EXPECT_EQ(packed->get_header_value("Vary"), "Accept-Encoding");
     EXPECT_EQ(packed->get_header_value("Cache-Control"), "no-cache");
     // The browser's copy is still current: headers only.
-    auto again = client.Get("/game.wasm", {{"Accept-Encoding", "gzip"}, {"If-None-Match", packed->get_header_value("ETag")}});
+    auto again =
+        client.Get("/game.wasm", {{"Accept-Encoding", "gzip"}, {"If-None-Match", packed->get_header_value("ETag")}});
     ASSERT_TRUE(again);
     EXPECT_EQ(again->status, 304);
     EXPECT_EQ(again->body, "");

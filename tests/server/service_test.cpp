@@ -137,8 +137,10 @@ TEST(Readiness, followsTheLastCheckAndTheLastWrite) {
              {23, Event::none, false, "database check overdue"}}) {
         SCOPED_TRACE(step.at);
         int64_t now = step.at * second;
-        if (step.event == Event::check || step.event == Event::failedCheck) readiness.noteCheck(step.event == Event::check, now);
-        if (step.event == Event::write || step.event == Event::failedWrite) readiness.noteWrite(step.event == Event::write, now);
+        if (step.event == Event::check || step.event == Event::failedCheck)
+            readiness.noteCheck(step.event == Event::check, now);
+        if (step.event == Event::write || step.event == Event::failedWrite)
+            readiness.noteWrite(step.event == Event::write, now);
         auto state = readiness.state(now);
         EXPECT_EQ(state.ready, step.ready);
         EXPECT_STREQ(state.reason, step.reason);

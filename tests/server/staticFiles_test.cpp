@@ -69,9 +69,9 @@ TEST(loadStatic, servesNothingOutsideTheFolder) {
     WebFolder web;
     // Paths as they stand after the one percent-decoding of the request line.
     for (const char* path : {"/missing.js", "/../secret.txt", "/sub/../../secret.txt", "/..", "/.", "/./index.html",
-                             "game.js", "", "//etc/passwd", "//proc/self/environ", "/sub//index.html", "/%2e%2e/secret.txt",
-                             "/..%2fsecret.txt", "/sub\\..\\..\\secret.txt", "/leak.txt", "/leak-absolute.txt",
-                             "/up/secret.txt", "/pipe", "/game.js/", "//", "/sub//"}) {
+                             "game.js", "", "//etc/passwd", "//proc/self/environ", "/sub//index.html",
+                             "/%2e%2e/secret.txt", "/..%2fsecret.txt", "/sub\\..\\..\\secret.txt", "/leak.txt",
+                             "/leak-absolute.txt", "/up/secret.txt", "/pipe", "/game.js/", "//", "/sub//"}) {
         SCOPED_TRACE(path);
         auto file = loadStatic(web.root, path, {"gzip, br"});
         EXPECT_EQ(file.status, 404);
