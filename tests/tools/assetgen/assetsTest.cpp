@@ -1,6 +1,7 @@
 // The generator writes every listed asset as a file the game can load, and the checked-in
 // manifest is the one the generator describes.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -46,7 +47,8 @@ double seamRatio(const uint8_t* px, int w, int h) {
 }  // namespace
 
 TEST(assetgen, writesEveryListedPictureAndSoundAsLoadableFileOfItsSize) {
-    auto dir = std::filesystem::temp_directory_path() / "assetgen_test_out";
+    // One folder per process: several builds may run this test at once.
+    auto dir = std::filesystem::temp_directory_path() / ("assetgen_test_out." + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::string error;
     ASSERT_TRUE(assets::writeAll(dir.string(), &error)) << error;
