@@ -1,0 +1,90 @@
+#pragma once
+// Works out what each camera draws, without touching the GPU: cameras in depth order, and for each the
+// objects it can see (its culling mask, in front of it, inside its view) back to front. Where a blended
+// layer covers the whole view straight over the opaque ground (the water over the pond), it is folded
+// into the ground's own opaque draw, so that layer costs no blended pass of its own.
+// The desktop renderer draws from the plan; the counting renderer only counts what it would draw.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/math/vec.h"
+#include "engine/core/services/renderer.h"
+#include "engine/platform/gles2/picture_pages.h"
+
+namespace engine {
+
+class SceneObject;
+
+// Where a picture is drawn from: one of the scene's bound pages (slot 0..kPageSlots-1), or a texture
+// of its own (slot -1).
+struct PictureLook {
+    int slot = -1;
+    PagePicture place;
+    bool opaque = false;
+};
+constexpr int kPageSlots = 3;
+using PictureLookup = std::function<PictureLook(const std::string& name)>;
+
+struct PlannedItem {
+    enum class Kind { Quad, Label, Ground, Filler };
+    Kind kind = Kind::Quad;
+    const SceneObject* object = nullptr;  // null for a filler
+    Vec3 corners[4];                      // quads: bottom-left, bottom-right, top-right, top-left
+    float uv[8] = {};
+    Color tint;                           // straight; a filler's is the camera's background
+    PictureLook look;
+    bool blend = true;
+};
+
+// The layer folded into the ground: its picture and how a world point maps into it.
+struct Overlay {
+    PictureLook look;
+    Color tint;
+    Vec3 origin, right, up;  // its bottom-left corner and full edges
+    Vec2 uv0, uvSize;
+    Vec2 uvAt(const Vec3& p) const;
+};
+
+struct CameraPlan {
+    const SceneObject* camera = nullptr;
+    int vx = 0, vy = 0, vw = 0, vh = 0;  // viewport in pixels
+    float matrix[16] = {};               // world to clip space, column-major
+    bool clear = true;
+    Color background;
+    float pixelsPerUnit = 1;
+    bool folded = false;                 // ground items carry `overlay`
+    Overlay overlay;
+    std::vector<PlannedItem> items;
+};
+
+void planFrame(const World& world, int widthPx, int heightPx, const PictureLookup& lookup,
+               std::vector<CameraPlan>& out);
+
+// What makes the renderer start a new draw call: another program, blending on or off, or another
+// picture that is not on the scene's pages.
+struct BatchKey {
+    bool ground = false;
+    bool blend = true;
+    std::string loose;  // a picture drawn from a texture of its own
+    bool operator==(const BatchKey&) const = default;
+};
+BatchKey batchKey(const PlannedItem& item);
+int countDraws(const std::vector<CameraPlan>& plan);
+
+// Plans every frame as the desktop renderer would and counts its draw calls; for tests and tools
+// that run without a GPU. Pictures are placed from the asset generator's page list.
+class CountingRenderer : public Renderer {
+public:
+    explicit CountingRenderer(PictureBook book) : book_(std::move(book)) {}
+    void draw(const World& world, int widthPx, int heightPx) override;
+    int lastDraws() const { return last_; }
+    const std::vector<CameraPlan>& lastPlan() const { return plan_; }
+
+private:
+    PictureBook book_;
+    std::vector<CameraPlan> plan_;
+    int last_ = 0;
+};
+
+}  // namespace engine
