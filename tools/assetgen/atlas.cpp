@@ -11,7 +11,6 @@ namespace {
 
 constexpr int kMaxPage = 2048;  // the largest texture every GLES2 phone takes
 
-bool powerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
 int nextPowerOfTwo(int v) {
     int p = 1;
     while (p < v) p *= 2;
@@ -60,23 +59,37 @@ struct Packed {
     int width = 0, height = 0;
 };
 
-// Shelves, tallest first.
+// Skyline packing, tallest first: each cell goes where its top ends lowest, leftmost on a tie.
 Packed shelve(const std::vector<const Cell*>& cells, int width, bool powerOfTwoHeight) {
     Packed out;
     out.width = width;
-    int x = 0, y = 0, shelf = 0;
+    struct Span { int x, w, y; };
+    std::vector<Span> sky{{0, width, 0}};
     for (const Cell* c : cells) {
-        if (c->w > width) break;
-        if (x + c->w > width) {
-            y += shelf;
-            x = 0;
-            shelf = 0;
+        int bestY = kMaxPage + 1, bestX = 0;
+        for (size_t i = 0; i < sky.size(); ++i) {
+            int x = sky[i].x;
+            if (x + c->w > width) break;
+            int y = 0;
+            for (size_t j = i; j < sky.size() && sky[j].x < x + c->w; ++j) y = std::max(y, sky[j].y);
+            if (y + c->h <= kMaxPage && y < bestY) bestY = y, bestX = x;
         }
-        if (y + c->h > kMaxPage) break;
-        if (shelf == 0) shelf = c->h;
-        out.placed.push_back({c, {x, y}});
-        x += c->w;
-        out.height = std::max(out.height, y + c->h);
+        if (bestY > kMaxPage) break;
+        out.placed.push_back({c, {bestX, bestY}});
+        out.height = std::max(out.height, bestY + c->h);
+        // The new span replaces whatever it covers.
+        std::vector<Span> next;
+        for (const Span& sp : sky) {
+            if (sp.x + sp.w <= bestX || sp.x >= bestX + c->w) {
+                next.push_back(sp);
+                continue;
+            }
+            if (sp.x < bestX) next.push_back({sp.x, bestX - sp.x, sp.y});
+            if (sp.x + sp.w > bestX + c->w) next.push_back({bestX + c->w, sp.x + sp.w - bestX - c->w, sp.y});
+        }
+        next.push_back({bestX, c->w, bestY + c->h});
+        std::sort(next.begin(), next.end(), [](const Span& a, const Span& b) { return a.x < b.x; });
+        sky.swap(next);
     }
     out.height = powerOfTwoHeight ? nextPowerOfTwo(out.height) : (out.height + 3) / 4 * 4;
     return out;
@@ -164,12 +177,12 @@ PageSet packPages(const std::vector<ShippedPicture>& pictures, const std::vector
         std::vector<Cell> mip, flat;
         for (const ShippedPicture& p : pictures) {
             if (!byScene[scene].count(p.name)) continue;
-            // Pictures that tile are drawn large and wrap in the shader, where mipmaps would show seams;
-            // pictures not sized in powers of two had no mipmaps before either.
+            // Pictures that tile are drawn large and wrap in the shader, where mipmaps would show seams.
+            // Everything else shares one mipmapped page, so that a scene's sprites are one batch.
             bool tiles = p.repeat && !p.name.ends_with("_sheet");
-            bool mipmapped = powerOfTwo(p.width) && powerOfTwo(p.height) && !tiles;
-            if (mipmapped) mip.push_back({&p, kMipBorder, p.width + 2 * kMipBorder, p.height + 2 * kMipBorder});
-            else flat.push_back({&p, 1, p.width + 2, p.height + 2});
+            auto cell = [](int v) { return (v + 2 * kMipBorder + kMipBorder - 1) / kMipBorder * kMipBorder; };
+            if (tiles) flat.push_back({&p, 1, p.width + 2, p.height + 2});
+            else mip.push_back({&p, kMipBorder, cell(p.width), cell(p.height)});
         }
         std::map<std::string, Placement> where;
         appendPages(mip, true, int(scene), set, where);

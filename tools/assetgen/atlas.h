@@ -37,8 +37,7 @@ struct PageSet {
     std::vector<std::vector<Placement>> scenes;  // per scene index
 };
 
-// Pictures sized in powers of two that do not tile share mipmapped pages; the rest share pages without
-// mipmaps. Each picture has a border copied from its edge (or its opposite edge, when it repeats), so
+// Pictures that do not tile share mipmapped pages; those that tile share pages without mipmaps. Each picture has a border copied from its edge (or its opposite edge, when it repeats), so
 // filtering past an edge finds what it found with a texture of its own.
 PageSet packPages(const std::vector<ShippedPicture>& pictures, const std::vector<std::set<std::string>>& byScene);
 

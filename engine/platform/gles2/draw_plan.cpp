@@ -86,9 +86,7 @@ PlannedItem quadItem(const SceneObject& o, const PictureLookup& lookup) {
     PlannedItem it;
     it.kind = PlannedItem::Kind::Quad;
     it.object = &o;
-    it.look = lookup(r.shownTexture());
     it.tint = m.color;
-    it.blend = !(it.look.opaque && m.color.a >= 1.0f);
     Vec3 s = o.lossyScale();
     Quat q = o.rotation();
     Vec3 p = o.position();
@@ -100,8 +98,22 @@ PlannedItem quadItem(const SceneObject& o, const PictureLookup& lookup) {
     Vec2 scale = r.sprite ? Vec2{1, 1} : m.scale;
     Vec2 offset = r.sprite ? Vec2{0, 0} : m.offset;
     float u0 = offset.x, v0 = offset.y, u1 = offset.x + scale.x, v1 = offset.y + scale.y;
+    it.look = lookup(r.shownTexture(), false);
+    if (it.look.slot >= 0) {
+        // A quad inside one copy of a repeating picture (a sprite sheet's frame) is moved into the first
+        // copy and needs no wrapping, which keeps mipmapping smooth at its edges.
+        float su = std::floor(std::min(u0, u1)), sv = std::floor(std::min(v0, v1));
+        bool oneCopy = std::max(u0, u1) - su <= 1 && std::max(v0, v1) - sv <= 1;
+        if (it.look.place.repeat && oneCopy) u0 -= su, u1 -= su, v0 -= sv, v1 -= sv;
+        bool inside = std::min(u0, u1) >= 0 && std::min(v0, v1) >= 0 && std::max(u0, u1) <= 1 && std::max(v0, v1) <= 1;
+        it.wrap = !inside && it.look.place.repeat && !it.look.place.mipmapped;
+        // Anything else past the picture's edge (clamped, or wrapped on a mipmapped page, where the
+        // jump at each seam would pick the smallest level) is drawn from a texture of its own.
+        if (!inside && !it.wrap) it.look = lookup(r.shownTexture(), true);
+    }
     float uv[8] = {u0, v0, u1, v0, u1, v1, u0, v1};
     std::copy(uv, uv + 8, it.uv);
+    it.blend = !(it.look.opaque && m.color.a >= 1.0f);
     return it;
 }
 
@@ -144,6 +156,7 @@ void fold(const View& v, const Box& view, CameraPlan& plan) {
     o.up = layer.corners[3] - layer.corners[0];
     o.uv0 = {layer.uv[0], layer.uv[1]};
     o.uvSize = {layer.uv[2] - layer.uv[0], layer.uv[7] - layer.uv[1]};
+    o.wrap = layer.wrap;
     plan.folded = true;
     std::vector<PlannedItem> ground;
     for (const Box& b : uncovered) {
@@ -234,12 +247,24 @@ void planFrame(const World& world, int w, int h, const PictureLookup& lookup, st
     }
 }
 
-BatchKey batchKey(const PlannedItem& item) {
+BatchKey batchKey(const PlannedItem& item, const CameraPlan& cam) {
     BatchKey k;
-    k.ground = item.kind == PlannedItem::Kind::Ground || item.kind == PlannedItem::Kind::Filler;
     k.blend = item.blend;
-    if (item.kind == PlannedItem::Kind::Quad && item.look.slot < 0 && item.object)
-        k.loose = item.object->renderer()->shownTexture();
+    switch (item.kind) {
+    case PlannedItem::Kind::Label:
+        k.program = BatchKey::Program::Text;
+        break;
+    case PlannedItem::Kind::Ground:
+    case PlannedItem::Kind::Filler:
+        k.program = BatchKey::Program::Ground;
+        k.slot = item.kind == PlannedItem::Kind::Filler ? -1 : item.look.slot;
+        k.layerSlot = cam.overlay.look.slot;
+        break;
+    case PlannedItem::Kind::Quad:
+        k.slot = item.look.slot;
+        if (k.slot < 0) k.loose = item.object->renderer()->shownTexture();
+        break;
+    }
     return k;
 }
 
@@ -249,7 +274,7 @@ int countDraws(const std::vector<CameraPlan>& plan) {
         bool open = false;
         BatchKey last;
         for (const PlannedItem& it : cam.items) {
-            BatchKey k = batchKey(it);
+            BatchKey k = batchKey(it, cam);
             if (!open || !(k == last)) ++draws;
             open = true;
             last = k;
@@ -261,9 +286,9 @@ int countDraws(const std::vector<CameraPlan>& plan) {
 void CountingRenderer::draw(const World& world, int w, int h) {
     int scene = world.engine().sceneIndex();
     std::vector<int> pages = book_.scenePages(scene);
-    auto lookup = [&](const std::string& name) {
+    auto lookup = [&](const std::string& name, bool ownTexture) {
         PictureLook look;
-        if (const PagePicture* p = book_.find(scene, name)) {
+        if (const PagePicture* p = ownTexture ? nullptr : book_.find(scene, name)) {
             auto at = std::find(pages.begin(), pages.end(), p->page) - pages.begin();
             if (at < kPageSlots) look = {static_cast<int>(at), *p, p->opaque};
         }

@@ -24,7 +24,9 @@ struct PictureLook {
     bool opaque = false;
 };
 constexpr int kPageSlots = 3;
-using PictureLookup = std::function<PictureLook(const std::string& name)>;
+// `ownTexture`: the picture is drawn past its edges without repeating, which only a texture of its own
+// clamps as the rules say.
+using PictureLookup = std::function<PictureLook(const std::string& name, bool ownTexture)>;
 
 struct PlannedItem {
     enum class Kind { Quad, Label, Ground, Filler };
@@ -35,6 +37,7 @@ struct PlannedItem {
     Color tint;                           // straight; a filler's is the camera's background
     PictureLook look;
     bool blend = true;
+    bool wrap = false;                    // the picture repeats across the quad, wrapped in the shader
 };
 
 // The layer folded into the ground: its picture and how a world point maps into it.
@@ -43,6 +46,7 @@ struct Overlay {
     Color tint;
     Vec3 origin, right, up;  // its bottom-left corner and full edges
     Vec2 uv0, uvSize;
+    bool wrap = false;
     Vec2 uvAt(const Vec3& p) const;
 };
 
@@ -62,14 +66,15 @@ void planFrame(const World& world, int widthPx, int heightPx, const PictureLooku
                std::vector<CameraPlan>& out);
 
 // What makes the renderer start a new draw call: another program, blending on or off, or another
-// picture that is not on the scene's pages.
+// page or picture to sample.
 struct BatchKey {
-    bool ground = false;
+    enum class Program { Sprite, Text, Ground } program = Program::Sprite;
     bool blend = true;
-    std::string loose;  // a picture drawn from a texture of its own
+    int slot = -1, layerSlot = -1;  // the page drawn from (ground: and the layer's); -1: `loose`
+    std::string loose;              // a picture drawn from a texture of its own
     bool operator==(const BatchKey&) const = default;
 };
-BatchKey batchKey(const PlannedItem& item);
+BatchKey batchKey(const PlannedItem& item, const CameraPlan& camera);
 int countDraws(const std::vector<CameraPlan>& plan);
 
 // Plans every frame as the desktop renderer would and counts its draw calls; for tests and tools

@@ -20,20 +20,17 @@ attribute vec3 aPos;
 attribute vec2 aUv;
 attribute vec4 aRect;
 attribute vec4 aColor;
-attribute vec4 aOutline;
 attribute vec4 aMode;
 uniform mat4 uProjection;
 varying vec2 vUv;
 varying vec4 vRect;
 varying vec4 vColor;
-varying vec4 vOutline;
-varying vec4 vMode;
+varying float vWrap;
 void main() {
     vUv = aUv;
     vRect = aRect;
     vColor = aColor;
-    vOutline = aOutline;
-    vMode = aMode;
+    vWrap = aMode.x;
     gl_Position = uProjection * vec4(aPos, 1.0);
 }
 )";
@@ -45,51 +42,61 @@ precision highp float;  // atlas coordinates need more than a phone's mediump ho
 #else
 precision mediump float;
 #endif
-uniform sampler2D uPage0;
-uniform sampler2D uPage1;
-uniform sampler2D uPage2;
-// Where on its page a picture coordinate lands: clamped to the picture's edge, wrapped for a picture
-// that repeats (mode 1), or as it is for a picture with a texture of its own (mode 2).
-vec2 onPage(vec2 uv, vec4 rect, float mode) {
-    vec2 t = clamp(uv, 0.0, 1.0);
-    if (mode > 0.5) t = fract(uv);
-    if (mode > 1.5) return uv;
-    return rect.xy + t * rect.zw;
-}
-vec4 page(float slot, vec2 p) {
-    if (slot < 0.5) return texture2D(uPage0, p);
-    if (slot < 1.5) return texture2D(uPage1, p);
-    return texture2D(uPage2, p);
-}
 )";
 
-// vMode = (what, wrap, edge softness, outline edge); what: 0-2 a page, 3 text, 4 a picture's own texture.
 // Pictures come premultiplied and tints on the way in, so a picture is one multiply per pixel; on a
-// software renderer at phone resolution that is most of the frame. Text reads a signed distance from the
-// glyph atlas; its colours come in straight and leave premultiplied.
+// software renderer at phone resolution that is most of the frame. A picture that repeats wraps inside
+// its rectangle on the page (vWrap 1); any other stays inside [0, 1] of it.
 const char* kSpriteFragmentShader = R"(
-uniform sampler2D uGlyphs;
-uniform sampler2D uLoose;
-uniform float uEdge;
+uniform sampler2D uPage;
 varying vec2 vUv;
 varying vec4 vRect;
 varying vec4 vColor;
-varying vec4 vOutline;
-varying vec4 vMode;
+varying float vWrap;
 void main() {
-    if (vMode.x > 3.5) {
-        gl_FragColor = texture2D(uLoose, vUv) * vColor;
-    } else if (vMode.x > 2.5) {
-        float d = texture2D(uGlyphs, vUv).a;
-        float soft = vMode.z;
-        float fill = smoothstep(uEdge - soft, uEdge + soft, d);
-        float ring = smoothstep(vMode.w - soft, vMode.w + soft, d) * vOutline.a;
-        float alpha = max(fill * vColor.a, ring);
-        vec3 rgb = mix(vOutline.rgb, vColor.rgb, vOutline.a > 0.0 ? fill : 1.0);
-        gl_FragColor = vec4(rgb * alpha, alpha);
-    } else {
-        gl_FragColor = page(vMode.x, onPage(vUv, vRect, vMode.y)) * vColor;
-    }
+    vec2 t = mix(vUv, fract(vUv), vWrap);
+    gl_FragColor = texture2D(uPage, vRect.xy + t * vRect.zw) * vColor;
+}
+)";
+
+const char* kTextVertexShader = R"(
+attribute vec3 aPos;
+attribute vec2 aUv;
+attribute vec4 aRect;
+attribute vec4 aColor;
+attribute vec4 aMode;
+attribute vec4 aOutline;
+uniform mat4 uProjection;
+varying vec2 vUv;
+varying vec4 vColor;
+varying vec4 vOutline;
+varying vec2 vText;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vOutline = aOutline;
+    vText = aMode.yz;
+    gl_Position = uProjection * vec4(aPos, 1.0);
+}
+)";
+
+// Text reads a signed distance from the atlas: vText = (edge softness, outline edge). Colours come
+// in straight and leave premultiplied.
+const char* kTextFragmentShader = R"(
+uniform sampler2D uTexture;
+uniform float uEdge;
+varying vec2 vUv;
+varying vec4 vColor;
+varying vec4 vOutline;
+varying vec2 vText;
+void main() {
+    float d = texture2D(uTexture, vUv).a;
+    float soft = vText.x;
+    float fill = smoothstep(uEdge - soft, uEdge + soft, d);
+    float ring = smoothstep(vText.y - soft, vText.y + soft, d) * vOutline.a;
+    float alpha = max(fill * vColor.a, ring);
+    vec3 rgb = mix(vOutline.rgb, vColor.rgb, vOutline.a > 0.0 ? fill : 1.0);
+    gl_FragColor = vec4(rgb * alpha, alpha);
 }
 )";
 
@@ -107,36 +114,37 @@ varying vec4 vRect;
 varying vec4 vRect2;
 varying vec4 vColor;
 varying vec4 vColor2;
-varying vec4 vMode;
+varying vec2 vWrap;
 void main() {
     vUv = aUv;
     vRect = aRect;
     vRect2 = aRect2;
     vColor = aColor;
     vColor2 = aColor2;
-    vMode = aMode;
+    vWrap = aMode.xy;
     gl_Position = uProjection * vec4(aPos, 1.0);
 }
 )";
 
 // The opaque ground with the layer above it mixed in, as blending would have: layer + ground * (1 - a).
-// vMode = (ground page or -1 for plain colour, its wrap, layer page, its wrap).
 const char* kGroundFragmentShader = R"(
+uniform sampler2D uBase;
+uniform sampler2D uLayer;
 varying vec4 vUv;
 varying vec4 vRect;
 varying vec4 vRect2;
 varying vec4 vColor;
 varying vec4 vColor2;
-varying vec4 vMode;
+varying vec2 vWrap;
 void main() {
-    vec4 ground = vColor;
-    if (vMode.x > -0.5) ground = page(vMode.x, onPage(vUv.xy, vRect, vMode.y)) * vColor;
-    vec4 layer = page(vMode.z, onPage(vUv.zw, vRect2, vMode.w)) * vColor2;
+    vec4 ground = texture2D(uBase, vRect.xy + mix(vUv.xy, fract(vUv.xy), vWrap.x) * vRect.zw) * vColor;
+    vec4 layer = texture2D(uLayer, vRect2.xy + mix(vUv.zw, fract(vUv.zw), vWrap.y) * vRect2.zw) * vColor2;
     gl_FragColor = layer + ground * (1.0 - layer.a);
 }
 )";
 
-const char* const kSpriteAttributes[] = {"aPos", "aUv", "aRect", "aColor", "aOutline", "aMode"};
+// Every program binds these names to the same places; each reads the ones it needs.
+const char* const kSpriteAttributes[] = {"aPos", "aUv", "aRect", "aColor", "aMode", "aOutline"};
 const char* const kGroundAttributes[] = {"aPos", "aUv", "aRect", "aRect2", "aColor", "aColor2", "aMode"};
 
 unsigned compile(GLenum kind, const char* src, std::string& error) {
@@ -206,15 +214,15 @@ Gles2Renderer::Gles2Renderer(Gles2RendererDesc desc)
     if (!text_.error().empty()) log_.once(text_.error());
 
     if (!build(programs_[kSprite], kSpriteVertexShader, kSpriteFragmentShader, kSpriteAttributes, 6) ||
+        !build(programs_[kText], kTextVertexShader, kTextFragmentShader, kSpriteAttributes, 6) ||
         !build(programs_[kGround], kGroundVertexShader, kGroundFragmentShader, kGroundAttributes, 7)) {
         log_.info(error_);
         for (Program& pr : programs_) glDeleteProgram(pr.id), pr.id = 0;
         return;
     }
-    glUseProgram(programs_[kSprite].id);
-    glUniform1f(glGetUniformLocation(programs_[kSprite].id, "uEdge"), text_.edgeValue());
-    glUniform1i(glGetUniformLocation(programs_[kSprite].id, "uGlyphs"), kGlyphUnit);
-    glUniform1i(glGetUniformLocation(programs_[kSprite].id, "uLoose"), kLooseUnit);
+    glUseProgram(programs_[kText].id);
+    glUniform1f(glGetUniformLocation(programs_[kText].id, "uEdge"), text_.edgeValue());
+    glUniform1i(glGetUniformLocation(programs_[kText].id, "uTexture"), kGlyphUnit);
 
     glGenBuffers(1, &vbo_);
     glGenBuffers(1, &ibo_);
@@ -271,9 +279,9 @@ bool Gles2Renderer::build(Program& out, const char* vertex, const char* fragment
     }
     out.id = p;
     out.uProjection = glGetUniformLocation(p, "uProjection");
-    glUseProgram(p);
-    const char* pages[] = {"uPage0", "uPage1", "uPage2"};
-    for (int i = 0; i < kPageSlots; ++i) glUniform1i(glGetUniformLocation(p, pages[i]), i);
+    out.uPage = glGetUniformLocation(p, "uPage");
+    out.uBase = glGetUniformLocation(p, "uBase");
+    out.uLayer = glGetUniformLocation(p, "uLayer");
     return true;
 }
 
@@ -349,9 +357,9 @@ const Gles2Renderer::Texture& Gles2Renderer::texture(const std::string& name) {
     return textures_.emplace(name, t).first->second;
 }
 
-PictureLook Gles2Renderer::look(const std::string& name) {
+PictureLook Gles2Renderer::look(const std::string& name, bool ownTexture) {
     PictureLook l;
-    if (const PagePicture* p = book_.find(scene_, name)) {
+    if (const PagePicture* p = ownTexture ? nullptr : book_.find(scene_, name)) {
         auto at = std::find(scenePages_.begin(), scenePages_.end(), p->page) - scenePages_.begin();
         if (at < static_cast<long>(scenePages_.size()) && pageTextures_.count(p->page))
             return {static_cast<int>(at), *p, p->opaque};
@@ -432,33 +440,33 @@ void Gles2Renderer::uploadAtlas() {
     atlasVersion_ = text_.atlasVersion();
 }
 
-void Gles2Renderer::bindForBatch(int program, unsigned loose, bool blend) {
-    size_t queued = program == kGround ? groundVertices_.size() : vertices_.size();
-    if (program == currentProgram_ && (loose == 0 || loose == boundLoose_) && blend == blending_ &&
-        queued + 4 <= kMaxQuads * 4)
-        return;
+void Gles2Renderer::bindForBatch(const Batch& want) {
+    size_t queued = want.program == kGround ? groundVertices_.size() : vertices_.size();
+    if (want == batch_ && queued + 4 <= kMaxQuads * 4) return;
     flush();
-    if (blend != blending_) {
+    if (want.blend != batch_.blend) {
         // An opaque picture needs no read of what lies under it, which a software renderer feels.
-        if (blend) glEnable(GL_BLEND);
+        if (want.blend) glEnable(GL_BLEND);
         else glDisable(GL_BLEND);
-        blending_ = blend;
     }
-    if (program != currentProgram_) {
-        Program& p = programs_[program];
-        glUseProgram(p.id);
-        currentProgram_ = program;
-        if (p.projectionVersion != projectionVersion_) {
-            glUniformMatrix4fv(p.uProjection, 1, GL_FALSE, projection_);
-            p.projectionVersion = projectionVersion_;
-        }
+    Program& p = programs_[want.program];
+    if (want.program != batch_.program) glUseProgram(p.id);
+    if (p.projectionVersion != projectionVersion_) {
+        glUniformMatrix4fv(p.uProjection, 1, GL_FALSE, projection_);
+        p.projectionVersion = projectionVersion_;
     }
-    if (loose != 0 && loose != boundLoose_) {
+    if (want.loose != 0 && want.loose != boundLoose_) {
         glActiveTexture(GL_TEXTURE0 + kLooseUnit);
-        glBindTexture(GL_TEXTURE_2D, loose);
+        glBindTexture(GL_TEXTURE_2D, want.loose);
         glActiveTexture(GL_TEXTURE0);
-        boundLoose_ = loose;
+        boundLoose_ = want.loose;
     }
+    // Samplers are told which unit to read; every page stays bound to its own.
+    auto unit = [](int slot) { return slot < 0 ? kLooseUnit : slot; };
+    if (p.uPage >= 0) glUniform1i(p.uPage, unit(want.slot));
+    if (p.uBase >= 0) glUniform1i(p.uBase, unit(want.slot));
+    if (p.uLayer >= 0) glUniform1i(p.uLayer, unit(want.layerSlot));
+    batch_ = want;
 }
 
 void Gles2Renderer::flush() {
@@ -466,7 +474,7 @@ void Gles2Renderer::flush() {
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
     size_t count = 0;
-    for (GLuint i = 0; i < 8; ++i) glDisableVertexAttribArray(i);
+    for (GLuint i = 0; i < 7; ++i) glDisableVertexAttribArray(i);
     if (!groundVertices_.empty()) {
         using V = GroundVertex;
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(groundVertices_.size() * sizeof(V)),
@@ -487,37 +495,36 @@ void Gles2Renderer::flush() {
         attribute<V>(1, 2, 3);
         attribute<V>(2, 4, 5);
         attribute<V>(3, 4, 9);
-        attribute<V>(4, 4, 13);
-        attribute<V>(5, 4, 17);
+        attribute<V>(4, 4, 17);
+        attribute<V>(5, 4, 13);
         count = vertices_.size();
         vertices_.clear();
     }
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
 }
 
-void Gles2Renderer::pushQuad(const Vec3 c[4], const float uv[8], Color color, const PictureLook& l) {
+void Gles2Renderer::pushQuad(const Vec3 c[4], const float uv[8], Color color, const PictureLook& l, bool wrapped) {
     color = premultiplied(color);
-    const PagePicture& p = l.place;
-    bool loose = l.slot < 0;
-    float kind = loose ? 4.0f : static_cast<float>(l.slot);
-    float wrap = loose ? 2.0f : (p.repeat ? 1.0f : 0.0f);
+    // A texture of its own is the whole of its "page", and wraps or clamps by itself.
+    PagePicture p = l.slot < 0 ? PagePicture{} : l.place;
+    float wrap = l.slot >= 0 && wrapped ? 1.0f : 0.0f;
     for (int i = 0; i < 4; ++i)
         vertices_.push_back({c[i].x, c[i].y, c[i].z, uv[i * 2], uv[i * 2 + 1], p.u0, p.v0, p.du, p.dv, color.r,
-                             color.g, color.b, color.a, 0, 0, 0, 0, kind, wrap, 0, 0});
+                             color.g, color.b, color.a, 0, 0, 0, 0, wrap, 0, 0, 0});
 }
 
 void Gles2Renderer::pushText(const Vec3 c[4], const float uv[8], Color color, Color o, float soft, float outlineEdge) {
     for (int i = 0; i < 4; ++i)
         vertices_.push_back({c[i].x, c[i].y, c[i].z, uv[i * 2], uv[i * 2 + 1], 0, 0, 1, 1, color.r, color.g, color.b,
-                             color.a, o.r, o.g, o.b, o.a, 3, 0, soft, outlineEdge});
+                             color.a, o.r, o.g, o.b, o.a, 0, soft, outlineEdge, 0});
 }
 
 void Gles2Renderer::setProjection(const float m[16]) {
     flush();
     std::copy(m, m + 16, projection_);
     ++projectionVersion_;
-    // The next batch picks its program again and uploads the matrix to it.
-    currentProgram_ = -1;
+    // The next batch uploads the matrix to its program.
+    batch_.program = -1;
 }
 
 void Gles2Renderer::drawItem(const PlannedItem& it, const CameraPlan& cam) {
@@ -529,30 +536,31 @@ void Gles2Renderer::drawItem(const PlannedItem& it, const CameraPlan& cam) {
     case PlannedItem::Kind::Filler:
         drawGround(it, cam);
         return;
-    case PlannedItem::Kind::Quad:
-        bindForBatch(kSprite, it.look.slot < 0 ? texture(it.object->renderer()->shownTexture()).id : 0, it.blend);
-        pushQuad(it.corners, it.uv, it.tint, it.look);
+    case PlannedItem::Kind::Quad: {
+        Batch b{kSprite, it.blend, it.look.slot, -1, 0};
+        if (it.look.slot < 0) b.loose = texture(it.object->renderer()->shownTexture()).id;
+        bindForBatch(b);
+        pushQuad(it.corners, it.uv, it.tint, it.look, it.wrap);
         return;
+    }
     }
 }
 
 void Gles2Renderer::drawGround(const PlannedItem& it, const CameraPlan& cam) {
-    bindForBatch(kGround, 0, false);
     const Overlay& o = cam.overlay;
+    bool filler = it.kind == PlannedItem::Kind::Filler;
+    // A filler stands for the cleared background: plain white tinted by it, written as it is.
+    bindForBatch({kGround, false, filler ? -1 : it.look.slot, o.look.slot, filler ? white_.id : 0});
     Color layer = premultiplied(o.tint);
     const PagePicture& lp = o.look.place;
-    bool filler = it.kind == PlannedItem::Kind::Filler;
-    // A filler stands for the cleared background, which is written as it is, not premultiplied.
     Color ground = filler ? it.tint : premultiplied(it.tint);
-    const PagePicture& gp = it.look.place;
-    float slot = filler ? -1.0f : static_cast<float>(it.look.slot);
+    PagePicture gp = filler ? PagePicture{} : it.look.place;
     for (int i = 0; i < 4; ++i) {
         const Vec3& c = it.corners[i];
         Vec2 uv2 = o.uvAt(c);
         groundVertices_.push_back({c.x, c.y, c.z, it.uv[i * 2], it.uv[i * 2 + 1], uv2.x, uv2.y, gp.u0, gp.v0, gp.du,
                                    gp.dv, lp.u0, lp.v0, lp.du, lp.dv, ground.r, ground.g, ground.b, ground.a, layer.r,
-                                   layer.g, layer.b, layer.a, slot, gp.repeat ? 1.0f : 0.0f,
-                                   static_cast<float>(o.look.slot), lp.repeat ? 1.0f : 0.0f});
+                                   layer.g, layer.b, layer.a, it.wrap ? 1.0f : 0.0f, o.wrap ? 1.0f : 0.0f, 0, 0});
     }
 }
 
@@ -563,7 +571,7 @@ void Gles2Renderer::drawText(std::string_view text, const TextLayoutParams& p, c
     if (text_.atlasFull()) log_.once("the glyph atlas is full; some letters are left out");
     if (glyphs_.empty()) return;
     uploadAtlas();
-    bindForBatch(kSprite, 0, true);
+    bindForBatch({kText, true, -1, -1, 0});
     float atlas = static_cast<float>(text_.atlasSize());
     // Half a screen pixel of blur, measured in the atlas's distance units.
     float atlasPerScreen = linePixels > 0 ? static_cast<float>(text_.glyphPixels()) / linePixels : 1.0f;
@@ -576,7 +584,7 @@ void Gles2Renderer::drawText(std::string_view text, const TextLayoutParams& p, c
         float u0 = g.ax / atlas, u1 = (g.ax + g.aw) / atlas;
         float vTop = g.ay / atlas, vBottom = (g.ay + g.ah) / atlas;
         float uv[8] = {u0, vBottom, u1, vBottom, u1, vTop, u0, vTop};
-        if (vertices_.size() + 4 > kMaxQuads * 4) bindForBatch(kSprite, 0, true);
+        if (vertices_.size() + 4 > kMaxQuads * 4) bindForBatch({kText, true, -1, -1, 0});
         pushText(corners, uv, color, o, soft, ring);
     }
 }
@@ -595,10 +603,10 @@ void Gles2Renderer::draw(const World& world, int w, int h) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
-    blending_ = true;
+    batch_ = Batch{};
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     usePages(world.engine().sceneIndex());
-    planFrame(world, w, h, [this](const std::string& name) { return look(name); }, plan_);
+    planFrame(world, w, h, [this](const std::string& name, bool own) { return look(name, own); }, plan_);
     glEnable(GL_SCISSOR_TEST);
     for (const CameraPlan& cam : plan_) {
         flush();
@@ -622,8 +630,9 @@ void Gles2Renderer::draw(const World& world, int w, int h) {
 
 void Gles2Renderer::drawOverlay(const ScreenOverlay& overlay, int w, int h) {
     if (!ok() || w <= 0 || h <= 0 || overlay.items.empty()) return;
+    flush();
     glEnable(GL_BLEND);
-    blending_ = true;
+    batch_ = Batch{};
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glViewport(0, 0, w, h);
     float m[16];
@@ -636,7 +645,7 @@ void Gles2Renderer::drawOverlay(const ScreenOverlay& overlay, int w, int h) {
             Rect r = it.rect;
             Vec3 c[4] = {{r.x, r.y, 0}, {r.x + r.w, r.y, 0}, {r.x + r.w, r.y + r.h, 0}, {r.x, r.y + r.h, 0}};
             float uv[8] = {0, 0, 1, 0, 1, 1, 0, 1};
-            bindForBatch(kSprite, t.id, true);
+            bindForBatch({kSprite, true, -1, -1, t.id});
             pushQuad(c, uv, it.color, loose);
         } else {
             TextLayoutParams p{it.height, it.align, 1, false, it.bold};
@@ -656,7 +665,7 @@ void Gles2Renderer::drawOverlay(const ScreenOverlay& overlay, int w, int h) {
                 Vec3 c[4] = {{x, it.rect.y - half, 0}, {x + thick, it.rect.y - half, 0},
                              {x + thick, it.rect.y + half, 0}, {x, it.rect.y + half, 0}};
                 float uv[8] = {0, 0, 1, 0, 1, 1, 0, 1};
-                bindForBatch(kSprite, white_.id, true);
+                bindForBatch({kSprite, true, -1, -1, white_.id});
                 pushQuad(c, uv, it.color, loose);
             }
         }

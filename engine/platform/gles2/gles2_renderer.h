@@ -51,13 +51,21 @@ public:
     const AssetManifest& manifest() const { return manifest_; }
 
 private:
-    enum { kSprite = 0, kGround = 1, kPrograms = 2 };
+    enum { kSprite = 0, kText = 1, kGround = 2, kPrograms = 3 };
     // Texture units: the scene's pages, then the glyphs, then a picture of its own.
     enum { kGlyphUnit = kPageSlots, kLooseUnit = kPageSlots + 1 };
     struct Program {
         unsigned id = 0;
-        int uProjection = -1;
+        int uProjection = -1, uPage = -1, uBase = -1, uLayer = -1;
         uint64_t projectionVersion = 0;
+    };
+    // What the queued quads are drawn with; a change is a new draw call.
+    struct Batch {
+        int program = -1;
+        bool blend = true;
+        int slot = -1, layerSlot = -1;  // page slots sampled; -1 the loose unit
+        unsigned loose = 0;             // texture on the loose unit, 0 when none is needed
+        bool operator==(const Batch&) const = default;
     };
     struct Texture {
         unsigned id = 0;
@@ -70,7 +78,7 @@ private:
         float rx, ry, rw, rh;         // the picture's rectangle on its page
         float r, g, b, a;
         float or_, og, ob, oa;        // text outline
-        float kind, wrap, soft, outlineEdge;
+        float wrap, soft, outlineEdge, unused;
     };
     struct GroundVertex {
         float x, y, z;
@@ -79,22 +87,22 @@ private:
         float r2x, r2y, r2w, r2h;
         float r, g, b, a;
         float r2, g2, b2, a2;
-        float slot, wrap, slot2, wrap2;
+        float wrap, wrap2, unused, unused2;
     };
     struct Frame {
         Vec3 origin, right, up;  // world placement of a drawn quad's local axes, already scaled
     };
 
     const Texture& texture(const std::string& name);
-    PictureLook look(const std::string& name);
+    PictureLook look(const std::string& name, bool ownTexture);
     // Uploads the pages of the scene about to be drawn and lets the previous scene's go.
     void usePages(int scene);
     bool build(Program& out, const char* vertexShader, const char* fragmentShader, const char* const* attributes,
                int attributeCount);
     // Starts a new batch when the program, blending or loose picture changes or the batch is full.
-    void bindForBatch(int program, unsigned looseTexture, bool blend);
+    void bindForBatch(const Batch& batch);
     void flush();
-    void pushQuad(const Vec3 corners[4], const float uv[8], Color color, const PictureLook& look);
+    void pushQuad(const Vec3 corners[4], const float uv[8], Color color, const PictureLook& look, bool wrap = false);
     void pushText(const Vec3 corners[4], const float uv[8], Color color, Color outline, float soft, float outlineEdge);
     void drawItem(const PlannedItem& it, const CameraPlan& cam);
     void drawGround(const PlannedItem& it, const CameraPlan& cam);
@@ -111,8 +119,7 @@ private:
     PictureBook book_;
     StbText text_;
     Program programs_[kPrograms];
-    int currentProgram_ = -1;
-    bool blending_ = true;
+    Batch batch_;
     float projection_[16] = {};
     uint64_t projectionVersion_ = 1;
     unsigned vbo_ = 0, ibo_ = 0;

@@ -84,6 +84,7 @@ PictureBook PictureBook::parse(const std::string& assetDir, const std::string& j
             pic.dv = float(h) / float(f.height);
             pic.repeat = e.value("repeat", false) == true;
             pic.opaque = e.value("opaque", false) == true;
+            pic.mipmapped = f.levels > 1;
             book.scenes_.back().emplace(e["name"].get<std::string>(), pic);
         }
     }

@@ -16,6 +16,7 @@ struct PagePicture {
     float u0 = 0, v0 = 0, du = 1, dv = 1;  // the picture's rectangle on its page, in page coordinates
     bool repeat = false;
     bool opaque = false;
+    bool mipmapped = false;          // its page has mipmap levels
 };
 
 struct PageFile {
