@@ -51,7 +51,8 @@ std::vector<uint8_t> halve(const std::vector<uint8_t>& src, int w, int h, int& d
 struct Cell {
     const ShippedPicture* picture;
     int border;
-    int w, h;  // with the border
+    int w, h;   // with the border
+    int group;  // the scene file that first names it
 };
 
 struct Packed {
@@ -129,6 +130,7 @@ void blit(const Cell& cell, int px, int pyTop, Page& page) {
 void appendPages(std::vector<Cell>& cells, bool mipmapped, int scene, PageSet& set,
                  std::map<std::string, Placement>& where) {
     std::sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) {
+        if (a.group != b.group) return a.group < b.group;
         if (a.h != b.h) return a.h > b.h;
         if (a.w != b.w) return a.w > b.w;
         return a.picture->name < b.picture->name;
@@ -171,18 +173,19 @@ void put32(std::vector<uint8_t>& out, uint32_t v) {
 
 }  // namespace
 
-PageSet packPages(const std::vector<ShippedPicture>& pictures, const std::vector<std::set<std::string>>& byScene) {
+PageSet packPages(const std::vector<ShippedPicture>& pictures, const std::vector<ScenePictures>& byScene) {
     PageSet set;
     for (size_t scene = 0; scene < byScene.size(); ++scene) {
         std::vector<Cell> mip, flat;
         for (const ShippedPicture& p : pictures) {
-            if (!byScene[scene].count(p.name)) continue;
+            auto named = byScene[scene].find(p.name);
+            if (named == byScene[scene].end()) continue;
             // Pictures that tile are drawn large and wrap in the shader, where mipmaps would show seams.
             // Everything else shares one mipmapped page, so that a scene's sprites are one batch.
             bool tiles = p.repeat && !p.name.ends_with("_sheet");
             auto cell = [](int v) { return (v + 2 * kMipBorder + kMipBorder - 1) / kMipBorder * kMipBorder; };
-            if (tiles) flat.push_back({&p, 1, p.width + 2, p.height + 2});
-            else mip.push_back({&p, kMipBorder, cell(p.width), cell(p.height)});
+            if (tiles) flat.push_back({&p, 1, p.width + 2, p.height + 2, named->second});
+            else mip.push_back({&p, kMipBorder, cell(p.width), cell(p.height), named->second});
         }
         std::map<std::string, Placement> where;
         appendPages(mip, true, int(scene), set, where);

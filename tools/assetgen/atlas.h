@@ -2,9 +2,10 @@
 // Texture pages: each scene's pictures packed together, premultiplied and with their mipmap levels made
 // here, so the game only reads and uploads them and draws a scene's pictures in a few batches.
 #include <cstdint>
-#include <set>
 #include <string>
 #include <vector>
+
+#include "scene_pictures.h"
 
 namespace assets {
 
@@ -39,7 +40,9 @@ struct PageSet {
 
 // Pictures that do not tile share mipmapped pages; those that tile share pages without mipmaps. Each picture has a border copied from its edge (or its opposite edge, when it repeats), so
 // filtering past an edge finds what it found with a texture of its own.
-PageSet packPages(const std::vector<ShippedPicture>& pictures, const std::vector<std::set<std::string>>& byScene);
+// Pictures named by the same scene file are packed next to one another, so that when a scene needs a
+// second page, what is drawn together still shares one.
+PageSet packPages(const std::vector<ShippedPicture>& pictures, const std::vector<ScenePictures>& byScene);
 
 // The page files and atlas.json that lists them.
 bool writePages(const PageSet& set, const std::string& dir, std::string* error);

@@ -12,8 +12,9 @@ namespace engine {
 
 namespace {
 
-// GLES2 draws at most 65536 vertices per indexed call with 16-bit indices.
-constexpr size_t kMaxQuads = 65536 / 4;
+// A frame of this game is a few hundred quads; a longer batch is drawn in parts. 16-bit indices reach
+// 16384 quads, but a buffer that large is memory the software renderer keeps for nothing.
+constexpr size_t kMaxQuads = 4096;
 
 const char* kSpriteVertexShader = R"(
 attribute vec3 aPos;
