@@ -11,13 +11,6 @@ namespace engine {
 
 namespace {
 
-struct Sorted {
-    float depth;
-    int order;
-    uint32_t sequence;
-    PlannedItem item;
-};
-
 // Column-major matrix taking a world point through an orthographic camera to clip space.
 void cameraMatrix(const SceneObject& cam, Vec2 half, float m[16]) {
     Vec3 c = cam.position(), r = cam.right(), u = cam.up();
@@ -31,12 +24,7 @@ bool drawnByCamera(const SceneObject& o, unsigned mask) {
     return o.layer >= 0 && o.layer < 32 && ((mask >> o.layer) & 1u);
 }
 
-// A box in the camera's own x and y, world units from its centre.
-struct Box {
-    float x0, y0, x1, y1;
-    bool overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
-    bool covers(const Box& o) const { return x0 <= o.x0 && y0 <= o.y0 && x1 >= o.x1 && y1 >= o.y1; }
-};
+using Box = ViewBox;
 
 struct View {
     Vec3 eye, right, up, forward;
@@ -130,7 +118,8 @@ void subtract(const Box& a, const Box& b, std::vector<Box>& out) {
 // The ground is the opaque run at the back; the layer is the first blended quad after it. Folding is
 // exact only when every pixel under the layer is the ground's or the background's, which the checks
 // below make sure of.
-void fold(const View& v, const Box& view, CameraPlan& plan) {
+void fold(const View& v, const Box& view, CameraPlan& plan, std::vector<Box>& uncovered, std::vector<Box>& next,
+          std::vector<PlannedItem>& ground) {
     if (!plan.clear) return;
     auto& items = plan.items;
     size_t n = 0;
@@ -141,7 +130,7 @@ void fold(const View& v, const Box& view, CameraPlan& plan) {
     if (layer.kind != PlannedItem::Kind::Quad || layer.look.slot < 0 || !alongAxes(v, layer.corners) ||
         !bounds(v, layer.corners, 4).covers(view))
         return;
-    std::vector<Box> uncovered{view}, next;
+    uncovered.assign(1, view);
     for (size_t i = 0; i < n; ++i) {
         if (!alongAxes(v, items[i].corners)) return;
         next.clear();
@@ -158,7 +147,7 @@ void fold(const View& v, const Box& view, CameraPlan& plan) {
     o.uvSize = {layer.uv[2] - layer.uv[0], layer.uv[7] - layer.uv[1]};
     o.wrap = layer.wrap;
     plan.folded = true;
-    std::vector<PlannedItem> ground;
+    ground.clear();
     for (const Box& b : uncovered) {
         if (b.x1 - b.x0 <= 0 || b.y1 - b.y0 <= 0) continue;
         PlannedItem f;
@@ -185,24 +174,27 @@ Vec2 Overlay::uvAt(const Vec3& p) const {
     return {uv0.x + a * uvSize.x, uv0.y + b * uvSize.y};
 }
 
-void planFrame(const World& world, int w, int h, const PictureLookup& lookup, std::vector<CameraPlan>& out) {
-    out.clear();
-    std::vector<const SceneObject*> cameras;
+std::span<const CameraPlan> DrawPlanner::plan(const World& world, int w, int h, const PictureLookup& lookup) {
+    cameras_.clear();
     for (const auto& o : world.objects())
-        if (o->camera() && o->camera()->enabled && o->activeInHierarchy()) cameras.push_back(o.get());
-    std::stable_sort(cameras.begin(), cameras.end(),
+        if (o->camera() && o->camera()->enabled && o->activeInHierarchy()) cameras_.push_back(o.get());
+    std::stable_sort(cameras_.begin(), cameras_.end(),
                      [](const SceneObject* a, const SceneObject* b) { return a->camera()->depth < b->camera()->depth; });
     ScreenSize screen{w, h};
-    std::vector<Sorted> sorted;
-    for (const SceneObject* camObject : cameras) {
+    size_t used = 0;
+    for (const SceneObject* camObject : cameras_) {
         const Camera& cam = *camObject->camera();
-        CameraPlan plan;
+        if (plans_.size() <= used) plans_.emplace_back();
+        CameraPlan& plan = plans_[used];
+        plan.items.clear();
+        plan.folded = false;
         plan.camera = camObject;
         plan.vx = static_cast<int>(std::lround(cam.viewport.x * w));
         plan.vy = static_cast<int>(std::lround(cam.viewport.y * h));
         plan.vw = static_cast<int>(std::lround(cam.viewport.w * w));
         plan.vh = static_cast<int>(std::lround(cam.viewport.h * h));
         if (plan.vw <= 0 || plan.vh <= 0) continue;
+        ++used;
         plan.clear = cam.clearColor;
         plan.background = cam.background;
         Vec2 half = viewHalfExtents(*camObject, screen);
@@ -212,6 +204,7 @@ void planFrame(const World& world, int w, int h, const PictureLookup& lookup, st
         Box view{-half.x, -half.y, half.x, half.y};
         v.box = view;
 
+        auto& sorted = sorted_;
         sorted.clear();
         uint32_t sequence = 0;
         for (const auto& ptr : world.objects()) {
@@ -241,10 +234,10 @@ void planFrame(const World& world, int w, int h, const PictureLookup& lookup, st
             if (a.sequence != b.sequence) return a.sequence < b.sequence;
             return a.item.kind != PlannedItem::Kind::Label && b.item.kind == PlannedItem::Kind::Label;
         });
-        for (Sorted& s : sorted) plan.items.push_back(std::move(s.item));
-        fold(v, view, plan);
-        out.push_back(std::move(plan));
+        for (Sorted& s : sorted) plan.items.push_back(s.item);
+        fold(v, view, plan, uncovered_, next_, ground_);
     }
+    return {plans_.data(), used};
 }
 
 BatchKey batchKey(const PlannedItem& item, const CameraPlan& cam) {
@@ -268,7 +261,7 @@ BatchKey batchKey(const PlannedItem& item, const CameraPlan& cam) {
     return k;
 }
 
-int countDraws(const std::vector<CameraPlan>& plan) {
+int countDraws(std::span<const CameraPlan> plan) {
     int draws = 0;
     for (const CameraPlan& cam : plan) {
         bool open = false;
@@ -294,7 +287,7 @@ void CountingRenderer::draw(const World& world, int w, int h) {
         }
         return look;
     };
-    planFrame(world, w, h, lookup, plan_);
+    plan_ = planner_.plan(world, w, h, lookup);
     last_ = countDraws(plan_);
 }
 

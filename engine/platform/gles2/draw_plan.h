@@ -5,6 +5,7 @@
 // into the ground's own opaque draw, so that layer costs no blended pass of its own.
 // The desktop renderer draws from the plan; the counting renderer only counts what it would draw.
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -62,8 +63,32 @@ struct CameraPlan {
     std::vector<PlannedItem> items;
 };
 
-void planFrame(const World& world, int widthPx, int heightPx, const PictureLookup& lookup,
-               std::vector<CameraPlan>& out);
+// A box in a camera's own x and y, world units from its centre.
+struct ViewBox {
+    float x0, y0, x1, y1;
+    bool overlaps(const ViewBox& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    bool covers(const ViewBox& o) const { return x0 <= o.x0 && y0 <= o.y0 && x1 >= o.x1 && y1 >= o.y1; }
+};
+
+class DrawPlanner {
+public:
+    // The frame's cameras in drawing order; valid until the next call. Its buffers are kept, so a steady
+    // frame allocates nothing.
+    std::span<const CameraPlan> plan(const World& world, int widthPx, int heightPx, const PictureLookup& lookup);
+
+private:
+    struct Sorted {
+        float depth;
+        int order;
+        uint32_t sequence;
+        PlannedItem item;
+    };
+    std::vector<CameraPlan> plans_;
+    std::vector<const SceneObject*> cameras_;
+    std::vector<Sorted> sorted_;
+    std::vector<ViewBox> uncovered_, next_;
+    std::vector<PlannedItem> ground_;
+};
 
 // What makes the renderer start a new draw call: another program, blending on or off, or another
 // page or picture to sample.
@@ -75,7 +100,7 @@ struct BatchKey {
     bool operator==(const BatchKey&) const = default;
 };
 BatchKey batchKey(const PlannedItem& item, const CameraPlan& camera);
-int countDraws(const std::vector<CameraPlan>& plan);
+int countDraws(std::span<const CameraPlan> plan);
 
 // Plans every frame as the desktop renderer would and counts its draw calls; for tests and tools
 // that run without a GPU. Pictures are placed from the asset generator's page list.
@@ -84,11 +109,12 @@ public:
     explicit CountingRenderer(PictureBook book) : book_(std::move(book)) {}
     void draw(const World& world, int widthPx, int heightPx) override;
     int lastDraws() const { return last_; }
-    const std::vector<CameraPlan>& lastPlan() const { return plan_; }
+    std::span<const CameraPlan> lastPlan() const { return plan_; }
 
 private:
     PictureBook book_;
-    std::vector<CameraPlan> plan_;
+    DrawPlanner planner_;
+    std::span<const CameraPlan> plan_;
     int last_ = 0;
 };
 

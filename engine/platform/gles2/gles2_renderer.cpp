@@ -607,9 +607,9 @@ void Gles2Renderer::draw(const World& world, int w, int h) {
     batch_ = Batch{};
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     usePages(world.engine().sceneIndex());
-    planFrame(world, w, h, [this](const std::string& name, bool own) { return look(name, own); }, plan_);
+    auto plan = planner_.plan(world, w, h, [this](const std::string& name, bool own) { return look(name, own); });
     glEnable(GL_SCISSOR_TEST);
-    for (const CameraPlan& cam : plan_) {
+    for (const CameraPlan& cam : plan) {
         flush();
         glViewport(cam.vx, cam.vy, cam.vw, cam.vh);
         glScissor(cam.vx, cam.vy, cam.vw, cam.vh);

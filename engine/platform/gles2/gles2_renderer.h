@@ -134,7 +134,7 @@ private:
     std::vector<Vertex> vertices_;
     std::vector<GroundVertex> groundVertices_;
     unsigned boundLoose_ = 0;
-    std::vector<CameraPlan> plan_;
+    DrawPlanner planner_;
     std::vector<GlyphQuad> glyphs_;
 };
 
