@@ -61,9 +61,7 @@ Box labelBounds(const View& v, const SceneObject& o) {
     }
     float w = static_cast<float>(longest) * l.size * 1.5f + l.size;
     float h = static_cast<float>(lines) * l.size * std::max(1.0f, l.lineSpacing) + l.size;
-    Vec3 s = o.lossyScale();
-    Quat q = o.rotation();
-    Vec3 p = o.position(), right = q * Vec3{s.x * w, 0, 0}, up = q * Vec3{0, s.y * h, 0};
+    Vec3 p = o.position(), right = o.localToWorldVector({w, 0, 0}), up = o.localToWorldVector({0, h, 0});
     Vec3 c[4] = {p - right - up, p + right - up, p + right + up, p - right + up};
     return bounds(v, c, 4);
 }
@@ -75,11 +73,9 @@ PlannedItem quadItem(const SceneObject& o, const PictureLookup& lookup) {
     it.kind = PlannedItem::Kind::Quad;
     it.object = &o;
     it.tint = m.color;
-    Vec3 s = o.lossyScale();
-    Quat q = o.rotation();
     Vec3 p = o.position();
-    Vec3 right = q * Vec3{r.size.x * s.x * 0.5f, 0, 0};
-    Vec3 up = q * Vec3{0, r.size.y * s.y * 0.5f, 0};
+    Vec3 right = o.localToWorldVector({r.size.x * 0.5f, 0, 0});
+    Vec3 up = o.localToWorldVector({0, r.size.y * 0.5f, 0});
     Vec3 c[4] = {p - right - up, p + right - up, p + right + up, p - right + up};
     std::copy(c, c + 4, it.corners);
     // A sprite shows its picture whole, tinted; a mesh maps its material's offset and scale.

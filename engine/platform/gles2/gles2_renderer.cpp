@@ -592,11 +592,9 @@ void Gles2Renderer::drawText(std::string_view text, const TextLayoutParams& p, c
 
 void Gles2Renderer::drawLabelItem(const SceneObject& o, float pixelsPerUnit) {
     const TextLabel& l = *o.label();
-    Vec3 s = o.lossyScale();
-    Quat q = o.rotation();
-    Frame f{o.position(), q * Vec3{s.x, 0, 0}, q * Vec3{0, s.y, 0}};
+    Frame f{o.position(), o.localToWorldVector({1, 0, 0}), o.localToWorldVector({0, 1, 0})};
     TextLayoutParams p{l.size, l.align, l.lineSpacing, l.anchorTop, l.bold};
-    drawText(l.text, p, f, l.color, l.outline, l.size * std::fabs(s.y) * pixelsPerUnit);
+    drawText(l.text, p, f, l.color, l.outline, l.size * f.up.length() * pixelsPerUnit);
 }
 
 void Gles2Renderer::draw(const World& world, int w, int h) {
