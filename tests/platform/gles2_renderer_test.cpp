@@ -218,6 +218,12 @@ TEST_F(Gles2RendererTest, aLayerOverTheWholeViewMixesIntoTheOpaqueGroundAsBlendi
     EXPECT_EQ(pixel(8, kSize / 2), (Rgb{0, 255, 0}));
     EXPECT_EQ(pixel(24, kSize / 2), (Rgb{0, 128, 0}));
     EXPECT_EQ(pixel(kSize - 8, kSize / 2), (Rgb{0, 128, 128}));
+    // A half-clear red picture between them, over the green: the layer goes over it too.
+    quad({1, 1, 1, 0.5f}, {-0.5f, 0.5f, 0.5f}, {1, 1}, "updown");
+    Rgb under = pixel(8, 8);
+    EXPECT_NEAR(under.r, 64, 2);
+    EXPECT_NEAR(under.g, 191, 2);
+    EXPECT_EQ(under.b, 0);
 }
 
 TEST_F(Gles2RendererTest, camerasDrawInDepthOrderIntoTheirViewportsAndSkipMaskedLayers) {

@@ -121,11 +121,18 @@ void fold(const View& v, const Box& view, CameraPlan& plan, std::vector<Box>& un
     size_t n = 0;
     while (n < items.size() && items[n].kind == PlannedItem::Kind::Quad && !items[n].blend && items[n].look.slot >= 0)
         ++n;
-    if (n == items.size()) return;
-    const PlannedItem& layer = items[n];
-    if (layer.kind != PlannedItem::Kind::Quad || layer.look.slot < 0 || !alongAxes(v, layer.corners) ||
-        !bounds(v, layer.corners, 4).covers(view))
-        return;
+    // Pictures between the ground and the layer (a sunken leaf's ripple) take the layer over them in
+    // their own draw; the first quad over the whole view is the layer.
+    size_t at = n;
+    auto wholeView = [&](const PlannedItem& it) {
+        return it.kind == PlannedItem::Kind::Quad && it.look.slot >= 0 && it.blend && alongAxes(v, it.corners) &&
+               bounds(v, it.corners, 4).covers(view);
+    };
+    while (at < items.size() && items[at].kind == PlannedItem::Kind::Quad && items[at].look.slot >= 0 &&
+           !wholeView(items[at]))
+        ++at;
+    if (at == items.size() || !wholeView(items[at])) return;
+    const PlannedItem& layer = items[at];
     uncovered.assign(1, view);
     for (size_t i = 0; i < n; ++i) {
         if (!alongAxes(v, items[i].corners)) return;
@@ -154,11 +161,11 @@ void fold(const View& v, const Box& view, CameraPlan& plan, std::vector<Box>& un
         std::copy(c, c + 4, f.corners);
         ground.push_back(f);
     }
-    for (size_t i = 0; i < n; ++i) {
-        items[i].kind = PlannedItem::Kind::Ground;
+    for (size_t i = 0; i < at; ++i) {
+        items[i].kind = i < n ? PlannedItem::Kind::Ground : PlannedItem::Kind::Under;
         ground.push_back(items[i]);
     }
-    ground.insert(ground.end(), items.begin() + long(n) + 1, items.end());
+    ground.insert(ground.end(), items.begin() + long(at) + 1, items.end());
     items.swap(ground);
 }
 
@@ -243,9 +250,10 @@ BatchKey batchKey(const PlannedItem& item, const CameraPlan& cam) {
     case PlannedItem::Kind::Label:
         k.program = BatchKey::Program::Text;
         break;
+    case PlannedItem::Kind::Under:
     case PlannedItem::Kind::Ground:
     case PlannedItem::Kind::Filler:
-        k.program = BatchKey::Program::Ground;
+        k.program = item.kind == PlannedItem::Kind::Under ? BatchKey::Program::Under : BatchKey::Program::Ground;
         k.slot = item.kind == PlannedItem::Kind::Filler ? -1 : item.look.slot;
         k.layerSlot = cam.overlay.look.slot;
         break;

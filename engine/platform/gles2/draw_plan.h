@@ -30,7 +30,9 @@ constexpr int kPageSlots = 3;
 using PictureLookup = std::function<PictureLook(const std::string& name, bool ownTexture)>;
 
 struct PlannedItem {
-    enum class Kind { Quad, Label, Ground, Filler };
+    // Ground: opaque, with the folded layer mixed in; Filler: background the ground leaves bare, likewise;
+    // Under: a picture between the ground and the layer, drawn with the layer already over it.
+    enum class Kind { Quad, Label, Ground, Filler, Under };
     Kind kind = Kind::Quad;
     const SceneObject* object = nullptr;  // null for a filler
     Vec3 corners[4];                      // quads: bottom-left, bottom-right, top-right, top-left
@@ -93,7 +95,7 @@ private:
 // What makes the renderer start a new draw call: another program, blending on or off, or another
 // page or picture to sample.
 struct BatchKey {
-    enum class Program { Sprite, Text, Ground } program = Program::Sprite;
+    enum class Program { Sprite, Text, Ground, Under } program = Program::Sprite;
     bool blend = true;
     int slot = -1, layerSlot = -1;  // the page drawn from (ground: and the layer's); -1: `loose`
     std::string loose;              // a picture drawn from a texture of its own

@@ -144,6 +144,25 @@ void main() {
 }
 )";
 
+// A picture under the layer, drawn over the ground that already has the layer in it: its colour is what
+// shows through the layer, plus the layer over its own coverage, so that blending it gives
+// layer + (1 - layer a) * (picture + (1 - picture a) * ground), as two passes would.
+const char* kUnderFragmentShader = R"(
+uniform sampler2D uBase;
+uniform sampler2D uLayer;
+varying vec4 vUv;
+varying vec4 vRect;
+varying vec4 vRect2;
+varying vec4 vColor;
+varying vec4 vColor2;
+varying vec2 vWrap;
+void main() {
+    vec4 picture = texture2D(uBase, vRect.xy + mix(vUv.xy, fract(vUv.xy), vWrap.x) * vRect.zw) * vColor;
+    vec4 layer = texture2D(uLayer, vRect2.xy + mix(vUv.zw, fract(vUv.zw), vWrap.y) * vRect2.zw) * vColor2;
+    gl_FragColor = vec4(picture.rgb * (1.0 - layer.a) + layer.rgb * picture.a, picture.a);
+}
+)";
+
 // Every program binds these names to the same places; each reads the ones it needs.
 const char* const kSpriteAttributes[] = {"aPos", "aUv", "aRect", "aColor", "aMode", "aOutline"};
 const char* const kGroundAttributes[] = {"aPos", "aUv", "aRect", "aRect2", "aColor", "aColor2", "aMode"};
@@ -216,7 +235,8 @@ Gles2Renderer::Gles2Renderer(Gles2RendererDesc desc)
 
     if (!build(programs_[kSprite], kSpriteVertexShader, kSpriteFragmentShader, kSpriteAttributes, 6) ||
         !build(programs_[kText], kTextVertexShader, kTextFragmentShader, kSpriteAttributes, 6) ||
-        !build(programs_[kGround], kGroundVertexShader, kGroundFragmentShader, kGroundAttributes, 7)) {
+        !build(programs_[kGround], kGroundVertexShader, kGroundFragmentShader, kGroundAttributes, 7) ||
+        !build(programs_[kUnder], kGroundVertexShader, kUnderFragmentShader, kGroundAttributes, 7)) {
         log_.info(error_);
         for (Program& pr : programs_) glDeleteProgram(pr.id), pr.id = 0;
         return;
@@ -442,7 +462,7 @@ void Gles2Renderer::uploadAtlas() {
 }
 
 void Gles2Renderer::bindForBatch(const Batch& want) {
-    size_t queued = want.program == kGround ? groundVertices_.size() : vertices_.size();
+    size_t queued = want.program == kGround || want.program == kUnder ? groundVertices_.size() : vertices_.size();
     if (want == batch_ && queued + 4 <= kMaxQuads * 4) return;
     flush();
     if (want.blend != batch_.blend) {
@@ -535,6 +555,7 @@ void Gles2Renderer::drawItem(const PlannedItem& it, const CameraPlan& cam) {
         return;
     case PlannedItem::Kind::Ground:
     case PlannedItem::Kind::Filler:
+    case PlannedItem::Kind::Under:
         drawGround(it, cam);
         return;
     case PlannedItem::Kind::Quad: {
@@ -549,9 +570,10 @@ void Gles2Renderer::drawItem(const PlannedItem& it, const CameraPlan& cam) {
 
 void Gles2Renderer::drawGround(const PlannedItem& it, const CameraPlan& cam) {
     const Overlay& o = cam.overlay;
-    bool filler = it.kind == PlannedItem::Kind::Filler;
+    bool filler = it.kind == PlannedItem::Kind::Filler, under = it.kind == PlannedItem::Kind::Under;
     // A filler stands for the cleared background: plain white tinted by it, written as it is.
-    bindForBatch({kGround, false, filler ? -1 : it.look.slot, o.look.slot, filler ? white_.id : 0});
+    bindForBatch({under ? kUnder : kGround, under ? it.blend : false, filler ? -1 : it.look.slot, o.look.slot,
+                  filler ? white_.id : 0});
     Color layer = premultiplied(o.tint);
     const PagePicture& lp = o.look.place;
     Color ground = filler ? it.tint : premultiplied(it.tint);

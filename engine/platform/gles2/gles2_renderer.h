@@ -51,7 +51,7 @@ public:
     const AssetManifest& manifest() const { return manifest_; }
 
 private:
-    enum { kSprite = 0, kText = 1, kGround = 2, kPrograms = 3 };
+    enum { kSprite = 0, kText = 1, kGround = 2, kUnder = 3, kPrograms = 4 };
     // Texture units: the scene's pages, then the glyphs, then a picture of its own.
     enum { kGlyphUnit = kPageSlots, kLooseUnit = kPageSlots + 1 };
     struct Program {

@@ -12,11 +12,14 @@ struct CountedRound : roundtest::Round {
     engine::CountingRenderer counter{engine::PictureBook::load(FROG_ASSET_DIR)};
     int most = 0;
     long long mostAt = 0;
+    int waterBlended = 0;  // frames in which the water over the pond needed a blended pass of its own
 
     void frame() {
         step();
         counter.draw(run->world(), 1080, 1920);
         if (counter.lastDraws() > most) most = counter.lastDraws(), mostAt = run->engine().frame();
+        for (const auto& cam : counter.lastPlan())
+            if (cam.camera->name() == "roundCamera" && !cam.folded) ++waterBlended;
     }
     void tapCounted(const std::string& name) {
         engine::Vec2 p;
@@ -50,6 +53,7 @@ TEST(drawCalls, everyFrameOfALongRoundAndItsEndPanelsStaysWithinTheBudget) {
     ASSERT_TRUE(r.frog().gameOver);
     EXPECT_GT(r.most, 0);
     EXPECT_LE(r.most, kDrawBudget) << "at frame " << r.mostAt;
+    EXPECT_EQ(r.waterBlended, 0);
 }
 
 TEST(drawCalls, eachCameraPlansOnlyWhatItSees) {
