@@ -116,7 +116,6 @@ void subtract(const Box& a, const Box& b, std::vector<Box>& out) {
 // below make sure of.
 void fold(const View& v, const Box& view, CameraPlan& plan, std::vector<Box>& uncovered, std::vector<Box>& next,
           std::vector<PlannedItem>& ground) {
-    if (!plan.clear) return;
     auto& items = plan.items;
     size_t n = 0;
     while (n < items.size() && items[n].kind == PlannedItem::Kind::Quad && !items[n].blend && items[n].look.slot >= 0)
@@ -140,6 +139,10 @@ void fold(const View& v, const Box& view, CameraPlan& plan, std::vector<Box>& un
         for (const Box& b : uncovered) subtract(b, bounds(v, items[i].corners, 4), next);
         uncovered.swap(next);
     }
+    // What an earlier camera left under a camera that does not clear is unknown here: the ground must
+    // cover all of the view.
+    auto bare = [](const Box& b) { return b.x1 > b.x0 && b.y1 > b.y0; };
+    if (!plan.clear && std::any_of(uncovered.begin(), uncovered.end(), bare)) return;
     Overlay& o = plan.overlay;
     o.look = layer.look;
     o.tint = layer.tint;
@@ -152,7 +155,7 @@ void fold(const View& v, const Box& view, CameraPlan& plan, std::vector<Box>& un
     plan.folded = true;
     ground.clear();
     for (const Box& b : uncovered) {
-        if (b.x1 - b.x0 <= 0 || b.y1 - b.y0 <= 0) continue;
+        if (!bare(b)) continue;
         PlannedItem f;
         f.kind = PlannedItem::Kind::Filler;
         f.blend = false;
