@@ -412,23 +412,19 @@ void Gles2Renderer::usePages(int scene) {
             continue;
         }
         const PageFile& file = book_.pages()[static_cast<size_t>(index)];
-        std::optional<PageLevels> levels = PictureBook::readPage(file);
-        if (!levels) {
-            log_.once("page " + file.path, "texture page " + file.path + " unreadable; its pictures load one by one");
-            continue;
-        }
         GLuint id = 0;
         glGenTextures(1, &id);
         glBindTexture(GL_TEXTURE_2D, id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        int w = levels->width, h = levels->height;
-        for (size_t l = 0; l < levels->levels.size(); ++l) {
-            glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(l), GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                         levels->levels[l].data());
-            w = std::max(1, w / 2);
-            h = std::max(1, h / 2);
+        bool read = PictureBook::readPage(file, [](int level, int w, int h, const uint8_t* rgba) {
+            glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        });
+        if (!read) {
+            glDeleteTextures(1, &id);
+            log_.once("page " + file.path, "texture page " + file.path + " unreadable; its pictures load one by one");
+            continue;
         }
-        bool mipmapped = levels->levels.size() > 1;
+        bool mipmapped = file.levels > 1;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         // Repeating pictures wrap in the shader, inside their own rectangle.

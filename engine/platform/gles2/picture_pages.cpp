@@ -105,26 +105,40 @@ std::vector<int> PictureBook::scenePages(int scene) const {
     return {pages.begin(), pages.end()};
 }
 
-std::optional<PageLevels> PictureBook::readPage(const PageFile& page) {
-    if (page.width == 0) return std::nullopt;
-    std::ifstream in(page.path, std::ios::binary);
+bool PictureBook::readPage(const PageFile& page, const LevelSink& each) {
+    if (page.width == 0) return false;
+    std::ifstream in(page.path, std::ios::binary | std::ios::ate);
+    if (!in) return false;
+    // The whole size first: nothing is handed on from a file that turns out short or long.
+    size_t expected = 20;
+    for (int l = 0, w = page.width, h = page.height; l < page.levels; ++l, w = std::max(1, w / 2), h = std::max(1, h / 2))
+        expected += size_t(w) * size_t(h) * 4;
+    if (static_cast<size_t>(in.tellg()) != expected) return false;
+    in.seekg(0);
     uint8_t head[20];
-    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return std::nullopt;
+    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
     if (std::string(head, head + 4) != "FPMA" || le32(head + 4) != 1 || le32(head + 8) != uint32_t(page.width) ||
         le32(head + 12) != uint32_t(page.height) || le32(head + 16) != uint32_t(page.levels))
-        return std::nullopt;
-    PageLevels out;
-    out.width = page.width;
-    out.height = page.height;
+        return false;
+    std::vector<uint8_t> level(size_t(page.width) * size_t(page.height) * 4);
     for (int l = 0, w = page.width, h = page.height; l < page.levels; ++l) {
-        std::vector<uint8_t> level(size_t(w) * size_t(h) * 4);
-        if (!in.read(reinterpret_cast<char*>(level.data()), std::streamsize(level.size()))) return std::nullopt;
-        out.levels.push_back(std::move(level));
+        auto bytes = std::streamsize(size_t(w) * size_t(h) * 4);
+        if (!in.read(reinterpret_cast<char*>(level.data()), bytes)) return false;
+        each(l, w, h, level.data());
         w = std::max(1, w / 2);
         h = std::max(1, h / 2);
     }
-    // Anything past the last level means the file is not the one the list describes.
-    if (in.peek() != std::char_traits<char>::eof()) return std::nullopt;
+    return true;
+}
+
+std::optional<PageLevels> PictureBook::readPage(const PageFile& page) {
+    PageLevels out;
+    out.width = page.width;
+    out.height = page.height;
+    bool read = readPage(page, [&](int, int w, int h, const uint8_t* rgba) {
+        out.levels.emplace_back(rgba, rgba + size_t(w) * size_t(h) * 4);
+    });
+    if (!read) return std::nullopt;
     return out;
 }
 

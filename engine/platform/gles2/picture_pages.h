@@ -4,6 +4,7 @@
 // The files come from outside the program: anything that does not add up is left out, and its pictures
 // are then loaded one by one as before.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -43,6 +44,10 @@ public:
     std::vector<int> scenePages(int scene) const;
     // Null when the file is missing, short, or not the size the list says.
     static std::optional<PageLevels> readPage(const PageFile& page);
+    // The same, one level at a time through one buffer, so that a page never sits in memory whole beside
+    // its upload; false (and no level given) when the file is not what the list says.
+    using LevelSink = std::function<void(int level, int width, int height, const uint8_t* rgba)>;
+    static bool readPage(const PageFile& page, const LevelSink& each);
 
 private:
     std::vector<PageFile> pages_;
