@@ -5,14 +5,15 @@
 // font arrive after it, and frame times on the title and in a round. Figures only.
 //   node bench/web/web_bench.mjs MIN_PAGE_DIR [--json FILE]
 // FROG_WEB_DIR (default build/release/web), FROG_RANK_BIN, FROG_WEB_LOADS (default 5).
-import { readdirSync, statSync, writeFileSync, existsSync } from 'node:fs';
+import { readdirSync, readFileSync, statSync, writeFileSync, existsSync } from 'node:fs';
 import { join } from 'node:path';
-import { launchPhone, phone, startServer, webDir } from '../../tests/web/page.mjs';
+import { launchPhone, phone, root, startServer, webDir } from '../../tests/web/page.mjs';
 
 const minDir = process.argv[2];
 const loads = Number(process.env.FROG_WEB_LOADS || 5);
 const kb = (n) => (n / 1024).toFixed(1);
-const budget = { coldKB: 600, repeatKB: 10, codeKB: 150, firstFrameMs: 500, floorRatio: 2, hitchMs: 100 };
+const budget = { coldKB: 600, repeatKB: 10, codeKB: 150, firstFrameMs: 500, floorRatio: 2, hitchMs: 100,
+  roundFloorRatio: 1.25 };
 
 function median(values) {
   const s = [...values].sort((a, b) => a - b);
@@ -111,6 +112,15 @@ try {
   report.roundFrameMs = { median: median(round), p99: percentile(round, 0.99) };
   report.canvas = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
   await context.close();
+
+  // The round's floor: one full-screen blended textured quad per frame on the same phone.
+  const quadContext = await browser.newContext(phone);
+  const quadPage = await quadContext.newPage();
+  await quadPage.setContent(readFileSync(join(root, 'bench/web/blend_quad.html'), 'utf8'));
+  const quad = await gapsUntil(quadPage, 5000, '() => true');
+  report.blendQuadFrameMs = { median: median(quad), p99: percentile(quad, 0.99) };
+  report.roundFloorRatio = report.roundFrameMs.median / report.blendQuadFrameMs.median;
+  await quadContext.close();
 } finally {
   await browser.close();
   server.stop();
@@ -144,6 +154,8 @@ const lines = [
   row('longest frame while the Hangul font arrives, over usual (ms)', report.fontFrameMs.overUsual.toFixed(0), `<= ${budget.hitchMs}`, report.fontFrameMs.overUsual <= budget.hitchMs),
   row('frame time on the title, median / p99 (ms)', `${report.titleFrameMs.median.toFixed(1)} / ${report.titleFrameMs.p99.toFixed(1)}`, '', true),
   row('frame time in a round, median / p99 (ms)', `${report.roundFrameMs.median.toFixed(1)} / ${report.roundFrameMs.p99.toFixed(1)}`, '', true),
+  row('  one blended full-screen quad, median / p99 (ms)', `${report.blendQuadFrameMs.median.toFixed(1)} / ${report.blendQuadFrameMs.p99.toFixed(1)}`, '', true),
+  row('  round / blended quad, medians', report.roundFloorRatio.toFixed(2), `<= ${budget.roundFloorRatio}`, report.roundFloorRatio <= budget.roundFloorRatio),
 ];
 console.log(lines.join('\n'));
 const at = process.argv.indexOf('--json');

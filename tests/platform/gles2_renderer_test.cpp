@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -24,9 +25,36 @@ std::ostream& operator<<(std::ostream& o, const Rgb& c) { return o << "(" << c.r
 
 constexpr Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kGrey{51, 51, 51};
 
+// The same two pictures on one texture page, laid out as the asset generator does: each in a one-texel
+// border copied from its edge (from its opposite edge for the repeating one), rows bottom first.
+void writePage(const std::filesystem::path& dir, const std::vector<uint8_t>& updown, const std::vector<uint8_t>& halves) {
+    const int w = 12, h = 6;
+    std::vector<uint8_t> page(w * h * 4);
+    auto put = [&](const std::vector<uint8_t>& pic, int left, bool repeat) {
+        for (int y = -1; y < 5; ++y)
+            for (int x = -1; x < 5; ++x) {
+                int sx = repeat ? (x + 4) % 4 : std::clamp(x, 0, 3), sy = repeat ? (y + 4) % 4 : std::clamp(y, 0, 3);
+                const uint8_t* src = &pic[static_cast<size_t>(sy * 4 + sx) * 4];
+                std::copy(src, src + 4, &page[static_cast<size_t>((h - 2 - y) * w + left + 1 + x) * 4]);
+            }
+    };
+    put(updown, 0, false);
+    put(halves, 6, true);
+    std::ofstream f(dir / "page.pma", std::ios::binary);
+    f << "FPMA";
+    for (uint32_t v : {1u, 12u, 6u, 1u})
+        for (int i = 0; i < 4; ++i) f.put(static_cast<char>(v >> (8 * i)));
+    f.write(reinterpret_cast<const char*>(page.data()), static_cast<std::streamsize>(page.size()));
+    std::ofstream(dir / "atlas.json") << R"({"pages": [{"file": "page.pma", "width": 12, "height": 6, "levels": 1}],
+        "scenes": [[{"name": "updown", "page": 0, "x": 1, "y": 1, "w": 4, "h": 4, "repeat": false, "opaque": true},
+                    {"name": "halves", "page": 0, "x": 7, "y": 1, "w": 4, "h": 4, "repeat": true, "opaque": true}]]})";
+}
+
 // A folder of pictures with their manifest: "updown" is red above blue, "halves" green left of black.
-std::string writeAssets() {
-    auto dir = std::filesystem::temp_directory_path() / ("frog_gl_" + std::to_string(getpid()));
+// With `paged`, they are also on a texture page for scene 0.
+std::string writeAssets(bool paged) {
+    auto dir = std::filesystem::temp_directory_path() /
+               ("frog_gl_" + std::to_string(getpid()) + (paged ? "_paged" : ""));
     std::filesystem::create_directories(dir);
     std::vector<uint8_t> updown(4 * 4 * 4), halves(4 * 4 * 4);
     for (int y = 0; y < 4; ++y)
@@ -42,6 +70,7 @@ std::string writeAssets() {
     std::ofstream(dir / "assets.json") << R"({"textures": [
         {"name": "updown", "file": "updown.png", "width": 4, "height": 4, "repeat": false},
         {"name": "halves", "file": "halves.png", "width": 4, "height": 4, "repeat": true}], "sounds": []})";
+    if (paged) writePage(dir, updown, halves);
     return dir.string();
 }
 
@@ -50,11 +79,14 @@ protected:
     static void SetUpTestSuite() {
         window_ = new engine::GlfwWindow({kSize, kSize, "test", false, false, false});
         if (!window_->ok()) return;
-        std::string dir = writeAssets();
+        std::string dir = writeAssets(false), pagedDir = writeAssets(true);
         renderer_ = new engine::Gles2Renderer({dir, dir, {}});
         renderer_->setLogSink([](const std::string&) {});
+        pagedRenderer_ = new engine::Gles2Renderer({pagedDir, pagedDir, {}});
+        pagedRenderer_->setLogSink([](const std::string&) {});
     }
     static void TearDownTestSuite() {
+        delete pagedRenderer_;
         delete renderer_;
         delete window_;
     }
@@ -65,6 +97,13 @@ protected:
         engine_ = std::make_unique<engine::Engine>(registry_, nullptr, engine::Services{}, 1);
     }
     engine::World& world() { return engine_->world(); }
+    // Draws through the renderer whose pictures are on a texture page, in an empty scene 0.
+    void drawFromPages() {
+        drawing_ = pagedRenderer_;
+        engine_ = std::make_unique<engine::Engine>(registry_, [](engine::World&, int) { return true; },
+                                                   engine::Services{}, 1);
+        engine_->boot(0);
+    }
 
     // A camera at z = -10 looking along +z (or turned by euler), 1 unit half height, grey.
     engine::SceneObject& camera(engine::Vec3 euler = {}, engine::Vec3 at = {0, 0, -10}) {
@@ -87,19 +126,22 @@ protected:
     }
     // Pixel at x, y counted from the top-left.
     Rgb pixel(int x, int y) {
-        renderer_->draw(world(), kSize, kSize);
-        auto p = renderer_->readPixels(kSize, kSize);
+        drawing_->draw(world(), kSize, kSize);
+        auto p = drawing_->readPixels(kSize, kSize);
         const uint8_t* c = &p[static_cast<size_t>(y * kSize + x) * 4];
         return {c[0], c[1], c[2]};
     }
 
     static engine::GlfwWindow* window_;
     static engine::Gles2Renderer* renderer_;
+    static engine::Gles2Renderer* pagedRenderer_;
+    engine::Gles2Renderer* drawing_ = renderer_;
     engine::Registry registry_;
     std::unique_ptr<engine::Engine> engine_;
 };
 engine::GlfwWindow* Gles2RendererTest::window_ = nullptr;
 engine::Gles2Renderer* Gles2RendererTest::renderer_ = nullptr;
+engine::Gles2Renderer* Gles2RendererTest::pagedRenderer_ = nullptr;
 
 }  // namespace
 
@@ -133,24 +175,55 @@ TEST_F(Gles2RendererTest, nearerQuadsCoverFartherOnesAndTiesGoByOrderThenCreatio
 }
 
 TEST_F(Gles2RendererTest, picturesStandUprightRepeatAndFallBackToTintedWhite) {
-    camera();
-    auto& shown = quad({1, 1, 1, 1}, {0, 0, 0}, {2, 2}, "updown");
-    EXPECT_EQ(pixel(kSize / 2, 4), kRed);
-    EXPECT_EQ(pixel(kSize / 2, kSize - 4), kBlue);
+    for (bool paged : {false, true}) {
+        SCOPED_TRACE(paged ? "from a texture page" : "each from a texture of its own");
+        if (paged) drawFromPages();
+        camera();
+        auto& shown = quad({1, 1, 1, 1}, {0, 0, 0}, {2, 2}, "updown");
+        EXPECT_EQ(pixel(kSize / 2, 4), kRed);
+        EXPECT_EQ(pixel(kSize / 2, kSize - 4), kBlue);
+        auto& m = shown.renderer()->material();
+        m.offset = {0, 0.5f};  // past the top of a picture that does not repeat: its top row stretches
+        EXPECT_EQ(pixel(kSize / 2, kSize / 4), kRed);
+        m.offset = {0, 0};
 
-    auto& m = shown.renderer()->material();
-    m.texture = "halves";
-    // Sampled between texel centres, away from the linear blend at the halves' border.
-    EXPECT_EQ(pixel(16, kSize / 2), kGreen);
-    m.offset = {0.5f, 0};  // half a picture across: the black half now shows on the left
-    EXPECT_EQ(pixel(16, kSize / 2), (Rgb{0, 0, 0}));
-    m.offset = {0, 0};
-    m.scale = {2, 1};      // twice across: green, black, green, black
-    EXPECT_EQ(pixel(kSize / 2 + 4, kSize / 2), kGreen);
+        m.texture = "halves";
+        // Sampled between texel centres, away from the linear blend at the halves' border.
+        EXPECT_EQ(pixel(16, kSize / 2), kGreen);
+        m.offset = {0.5f, 0};  // half a picture across: the black half now shows on the left
+        EXPECT_EQ(pixel(16, kSize / 2), (Rgb{0, 0, 0}));
+        m.offset = {0, 0};
+        m.scale = {2, 1};      // twice across: green, black, green, black
+        EXPECT_EQ(pixel(kSize / 2 + 4, kSize / 2), kGreen);
+        m.offset = {3, 0};     // whole copies further on change nothing
+        EXPECT_EQ(pixel(kSize / 2 + 4, kSize / 2), kGreen);
 
-    m.texture = "no_such_picture";
-    m.color = {0, 0, 1, 1};
-    EXPECT_EQ(pixel(kSize / 2, kSize / 2), kBlue);
+        m.texture = "no_such_picture";
+        m.color = {0, 0, 1, 1};
+        EXPECT_EQ(pixel(kSize / 2, kSize / 2), kBlue);
+    }
+}
+
+TEST_F(Gles2RendererTest, aLayerOverTheWholeViewMixesIntoTheOpaqueGroundAsBlendingWould) {
+    drawFromPages();
+    auto& cam = camera();
+    cam.camera()->background = {0, 0, 1, 1};
+    // Ground: "halves" over the left half of the view only; the right half is the cleared background.
+    quad({1, 1, 1, 1}, {-0.5f, 0, 1}, {1, 2}, "halves");
+    auto& layer = quad({1, 1, 1, 0.5f}, {0, 0, 0}, {4, 4}, "halves");
+    // Between the centres of the two green columns only, so the layer is plain green everywhere.
+    layer.renderer()->material().scale = {0.25f, 0.25f};
+    layer.renderer()->material().offset = {0.125f, 0.125f};
+    // Half green over green, over black, and over the blue background.
+    EXPECT_EQ(pixel(8, kSize / 2), (Rgb{0, 255, 0}));
+    EXPECT_EQ(pixel(24, kSize / 2), (Rgb{0, 128, 0}));
+    EXPECT_EQ(pixel(kSize - 8, kSize / 2), (Rgb{0, 128, 128}));
+    // A half-clear red picture between them, over the green: the layer goes over it too.
+    quad({1, 1, 1, 0.5f}, {-0.5f, 0.5f, 0.5f}, {1, 1}, "updown");
+    Rgb under = pixel(8, 8);
+    EXPECT_NEAR(under.r, 64, 2);
+    EXPECT_NEAR(under.g, 191, 2);
+    EXPECT_EQ(under.b, 0);
 }
 
 TEST_F(Gles2RendererTest, camerasDrawInDepthOrderIntoTheirViewportsAndSkipMaskedLayers) {

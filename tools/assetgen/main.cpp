@@ -18,16 +18,17 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    if (argc != 2 || argv[1][0] == '-') {
+    if (argc < 2 || argc > 3 || argv[1][0] == '-') {
         std::fprintf(stderr,
-                     "usage: assetgen OUTDIR                 write all pictures and sounds\n"
+                     "usage: assetgen OUTDIR [CONTENTDIR]    write all pictures and sounds; with the content\n"
+                     "                                  folder also each scene's texture pages\n"
                      "       assetgen --manifest             print the asset list as JSON\n"
                      "       assetgen --contact-sheet OUT.png [NAMES]  pictures on grey and dark blue;\n"
                      "                                  NAMES (comma-separated parts) shows a few at full size\n");
         return 2;
     }
     std::string error;
-    if (!assets::writeAll(argv[1], &error)) {
+    if (!assets::writeAll(argv[1], &error, argc == 3 ? argv[2] : "")) {
         std::fprintf(stderr, "assetgen: %s\n", error.c_str());
         return 1;
     }

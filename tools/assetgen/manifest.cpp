@@ -6,11 +6,14 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <thread>
 
+#include "atlas.h"
 #include "pictures.h"
 #include "png_file.h"
+#include "scene_pictures.h"
 #include "sounds.h"
 #include "wav_file.h"
 
@@ -181,7 +184,7 @@ std::string manifestJson() {
     return out.str();
 }
 
-bool writeAll(const std::string& dir, std::string* error) {
+bool writeAll(const std::string& dir, std::string* error, const std::string& contentDir) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     // Every file is made on its own, so they are shared out over a few threads.
@@ -191,13 +194,16 @@ bool writeAll(const std::string& dir, std::string* error) {
     std::atomic<size_t> next{0};
     std::mutex failMutex;
     std::string failed;
+    std::vector<ShippedPicture> shipped(pics.size());
     auto work = [&] {
         for (size_t i = next++; i < jobs; i = next++) {
             bool ok;
             std::string path;
             if (i < pics.size()) {
-                path = dir + "/" + pictureFile(pics[i]);
-                ok = art::writePng(render(pics[i]), path);
+                const Picture& p = pics[i];
+                path = dir + "/" + pictureFile(p);
+                shipped[i] = {p.name, p.width, p.height, p.repeat, art::shippedRgba(render(p))};
+                ok = art::writePng(shipped[i].rgba, p.width, p.height, path);
             } else {
                 const SoundClip& s = snds[i - pics.size()];
                 path = dir + "/" + soundFile(s);
@@ -218,6 +224,11 @@ bool writeAll(const std::string& dir, std::string* error) {
     std::ofstream list(dir + "/assets.json", std::ios::binary);
     list << manifestJson();
     if (failed.empty() && !list) failed = "cannot write " + dir + "/assets.json";
+    if (failed.empty() && !contentDir.empty()) {
+        std::set<std::string> names;
+        for (const Picture& p : pics) names.insert(p.name);
+        writePages(packPages(shipped, picturesByScene(contentDir, names)), dir, &failed);
+    }
     if (!failed.empty()) *error = failed;
     return failed.empty();
 }

@@ -39,6 +39,7 @@ std::string soundFile(const SoundClip& s);
 // The JSON the game reads to find its pictures and sounds.
 std::string manifestJson();
 // Writes every picture and sound, and the manifest, into `dir`; on failure names the file in `error`.
-bool writeAll(const std::string& dir, std::string* error);
+// With the content folder, also each scene's texture pages (atlas.json and its page files).
+bool writeAll(const std::string& dir, std::string* error, const std::string& contentDir = "");
 
 }  // namespace assets

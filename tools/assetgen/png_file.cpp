@@ -64,10 +64,18 @@ void bleedColour(std::vector<uint8_t>& rgba, int w, int h, int passes) {
 
 }  // namespace
 
-bool writePng(const Canvas& canvas, const std::string& path) {
+std::vector<uint8_t> shippedRgba(const Canvas& canvas) {
     std::vector<uint8_t> rgba = canvas.rgba8();
     bleedColour(rgba, canvas.width(), canvas.height(), 2);
-    return stbi_write_png(path.c_str(), canvas.width(), canvas.height(), 4, rgba.data(), canvas.width() * 4) != 0;
+    return rgba;
+}
+
+bool writePng(const std::vector<uint8_t>& rgba, int width, int height, const std::string& path) {
+    return stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4) != 0;
+}
+
+bool writePng(const Canvas& canvas, const std::string& path) {
+    return writePng(shippedRgba(canvas), canvas.width(), canvas.height(), path);
 }
 
 }  // namespace art

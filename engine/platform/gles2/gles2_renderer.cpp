@@ -6,23 +6,32 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/engine.h"
+
 namespace engine {
 
 namespace {
 
-// GLES2 draws at most 65536 vertices per indexed call with 16-bit indices.
-constexpr size_t kMaxQuads = 65536 / 4;
+// A frame of this game is a few hundred quads; a longer batch is drawn in parts. 16-bit indices reach
+// 16384 quads, but a buffer that large is memory the software renderer keeps for nothing.
+constexpr size_t kMaxQuads = 4096;
 
-const char* kPictureVertexShader = R"(
+const char* kSpriteVertexShader = R"(
 attribute vec3 aPos;
 attribute vec2 aUv;
+attribute vec4 aRect;
 attribute vec4 aColor;
+attribute vec4 aMode;
 uniform mat4 uProjection;
 varying vec2 vUv;
+varying vec4 vRect;
 varying vec4 vColor;
+varying float vWrap;
 void main() {
     vUv = aUv;
+    vRect = aRect;
     vColor = aColor;
+    vWrap = aMode.x;
     gl_Position = uProjection * vec4(aPos, 1.0);
 }
 )";
@@ -36,23 +45,28 @@ precision mediump float;
 #endif
 )";
 
-// Pictures are premultiplied on load and tints on the way in, so this is one multiply per pixel;
-// on a software renderer at phone resolution that is most of the frame.
-const char* kPictureFragmentShader = R"(
-uniform sampler2D uTexture;
+// Pictures come premultiplied and tints on the way in, so a picture is one multiply per pixel; on a
+// software renderer at phone resolution that is most of the frame. A picture that repeats wraps inside
+// its rectangle on the page (vWrap 1); any other stays inside [0, 1] of it.
+const char* kSpriteFragmentShader = R"(
+uniform sampler2D uPage;
 varying vec2 vUv;
+varying vec4 vRect;
 varying vec4 vColor;
+varying float vWrap;
 void main() {
-    gl_FragColor = texture2D(uTexture, vUv) * vColor;
+    vec2 t = mix(vUv, fract(vUv), vWrap);
+    gl_FragColor = texture2D(uPage, vRect.xy + t * vRect.zw) * vColor;
 }
 )";
 
 const char* kTextVertexShader = R"(
 attribute vec3 aPos;
 attribute vec2 aUv;
+attribute vec4 aRect;
 attribute vec4 aColor;
+attribute vec4 aMode;
 attribute vec4 aOutline;
-attribute vec3 aText;
 uniform mat4 uProjection;
 varying vec2 vUv;
 varying vec4 vColor;
@@ -62,7 +76,7 @@ void main() {
     vUv = aUv;
     vColor = aColor;
     vOutline = aOutline;
-    vText = aText.yz;
+    vText = aMode.yz;
     gl_Position = uProjection * vec4(aPos, 1.0);
 }
 )";
@@ -86,6 +100,72 @@ void main() {
     gl_FragColor = vec4(rgb * alpha, alpha);
 }
 )";
+
+const char* kGroundVertexShader = R"(
+attribute vec3 aPos;
+attribute vec4 aUv;
+attribute vec4 aRect;
+attribute vec4 aRect2;
+attribute vec4 aColor;
+attribute vec4 aColor2;
+attribute vec4 aMode;
+uniform mat4 uProjection;
+varying vec4 vUv;
+varying vec4 vRect;
+varying vec4 vRect2;
+varying vec4 vColor;
+varying vec4 vColor2;
+varying vec2 vWrap;
+void main() {
+    vUv = aUv;
+    vRect = aRect;
+    vRect2 = aRect2;
+    vColor = aColor;
+    vColor2 = aColor2;
+    vWrap = aMode.xy;
+    gl_Position = uProjection * vec4(aPos, 1.0);
+}
+)";
+
+// The opaque ground with the layer above it mixed in, as blending would have: layer + ground * (1 - a).
+const char* kGroundFragmentShader = R"(
+uniform sampler2D uBase;
+uniform sampler2D uLayer;
+varying vec4 vUv;
+varying vec4 vRect;
+varying vec4 vRect2;
+varying vec4 vColor;
+varying vec4 vColor2;
+varying vec2 vWrap;
+void main() {
+    vec4 ground = texture2D(uBase, vRect.xy + mix(vUv.xy, fract(vUv.xy), vWrap.x) * vRect.zw) * vColor;
+    vec4 layer = texture2D(uLayer, vRect2.xy + mix(vUv.zw, fract(vUv.zw), vWrap.y) * vRect2.zw) * vColor2;
+    gl_FragColor = layer + ground * (1.0 - layer.a);
+}
+)";
+
+// A picture under the layer, drawn over the ground that already has the layer in it: its colour is what
+// shows through the layer, plus the layer over its own coverage, so that blending it gives
+// layer + (1 - layer a) * (picture + (1 - picture a) * ground), as two passes would.
+const char* kUnderFragmentShader = R"(
+uniform sampler2D uBase;
+uniform sampler2D uLayer;
+varying vec4 vUv;
+varying vec4 vRect;
+varying vec4 vRect2;
+varying vec4 vColor;
+varying vec4 vColor2;
+varying vec2 vWrap;
+void main() {
+    vec4 picture = texture2D(uBase, vRect.xy + mix(vUv.xy, fract(vUv.xy), vWrap.x) * vRect.zw) * vColor;
+    vec4 layer = texture2D(uLayer, vRect2.xy + mix(vUv.zw, fract(vUv.zw), vWrap.y) * vRect2.zw) * vColor2;
+    gl_FragColor = vec4(picture.rgb * (1.0 - layer.a) + layer.rgb * picture.a, picture.a);
+}
+)";
+
+// Every program binds these names to the same places; each reads the ones it needs.
+const char* const kSpriteAttributes[] = {"aPos", "aUv", "aRect", "aColor", "aMode", "aOutline"};
+const char* const kGroundAttributes[] = {"aPos", "aUv", "aRect", "aRect2", "aColor", "aColor2", "aMode"};
 
 unsigned compile(GLenum kind, const char* src, std::string& error) {
     GLuint s = glCreateShader(kind);
@@ -124,15 +204,6 @@ void halve(const std::vector<uint8_t>& src, int w, int h, std::vector<uint8_t>& 
             }
 }
 
-// Column-major matrix taking a world point through an orthographic camera to clip space.
-void cameraMatrix(const SceneObject& cam, Vec2 half, float m[16]) {
-    Vec3 c = cam.position(), r = cam.right(), u = cam.up();
-    std::fill(m, m + 16, 0.0f);
-    m[0] = r.x / half.x; m[4] = r.y / half.x; m[8] = r.z / half.x; m[12] = -dot(r, c) / half.x;
-    m[1] = u.x / half.y; m[5] = u.y / half.y; m[9] = u.z / half.y; m[13] = -dot(u, c) / half.y;
-    m[15] = 1;
-}
-
 void pixelMatrix(int w, int h, float m[16]) {
     std::fill(m, m + 16, 0.0f);
     m[0] = 2.0f / static_cast<float>(w);
@@ -142,27 +213,37 @@ void pixelMatrix(int w, int h, float m[16]) {
     m[15] = 1;
 }
 
-bool drawnByCamera(const SceneObject& o, unsigned mask) {
-    return o.layer >= 0 && o.layer < 32 && ((mask >> o.layer) & 1u);
+template <typename V>
+void attribute(GLuint index, int floats, size_t at) {
+    glVertexAttribPointer(index, floats, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(sizeof(V)),
+                          reinterpret_cast<const void*>(at * sizeof(float)));
+    glEnableVertexAttribArray(index);
 }
+
+// The colour a picture's tint multiplies by: premultiplied, as the pictures are.
+Color premultiplied(Color c) { return {c.r * c.a, c.g * c.a, c.b * c.a, c.a}; }
 
 }  // namespace
 
 Gles2Renderer::Gles2Renderer(Gles2RendererDesc desc)
     : desc_(std::move(desc)),
       manifest_(AssetManifest::load(desc_.assetDir, desc_.contentDir)),
+      book_(PictureBook::load(desc_.assetDir)),
       text_(StbTextDesc{desc_.fontDir}) {
     if (!manifest_.ok()) log_.once(manifest_.error() + "; pictures show white");
     if (!text_.error().empty()) log_.once(text_.error());
 
-    if (!build(programs_[kPicture], kPictureVertexShader, kPictureFragmentShader) ||
-        !build(programs_[kText], kTextVertexShader, kTextFragmentShader)) {
+    if (!build(programs_[kSprite], kSpriteVertexShader, kSpriteFragmentShader, kSpriteAttributes, 6) ||
+        !build(programs_[kText], kTextVertexShader, kTextFragmentShader, kSpriteAttributes, 6) ||
+        !build(programs_[kGround], kGroundVertexShader, kGroundFragmentShader, kGroundAttributes, 7) ||
+        !build(programs_[kUnder], kGroundVertexShader, kUnderFragmentShader, kGroundAttributes, 7)) {
         log_.info(error_);
         for (Program& pr : programs_) glDeleteProgram(pr.id), pr.id = 0;
         return;
     }
     glUseProgram(programs_[kText].id);
     glUniform1f(glGetUniformLocation(programs_[kText].id, "uEdge"), text_.edgeValue());
+    glUniform1i(glGetUniformLocation(programs_[kText].id, "uTexture"), kGlyphUnit);
 
     glGenBuffers(1, &vbo_);
     glGenBuffers(1, &ibo_);
@@ -176,7 +257,8 @@ Gles2Renderer::Gles2Renderer(Gles2RendererDesc desc)
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 2), indices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kMaxQuads * 4 * sizeof(Vertex)), nullptr, GL_DYNAMIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kMaxQuads * 4 * sizeof(GroundVertex)), nullptr,
+                 GL_DYNAMIC_DRAW);
     vertices_.reserve(kMaxQuads * 4);
 
     const uint8_t whitePixel[4] = {255, 255, 255, 255};
@@ -187,11 +269,13 @@ Gles2Renderer::Gles2Renderer(Gles2RendererDesc desc)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    white_.opaque = true;
 
     glGenTextures(1, &atlasTexture_);
 }
 
-bool Gles2Renderer::build(Program& out, const char* vertex, const char* fragment) {
+bool Gles2Renderer::build(Program& out, const char* vertex, const char* fragment, const char* const* attributes,
+                          int attributeCount) {
     GLuint vs = compile(GL_VERTEX_SHADER, vertex, error_);
     GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, fragment, error_) : 0;
     if (!vs || !fs) {
@@ -201,8 +285,7 @@ bool Gles2Renderer::build(Program& out, const char* vertex, const char* fragment
     GLuint p = glCreateProgram();
     glAttachShader(p, vs);
     glAttachShader(p, fs);
-    const char* names[] = {"aPos", "aUv", "aColor", "aOutline", "aText"};
-    for (GLuint i = 0; i < 5; ++i) glBindAttribLocation(p, i, names[i]);
+    for (int i = 0; i < attributeCount; ++i) glBindAttribLocation(p, static_cast<GLuint>(i), attributes[i]);
     glLinkProgram(p);
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -217,8 +300,9 @@ bool Gles2Renderer::build(Program& out, const char* vertex, const char* fragment
     }
     out.id = p;
     out.uProjection = glGetUniformLocation(p, "uProjection");
-    glUseProgram(p);
-    glUniform1i(glGetUniformLocation(p, "uTexture"), 0);
+    out.uPage = glGetUniformLocation(p, "uPage");
+    out.uBase = glGetUniformLocation(p, "uBase");
+    out.uLayer = glGetUniformLocation(p, "uLayer");
     return true;
 }
 
@@ -226,6 +310,7 @@ Gles2Renderer::~Gles2Renderer() {
     if (!ok()) return;
     for (auto& [name, t] : textures_)
         if (t.id != white_.id) glDeleteTextures(1, &t.id);
+    for (auto& [page, id] : pageTextures_) glDeleteTextures(1, &id);
     glDeleteTextures(1, &white_.id);
     glDeleteTextures(1, &atlasTexture_);
     glDeleteBuffers(1, &vbo_);
@@ -263,11 +348,12 @@ const Gles2Renderer::Texture& Gles2Renderer::texture(const std::string& name) {
     t.width = w;
     t.height = h;
     t.opaque = opaque;
-    // Draw what is queued first: binding the new picture would otherwise change the batch's texture.
+    // Draw what is queued first: it may be waiting on the unit this picture is bound to.
     flush();
     glGenTextures(1, &t.id);
+    glActiveTexture(GL_TEXTURE0 + kLooseUnit);
     glBindTexture(GL_TEXTURE_2D, t.id);
-    boundTexture_ = 0;
+    boundLoose_ = t.id;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     if (pot) {
@@ -292,11 +378,68 @@ const Gles2Renderer::Texture& Gles2Renderer::texture(const std::string& name) {
     return textures_.emplace(name, t).first->second;
 }
 
+PictureLook Gles2Renderer::look(const std::string& name, bool ownTexture) {
+    PictureLook l;
+    if (const PagePicture* p = ownTexture ? nullptr : book_.find(scene_, name)) {
+        auto at = std::find(scenePages_.begin(), scenePages_.end(), p->page) - scenePages_.begin();
+        if (at < static_cast<long>(scenePages_.size()) && pageTextures_.count(p->page))
+            return {static_cast<int>(at), *p, p->opaque};
+    }
+    l.opaque = texture(name).opaque;
+    return l;
+}
+
+void Gles2Renderer::usePages(int scene) {
+    if (scene == scene_) return;
+    flush();
+    scene_ = scene;
+    scenePages_ = book_.scenePages(scene);
+    if (scenePages_.size() > static_cast<size_t>(kPageSlots)) scenePages_.resize(kPageSlots);
+    // The last scene's pages go first, so that two scenes' pages are never held at once.
+    for (auto it = pageTextures_.begin(); it != pageTextures_.end();) {
+        if (std::find(scenePages_.begin(), scenePages_.end(), it->first) == scenePages_.end()) {
+            glDeleteTextures(1, &it->second);
+            it = pageTextures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (size_t slot = 0; slot < scenePages_.size(); ++slot) {
+        int index = scenePages_[slot];
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(slot));
+        if (auto it = pageTextures_.find(index); it != pageTextures_.end()) {
+            glBindTexture(GL_TEXTURE_2D, it->second);
+            continue;
+        }
+        const PageFile& file = book_.pages()[static_cast<size_t>(index)];
+        GLuint id = 0;
+        glGenTextures(1, &id);
+        glBindTexture(GL_TEXTURE_2D, id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        bool read = PictureBook::readPage(file, [](int level, int w, int h, const uint8_t* rgba) {
+            glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        });
+        if (!read) {
+            glDeleteTextures(1, &id);
+            log_.once("page " + file.path, "texture page " + file.path + " unreadable; its pictures load one by one");
+            continue;
+        }
+        bool mipmapped = file.levels > 1;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        // Repeating pictures wrap in the shader, inside their own rectangle.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        pageTextures_[index] = id;
+    }
+    glActiveTexture(GL_TEXTURE0);
+}
+
 void Gles2Renderer::uploadAtlas() {
     if (atlasVersion_ == text_.atlasVersion()) return;
     flush();
+    glActiveTexture(GL_TEXTURE0 + kGlyphUnit);
     glBindTexture(GL_TEXTURE_2D, atlasTexture_);
-    boundTexture_ = 0;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     int size = text_.atlasSize();
     if (size != atlasUploadedSize_) {
@@ -310,86 +453,134 @@ void Gles2Renderer::uploadAtlas() {
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size, size, GL_ALPHA, GL_UNSIGNED_BYTE, text_.atlasPixels().data());
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glActiveTexture(GL_TEXTURE0);
     atlasVersion_ = text_.atlasVersion();
 }
 
-void Gles2Renderer::bindForBatch(int program, unsigned id, bool blend) {
-    if (program == currentProgram_ && id == boundTexture_ && blend == blending_ &&
-        vertices_.size() + 4 <= kMaxQuads * 4)
-        return;
+void Gles2Renderer::bindForBatch(const Batch& want) {
+    size_t queued = want.program == kGround || want.program == kUnder ? groundVertices_.size() : vertices_.size();
+    if (want == batch_ && queued + 4 <= kMaxQuads * 4) return;
     flush();
-    if (blend != blending_) {
+    if (want.blend != batch_.blend) {
         // An opaque picture needs no read of what lies under it, which a software renderer feels.
-        if (blend) glEnable(GL_BLEND);
+        if (want.blend) glEnable(GL_BLEND);
         else glDisable(GL_BLEND);
-        blending_ = blend;
     }
-    if (program != currentProgram_) {
-        Program& p = programs_[program];
-        glUseProgram(p.id);
-        currentProgram_ = program;
-        if (p.projectionVersion != projectionVersion_) {
-            glUniformMatrix4fv(p.uProjection, 1, GL_FALSE, projection_);
-            p.projectionVersion = projectionVersion_;
-        }
+    Program& p = programs_[want.program];
+    if (want.program != batch_.program) glUseProgram(p.id);
+    if (p.projectionVersion != projectionVersion_) {
+        glUniformMatrix4fv(p.uProjection, 1, GL_FALSE, projection_);
+        p.projectionVersion = projectionVersion_;
     }
-    if (id != boundTexture_) {
-        glBindTexture(GL_TEXTURE_2D, id);
-        boundTexture_ = id;
+    if (want.loose != 0 && want.loose != boundLoose_) {
+        glActiveTexture(GL_TEXTURE0 + kLooseUnit);
+        glBindTexture(GL_TEXTURE_2D, want.loose);
+        glActiveTexture(GL_TEXTURE0);
+        boundLoose_ = want.loose;
     }
+    // Samplers are told which unit to read; every page stays bound to its own.
+    auto unit = [](int slot) { return slot < 0 ? kLooseUnit : slot; };
+    if (p.uPage >= 0) glUniform1i(p.uPage, unit(want.slot));
+    if (p.uBase >= 0) glUniform1i(p.uBase, unit(want.slot));
+    if (p.uLayer >= 0) glUniform1i(p.uLayer, unit(want.layerSlot));
+    batch_ = want;
 }
 
 void Gles2Renderer::flush() {
-    if (vertices_.empty()) return;
+    if (vertices_.empty() && groundVertices_.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data());
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    auto stride = static_cast<GLsizei>(sizeof(Vertex));
-    auto at = [](size_t floats) { return reinterpret_cast<const void*>(floats * sizeof(float)); };
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(0));
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, at(3));
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, at(5));
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, at(9));
-    glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, stride, at(13));
-    for (GLuint i = 0; i < 5; ++i) glEnableVertexAttribArray(i);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(vertices_.size() / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
-    vertices_.clear();
+    size_t count = 0;
+    for (GLuint i = 0; i < 7; ++i) glDisableVertexAttribArray(i);
+    if (!groundVertices_.empty()) {
+        using V = GroundVertex;
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(groundVertices_.size() * sizeof(V)),
+                        groundVertices_.data());
+        attribute<V>(0, 3, 0);
+        attribute<V>(1, 4, 3);
+        attribute<V>(2, 4, 7);
+        attribute<V>(3, 4, 11);
+        attribute<V>(4, 4, 15);
+        attribute<V>(5, 4, 19);
+        attribute<V>(6, 4, 23);
+        count = groundVertices_.size();
+        groundVertices_.clear();
+    } else {
+        using V = Vertex;
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices_.size() * sizeof(V)), vertices_.data());
+        attribute<V>(0, 3, 0);
+        attribute<V>(1, 2, 3);
+        attribute<V>(2, 4, 5);
+        attribute<V>(3, 4, 9);
+        attribute<V>(4, 4, 17);
+        attribute<V>(5, 4, 13);
+        count = vertices_.size();
+        vertices_.clear();
+    }
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
 }
 
-void Gles2Renderer::pushQuad(const Vec3 c[4], const float uv[8], Color color, const Color* outline, float soft,
-                             float outlineEdge) {
-    Color o = outline ? *outline : Color{0, 0, 0, 0};
-    float mode = outline ? 1.0f : 0.0f;
-    // Pictures take their tint premultiplied; text mixes straight colours in its shader.
-    if (!outline) color = {color.r * color.a, color.g * color.a, color.b * color.a, color.a};
+void Gles2Renderer::pushQuad(const Vec3 c[4], const float uv[8], Color color, const PictureLook& l, bool wrapped) {
+    color = premultiplied(color);
+    // A texture of its own is the whole of its "page", and wraps or clamps by itself.
+    PagePicture p = l.slot < 0 ? PagePicture{} : l.place;
+    float wrap = l.slot >= 0 && wrapped ? 1.0f : 0.0f;
     for (int i = 0; i < 4; ++i)
-        vertices_.push_back({c[i].x, c[i].y, c[i].z, uv[i * 2], uv[i * 2 + 1], color.r, color.g, color.b, color.a,
-                             o.r, o.g, o.b, o.a, mode, soft, outlineEdge});
+        vertices_.push_back({c[i].x, c[i].y, c[i].z, uv[i * 2], uv[i * 2 + 1], p.u0, p.v0, p.du, p.dv, color.r,
+                             color.g, color.b, color.a, 0, 0, 0, 0, wrap, 0, 0, 0});
+}
+
+void Gles2Renderer::pushText(const Vec3 c[4], const float uv[8], Color color, Color o, float soft, float outlineEdge) {
+    for (int i = 0; i < 4; ++i)
+        vertices_.push_back({c[i].x, c[i].y, c[i].z, uv[i * 2], uv[i * 2 + 1], 0, 0, 1, 1, color.r, color.g, color.b,
+                             color.a, o.r, o.g, o.b, o.a, 0, soft, outlineEdge, 0});
 }
 
 void Gles2Renderer::setProjection(const float m[16]) {
     flush();
     std::copy(m, m + 16, projection_);
     ++projectionVersion_;
-    // The next batch picks its program again and uploads the matrix to it.
-    currentProgram_ = -1;
+    // The next batch uploads the matrix to its program.
+    batch_.program = -1;
 }
 
-void Gles2Renderer::drawQuadItem(const SceneObject& o) {
-    const MeshRenderer& r = *o.renderer();
-    const Material& m = r.sharedMaterial();
-    // A sprite shows its picture whole, tinted; a mesh maps its material's offset and scale.
-    const Texture& t = texture(r.shownTexture());
-    Vec3 p = o.position();
-    Vec3 right = o.localToWorldVector({r.size.x * 0.5f, 0, 0});
-    Vec3 up = o.localToWorldVector({0, r.size.y * 0.5f, 0});
-    Vec3 corners[4] = {p - right - up, p + right - up, p + right + up, p - right + up};
-    Vec2 scale = r.sprite ? Vec2{1, 1} : m.scale;
-    Vec2 offset = r.sprite ? Vec2{0, 0} : m.offset;
-    float u0 = offset.x, v0 = offset.y, u1 = offset.x + scale.x, v1 = offset.y + scale.y;
-    float uv[8] = {u0, v0, u1, v0, u1, v1, u0, v1};
-    bindForBatch(kPicture, t.id, !(t.opaque && m.color.a >= 1.0f));
-    pushQuad(corners, uv, m.color);
+void Gles2Renderer::drawItem(const PlannedItem& it, const CameraPlan& cam) {
+    switch (it.kind) {
+    case PlannedItem::Kind::Label:
+        drawLabelItem(*it.object, cam.pixelsPerUnit);
+        return;
+    case PlannedItem::Kind::Ground:
+    case PlannedItem::Kind::Filler:
+    case PlannedItem::Kind::Under:
+        drawGround(it, cam);
+        return;
+    case PlannedItem::Kind::Quad: {
+        Batch b{kSprite, it.blend, it.look.slot, -1, 0};
+        if (it.look.slot < 0) b.loose = texture(it.object->renderer()->shownTexture()).id;
+        bindForBatch(b);
+        pushQuad(it.corners, it.uv, it.tint, it.look, it.wrap);
+        return;
+    }
+    }
+}
+
+void Gles2Renderer::drawGround(const PlannedItem& it, const CameraPlan& cam) {
+    const Overlay& o = cam.overlay;
+    bool filler = it.kind == PlannedItem::Kind::Filler, under = it.kind == PlannedItem::Kind::Under;
+    // A filler stands for the cleared background: plain white tinted by it, written as it is.
+    bindForBatch({under ? kUnder : kGround, under ? it.blend : false, filler ? -1 : it.look.slot, o.look.slot,
+                  filler ? white_.id : 0});
+    Color layer = premultiplied(o.tint);
+    const PagePicture& lp = o.look.place;
+    Color ground = filler ? it.tint : premultiplied(it.tint);
+    PagePicture gp = filler ? PagePicture{} : it.look.place;
+    for (int i = 0; i < 4; ++i) {
+        const Vec3& c = it.corners[i];
+        Vec2 uv2 = o.uvAt(c);
+        groundVertices_.push_back({c.x, c.y, c.z, it.uv[i * 2], it.uv[i * 2 + 1], uv2.x, uv2.y, gp.u0, gp.v0, gp.du,
+                                   gp.dv, lp.u0, lp.v0, lp.du, lp.dv, ground.r, ground.g, ground.b, ground.a, layer.r,
+                                   layer.g, layer.b, layer.a, it.wrap ? 1.0f : 0.0f, o.wrap ? 1.0f : 0.0f, 0, 0});
+    }
 }
 
 void Gles2Renderer::drawText(std::string_view text, const TextLayoutParams& p, const Frame& f, Color color,
@@ -399,22 +590,21 @@ void Gles2Renderer::drawText(std::string_view text, const TextLayoutParams& p, c
     if (text_.atlasFull()) log_.once("the glyph atlas is full; some letters are left out");
     if (glyphs_.empty()) return;
     uploadAtlas();
-    bindForBatch(kText, atlasTexture_);
+    bindForBatch({kText, true, -1, -1, 0});
     float atlas = static_cast<float>(text_.atlasSize());
     // Half a screen pixel of blur, measured in the atlas's distance units.
     float atlasPerScreen = linePixels > 0 ? static_cast<float>(text_.glyphPixels()) / linePixels : 1.0f;
     float soft = std::clamp(0.6f * atlasPerScreen * text_.distancePerPixel(), 0.01f, 0.3f);
     float ring = std::max(0.05f, text_.edgeValue() - 0.08f * text_.glyphPixels() * text_.distancePerPixel());
-    Color none{0, 0, 0, 0};
-    const Color* o = outline.a > 0 ? &outline : &none;
+    Color o = outline.a > 0 ? outline : Color{0, 0, 0, 0};
     for (const GlyphQuad& g : glyphs_) {
         Vec3 corners[4] = {f.origin + f.right * g.x0 + f.up * g.y0, f.origin + f.right * g.x1 + f.up * g.y0,
                            f.origin + f.right * g.x1 + f.up * g.y1, f.origin + f.right * g.x0 + f.up * g.y1};
         float u0 = g.ax / atlas, u1 = (g.ax + g.aw) / atlas;
         float vTop = g.ay / atlas, vBottom = (g.ay + g.ah) / atlas;
         float uv[8] = {u0, vBottom, u1, vBottom, u1, vTop, u0, vTop};
-        if (vertices_.size() + 4 > kMaxQuads * 4) bindForBatch(kText, atlasTexture_);
-        pushQuad(corners, uv, color, o, soft, ring);
+        if (vertices_.size() + 4 > kMaxQuads * 4) bindForBatch({kText, true, -1, -1, 0});
+        pushText(corners, uv, color, o, soft, ring);
     }
 }
 
@@ -430,62 +620,22 @@ void Gles2Renderer::draw(const World& world, int w, int h) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
-    blending_ = true;
+    batch_ = Batch{};
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glActiveTexture(GL_TEXTURE0);
-    boundTexture_ = 0;
-
-    cameras_.clear();
-    for (const auto& o : world.objects())
-        if (o->camera() && o->camera()->enabled && o->activeInHierarchy()) cameras_.push_back(o.get());
-    std::stable_sort(cameras_.begin(), cameras_.end(),
-                     [](const SceneObject* a, const SceneObject* b) { return a->camera()->depth < b->camera()->depth; });
-
-    ScreenSize screen{w, h};
+    usePages(world.engine().sceneIndex());
+    auto plan = planner_.plan(world, w, h, [this](const std::string& name, bool own) { return look(name, own); });
     glEnable(GL_SCISSOR_TEST);
-    for (const SceneObject* camObject : cameras_) {
-        const Camera& cam = *camObject->camera();
-        int vx = static_cast<int>(std::lround(cam.viewport.x * w)), vy = static_cast<int>(std::lround(cam.viewport.y * h));
-        int vw = static_cast<int>(std::lround(cam.viewport.w * w)), vh = static_cast<int>(std::lround(cam.viewport.h * h));
-        if (vw <= 0 || vh <= 0) continue;
-        glViewport(vx, vy, vw, vh);
-        glScissor(vx, vy, vw, vh);
-        if (cam.clearColor) {
+    for (const CameraPlan& cam : plan) {
+        flush();
+        glViewport(cam.vx, cam.vy, cam.vw, cam.vh);
+        glScissor(cam.vx, cam.vy, cam.vw, cam.vh);
+        // Cleared only where nothing opaque will cover it anyway.
+        if (cam.clear && !cam.folded) {
             glClearColor(cam.background.r, cam.background.g, cam.background.b, cam.background.a);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        } else {
-            glClear(GL_DEPTH_BUFFER_BIT);
+            glClear(GL_COLOR_BUFFER_BIT);
         }
-        float m[16];
-        cameraMatrix(*camObject, viewHalfExtents(*camObject, screen), m);
-        setProjection(m);
-
-        Vec3 eye = camObject->position(), forward = camObject->forward();
-        items_.clear();
-        uint32_t sequence = 0;
-        for (const auto& ptr : world.objects()) {
-            const SceneObject& o = *ptr;
-            ++sequence;
-            bool quad = o.renderer() && o.renderer()->enabled;
-            bool label = o.label() && !o.label()->text.empty();
-            if ((!quad && !label) || !drawnByCamera(o, cam.cullingMask) || !o.activeInHierarchy()) continue;
-            float depth = dot(o.position() - eye, forward);
-            if (depth < 0) continue;  // behind the camera
-            if (quad) items_.push_back({depth, o.renderer()->order, sequence, &o, false});
-            if (label) items_.push_back({depth, o.label()->order, sequence, &o, true});
-        }
-        // Far first; equal depths by order, then by creation.
-        std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
-            if (a.depth != b.depth) return a.depth > b.depth;
-            if (a.order != b.order) return a.order < b.order;
-            if (a.sequence != b.sequence) return a.sequence < b.sequence;
-            return !a.label && b.label;
-        });
-        float pixelsPerUnit = static_cast<float>(vh) / (2.0f * cam.size);
-        for (const Item& it : items_) {
-            if (it.label) drawLabelItem(*it.object, pixelsPerUnit);
-            else drawQuadItem(*it.object);
-        }
+        setProjection(cam.matrix);
+        for (const PlannedItem& it : cam.items) drawItem(it, cam);
         flush();
     }
     glDisable(GL_SCISSOR_TEST);
@@ -497,22 +647,23 @@ void Gles2Renderer::draw(const World& world, int w, int h) {
 
 void Gles2Renderer::drawOverlay(const ScreenOverlay& overlay, int w, int h) {
     if (!ok() || w <= 0 || h <= 0 || overlay.items.empty()) return;
+    flush();
     glEnable(GL_BLEND);
-    blending_ = true;
+    batch_ = Batch{};
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glViewport(0, 0, w, h);
-    boundTexture_ = 0;
     float m[16];
     pixelMatrix(w, h, m);
     setProjection(m);
+    PictureLook loose;
     for (const OverlayItem& it : overlay.items) {
         if (it.kind == OverlayItem::Kind::Quad) {
             const Texture& t = texture(it.texture);
             Rect r = it.rect;
             Vec3 c[4] = {{r.x, r.y, 0}, {r.x + r.w, r.y, 0}, {r.x + r.w, r.y + r.h, 0}, {r.x, r.y + r.h, 0}};
             float uv[8] = {0, 0, 1, 0, 1, 1, 0, 1};
-            bindForBatch(kPicture, t.id);
-            pushQuad(c, uv, it.color);
+            bindForBatch({kSprite, true, -1, -1, t.id});
+            pushQuad(c, uv, it.color, loose);
         } else {
             TextLayoutParams p{it.height, it.align, 1, false, it.bold};
             Frame f{{it.rect.x, it.rect.y, 0}, {1, 0, 0}, {0, 1, 0}};
@@ -531,8 +682,8 @@ void Gles2Renderer::drawOverlay(const ScreenOverlay& overlay, int w, int h) {
                 Vec3 c[4] = {{x, it.rect.y - half, 0}, {x + thick, it.rect.y - half, 0},
                              {x + thick, it.rect.y + half, 0}, {x, it.rect.y + half, 0}};
                 float uv[8] = {0, 0, 1, 0, 1, 1, 0, 1};
-                bindForBatch(kPicture, white_.id);
-                pushQuad(c, uv, it.color);
+                bindForBatch({kSprite, true, -1, -1, white_.id});
+                pushQuad(c, uv, it.color, loose);
             }
         }
     }

@@ -1,6 +1,8 @@
 #pragma once
 // Draws the world through OpenGL ES 2: each camera's view of the textured quads, sprites and labels,
-// back to front, batched by picture; then the screen overlay (ad banner, keyboard panel).
+// back to front (see draw_plan.h). A scene's pictures come from the texture pages the asset generator
+// packed, all bound at once, so a camera is one or two draw calls; pictures that are on no page are
+// loaded one by one. Then the screen overlay (ad banner, keyboard panel).
 // Does not create the GL context: the window makes it current before the renderer is built.
 #include <cstdint>
 #include <memory>
@@ -13,6 +15,8 @@
 #include "engine/core/scene/world.h"
 #include "engine/core/services/renderer.h"
 #include "engine/platform/assets/asset_manifest.h"
+#include "engine/platform/gles2/draw_plan.h"
+#include "engine/platform/gles2/picture_pages.h"
 #include "engine/platform/once_log.h"
 #include "engine/platform/overlay/screen_overlay.h"
 #include "engine/platform/stb_text/stb_text.h"
@@ -33,7 +37,7 @@ public:
     Gles2Renderer& operator=(const Gles2Renderer&) = delete;
 
     // False when the shaders did not build; draw calls then do nothing.
-    bool ok() const { return programs_[kText].id != 0; }
+    bool ok() const { return programs_[kSprite].id != 0; }
     const std::string& error() const { return error_; }
     void setLogSink(OnceLog::Sink sink) { log_.setSink(std::move(sink)); }
 
@@ -47,11 +51,21 @@ public:
     const AssetManifest& manifest() const { return manifest_; }
 
 private:
-    enum { kPicture = 0, kText = 1 };
+    enum { kSprite = 0, kText = 1, kGround = 2, kUnder = 3, kPrograms = 4 };
+    // Texture units: the scene's pages, then the glyphs, then a picture of its own.
+    enum { kGlyphUnit = kPageSlots, kLooseUnit = kPageSlots + 1 };
     struct Program {
         unsigned id = 0;
-        int uProjection = -1;
+        int uProjection = -1, uPage = -1, uBase = -1, uLayer = -1;
         uint64_t projectionVersion = 0;
+    };
+    // What the queued quads are drawn with; a change is a new draw call.
+    struct Batch {
+        int program = -1;
+        bool blend = true;
+        int slot = -1, layerSlot = -1;  // page slots sampled; -1 the loose unit
+        unsigned loose = 0;             // texture on the loose unit, 0 when none is needed
+        bool operator==(const Batch&) const = default;
     };
     struct Texture {
         unsigned id = 0;
@@ -61,29 +75,37 @@ private:
     struct Vertex {
         float x, y, z;
         float u, v;
+        float rx, ry, rw, rh;         // the picture's rectangle on its page
         float r, g, b, a;
-        float or_, og, ob, oa;
-        float mode, soft, outlineEdge;
+        float or_, og, ob, oa;        // text outline
+        float wrap, soft, outlineEdge, unused;
     };
-    struct Item {
-        float depth;
-        int order;
-        uint32_t sequence;
-        const SceneObject* object;
-        bool label;
+    struct GroundVertex {
+        float x, y, z;
+        float u, v, u2, v2;
+        float rx, ry, rw, rh;
+        float r2x, r2y, r2w, r2h;
+        float r, g, b, a;
+        float r2, g2, b2, a2;
+        float wrap, wrap2, unused, unused2;
     };
     struct Frame {
         Vec3 origin, right, up;  // world placement of a drawn quad's local axes, already scaled
     };
 
     const Texture& texture(const std::string& name);
-    bool build(Program& out, const char* vertexShader, const char* fragmentShader);
-    // Starts a new batch when the program or picture changes or the batch is full.
-    void bindForBatch(int program, unsigned textureId, bool blend = true);
+    PictureLook look(const std::string& name, bool ownTexture);
+    // Uploads the pages of the scene about to be drawn and lets the previous scene's go.
+    void usePages(int scene);
+    bool build(Program& out, const char* vertexShader, const char* fragmentShader, const char* const* attributes,
+               int attributeCount);
+    // Starts a new batch when the program, blending or loose picture changes or the batch is full.
+    void bindForBatch(const Batch& batch);
     void flush();
-    void pushQuad(const Vec3 corners[4], const float uv[8], Color color, const Color* outline = nullptr,
-                  float soft = 0, float outlineEdge = 0);
-    void drawQuadItem(const SceneObject& o);
+    void pushQuad(const Vec3 corners[4], const float uv[8], Color color, const PictureLook& look, bool wrap = false);
+    void pushText(const Vec3 corners[4], const float uv[8], Color color, Color outline, float soft, float outlineEdge);
+    void drawItem(const PlannedItem& it, const CameraPlan& cam);
+    void drawGround(const PlannedItem& it, const CameraPlan& cam);
     void drawLabelItem(const SceneObject& o, float pixelsPerUnit);
     void drawText(std::string_view text, const TextLayoutParams& p, const Frame& f, Color color, Color outline,
                   float linePixels);
@@ -94,10 +116,10 @@ private:
     OnceLog log_{"renderer"};
     std::string error_;
     AssetManifest manifest_;
+    PictureBook book_;
     StbText text_;
-    Program programs_[2];
-    int currentProgram_ = -1;
-    bool blending_ = true;
+    Program programs_[kPrograms];
+    Batch batch_;
     float projection_[16] = {};
     uint64_t projectionVersion_ = 1;
     unsigned vbo_ = 0, ibo_ = 0;
@@ -106,10 +128,13 @@ private:
     int atlasUploadedSize_ = 0;
     Texture white_;
     std::unordered_map<std::string, Texture> textures_;
+    int scene_ = -2;                          // the scene whose pages are bound
+    std::vector<int> scenePages_;             // page index per slot
+    std::unordered_map<int, unsigned> pageTextures_;
     std::vector<Vertex> vertices_;
-    unsigned boundTexture_ = 0;
-    std::vector<Item> items_;
-    std::vector<const SceneObject*> cameras_;
+    std::vector<GroundVertex> groundVertices_;
+    unsigned boundLoose_ = 0;
+    DrawPlanner planner_;
     std::vector<GlyphQuad> glyphs_;
 };
 

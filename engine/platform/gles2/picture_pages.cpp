@@ -1,0 +1,145 @@
+#include "engine/platform/gles2/picture_pages.h"
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+namespace {
+
+constexpr int kMaxEdge = 4096;
+constexpr int kMaxPages = 64;
+
+bool sane(const nlohmann::json& j, const char* key, int lo, int hi, int& out) {
+    auto it = j.find(key);
+    if (it == j.end() || !it->is_number_integer()) return false;
+    long long v = it->get<long long>();
+    if (v < lo || v > hi) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+// Levels down to 1x1, each half the one before, as GLES2 wants a complete chain.
+int fullChain(int w, int h) {
+    int n = 1;
+    while (w > 1 || h > 1) w = std::max(1, w / 2), h = std::max(1, h / 2), ++n;
+    return n;
+}
+
+uint32_t le32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+}  // namespace
+
+PictureBook PictureBook::load(const std::string& assetDir) {
+    std::ifstream in(assetDir + "/atlas.json", std::ios::binary);
+    if (!in) return {};
+    std::stringstream text;
+    text << in.rdbuf();
+    return parse(assetDir, text.str());
+}
+
+PictureBook PictureBook::parse(const std::string& assetDir, const std::string& json) {
+    PictureBook book;
+    auto doc = nlohmann::json::parse(json, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) return book;
+    auto pages = doc.find("pages");
+    auto scenes = doc.find("scenes");
+    if (pages == doc.end() || !pages->is_array() || scenes == doc.end() || !scenes->is_array()) return book;
+    for (const auto& p : *pages) {
+        PageFile f;
+        auto file = p.is_object() ? p.find("file") : p.end();
+        bool good = p.is_object() && file != p.end() && file->is_string() && book.pages_.size() < kMaxPages &&
+                    sane(p, "width", 1, kMaxEdge, f.width) && sane(p, "height", 1, kMaxEdge, f.height) &&
+                    sane(p, "levels", 1, 13, f.levels);
+        std::string name = good ? file->get<std::string>() : "";
+        // A bare file name only: the list must not point outside the asset folder.
+        good = good && !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
+               name != "." && name != ".." && (f.levels == 1 || f.levels == fullChain(f.width, f.height));
+        if (!good) f = PageFile{};  // kept as a hole so that indices still match
+        else f.path = assetDir + "/" + name;
+        book.pages_.push_back(f);
+    }
+    for (const auto& s : *scenes) {
+        book.scenes_.emplace_back();
+        if (!s.is_array()) continue;
+        for (const auto& e : s) {
+            if (!e.is_object() || !e.contains("name") || !e["name"].is_string()) continue;
+            int page = 0, x = 0, y = 0, w = 0, h = 0;
+            if (!sane(e, "page", 0, int(book.pages_.size()) - 1, page) || book.pages_[size_t(page)].width == 0) continue;
+            const PageFile& f = book.pages_[size_t(page)];
+            if (!sane(e, "x", 0, f.width - 1, x) || !sane(e, "y", 0, f.height - 1, y) ||
+                !sane(e, "w", 1, f.width - x, w) || !sane(e, "h", 1, f.height - y, h))
+                continue;
+            PagePicture pic;
+            pic.page = page;
+            pic.u0 = float(x) / float(f.width);
+            pic.v0 = float(y) / float(f.height);
+            pic.du = float(w) / float(f.width);
+            pic.dv = float(h) / float(f.height);
+            pic.repeat = e.value("repeat", false) == true;
+            pic.opaque = e.value("opaque", false) == true;
+            pic.mipmapped = f.levels > 1;
+            book.scenes_.back().emplace(e["name"].get<std::string>(), pic);
+        }
+    }
+    return book;
+}
+
+const PagePicture* PictureBook::find(int scene, const std::string& name) const {
+    if (scene < 0 || static_cast<size_t>(scene) >= scenes_.size()) return nullptr;
+    const auto& s = scenes_[static_cast<size_t>(scene)];
+    auto it = s.find(name);
+    return it == s.end() ? nullptr : &it->second;
+}
+
+std::vector<int> PictureBook::scenePages(int scene) const {
+    std::set<int> pages;
+    if (scene >= 0 && static_cast<size_t>(scene) < scenes_.size())
+        for (const auto& [name, pic] : scenes_[static_cast<size_t>(scene)]) pages.insert(pic.page);
+    return {pages.begin(), pages.end()};
+}
+
+bool PictureBook::readPage(const PageFile& page, const LevelSink& each) {
+    if (page.width == 0) return false;
+    std::ifstream in(page.path, std::ios::binary | std::ios::ate);
+    if (!in) return false;
+    // The whole size first: nothing is handed on from a file that turns out short or long.
+    size_t expected = 20;
+    for (int l = 0, w = page.width, h = page.height; l < page.levels; ++l, w = std::max(1, w / 2), h = std::max(1, h / 2))
+        expected += size_t(w) * size_t(h) * 4;
+    if (static_cast<size_t>(in.tellg()) != expected) return false;
+    in.seekg(0);
+    uint8_t head[20];
+    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
+    if (std::string(head, head + 4) != "FPMA" || le32(head + 4) != 1 || le32(head + 8) != uint32_t(page.width) ||
+        le32(head + 12) != uint32_t(page.height) || le32(head + 16) != uint32_t(page.levels))
+        return false;
+    std::vector<uint8_t> level(size_t(page.width) * size_t(page.height) * 4);
+    for (int l = 0, w = page.width, h = page.height; l < page.levels; ++l) {
+        auto bytes = std::streamsize(size_t(w) * size_t(h) * 4);
+        if (!in.read(reinterpret_cast<char*>(level.data()), bytes)) return false;
+        each(l, w, h, level.data());
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+    }
+    return true;
+}
+
+std::optional<PageLevels> PictureBook::readPage(const PageFile& page) {
+    PageLevels out;
+    out.width = page.width;
+    out.height = page.height;
+    bool read = readPage(page, [&](int, int w, int h, const uint8_t* rgba) {
+        out.levels.emplace_back(rgba, rgba + size_t(w) * size_t(h) * 4);
+    });
+    if (!read) return std::nullopt;
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,249 @@
+#include "atlas.h"
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace assets {
+
+namespace {
+
+constexpr int kMaxPage = 2048;  // the largest texture every GLES2 phone takes
+
+int nextPowerOfTwo(int v) {
+    int p = 1;
+    while (p < v) p *= 2;
+    return p;
+}
+
+// Mipmapped pictures sit in a border this wide, on multiples of it: their first levels are then their
+// own mipmaps, and what filtering reaches past an edge is that edge, as if each had a texture of its own.
+constexpr int kMipBorder = 8;
+
+bool opaque(const ShippedPicture& p) {
+    for (size_t i = 3; i < p.rgba.size(); i += 4)
+        if (p.rgba[i] != 255) return false;
+    return true;
+}
+
+// The same rounding the game used when it premultiplied pictures itself.
+uint8_t premultiply(uint8_t c, uint8_t a) { return uint8_t((unsigned(c) * a + 127) / 255); }
+
+// The next smaller level: each texel the rounded mean of up to 2x2 above it.
+std::vector<uint8_t> halve(const std::vector<uint8_t>& src, int w, int h, int& dw, int& dh) {
+    dw = std::max(1, w / 2);
+    dh = std::max(1, h / 2);
+    std::vector<uint8_t> dst(size_t(dw) * dh * 4);
+    int sx = w > 1 ? 2 : 1, sy = h > 1 ? 2 : 1;
+    unsigned n = unsigned(sx * sy);
+    for (int y = 0; y < dh; ++y)
+        for (int x = 0; x < dw; ++x)
+            for (int c = 0; c < 4; ++c) {
+                unsigned sum = 0;
+                for (int j = 0; j < sy; ++j)
+                    for (int i = 0; i < sx; ++i) sum += src[(size_t(y * sy + j) * w + (x * sx + i)) * 4 + c];
+                dst[(size_t(y) * dw + x) * 4 + c] = uint8_t((sum + n / 2) / n);
+            }
+    return dst;
+}
+
+struct Cell {
+    const ShippedPicture* picture;
+    int border;
+    int w, h;   // with the border
+    int group;  // the scene file that first names it
+};
+
+struct Packed {
+    std::vector<std::pair<const Cell*, std::pair<int, int>>> placed;  // cell, (x, y from the top)
+    int width = 0, height = 0;
+};
+
+// Skyline packing, tallest first: each cell goes where its top ends lowest, leftmost on a tie.
+Packed shelve(const std::vector<const Cell*>& cells, int width, bool powerOfTwoHeight) {
+    Packed out;
+    out.width = width;
+    struct Span { int x, w, y; };
+    std::vector<Span> sky{{0, width, 0}};
+    for (const Cell* c : cells) {
+        int bestY = kMaxPage + 1, bestX = 0;
+        for (size_t i = 0; i < sky.size(); ++i) {
+            int x = sky[i].x;
+            if (x + c->w > width) break;
+            int y = 0;
+            for (size_t j = i; j < sky.size() && sky[j].x < x + c->w; ++j) y = std::max(y, sky[j].y);
+            if (y + c->h <= kMaxPage && y < bestY) bestY = y, bestX = x;
+        }
+        if (bestY > kMaxPage) break;
+        out.placed.push_back({c, {bestX, bestY}});
+        out.height = std::max(out.height, bestY + c->h);
+        // The new span replaces whatever it covers.
+        std::vector<Span> next;
+        for (const Span& sp : sky) {
+            if (sp.x + sp.w <= bestX || sp.x >= bestX + c->w) {
+                next.push_back(sp);
+                continue;
+            }
+            if (sp.x < bestX) next.push_back({sp.x, bestX - sp.x, sp.y});
+            if (sp.x + sp.w > bestX + c->w) next.push_back({bestX + c->w, sp.x + sp.w - bestX - c->w, sp.y});
+        }
+        next.push_back({bestX, c->w, bestY + c->h});
+        std::sort(next.begin(), next.end(), [](const Span& a, const Span& b) { return a.x < b.x; });
+        sky.swap(next);
+    }
+    out.height = powerOfTwoHeight ? nextPowerOfTwo(out.height) : (out.height + 3) / 4 * 4;
+    return out;
+}
+
+// The smallest page that takes every cell, else a full-width page of as many as fit.
+Packed bestPage(const std::vector<const Cell*>& cells, bool mipmapped) {
+    Packed best;
+    for (int width = 64; width <= kMaxPage; width *= 2) {
+        Packed p = shelve(cells, width, mipmapped);
+        bool all = p.placed.size() == cells.size();
+        if (all && (best.placed.size() != cells.size() ||
+                    int64_t(p.width) * p.height < int64_t(best.width) * best.height))
+            best = p;
+        if (width == kMaxPage && best.placed.size() != cells.size()) best = p;
+    }
+    return best;
+}
+
+void blit(const Cell& cell, int px, int pyTop, Page& page) {
+    const ShippedPicture& p = *cell.picture;
+    std::vector<uint8_t>& dst = page.levels[0];
+    int b = cell.border;
+    for (int y = -b; y < p.height + b; ++y)
+        for (int x = -b; x < p.width + b; ++x) {
+            // The border repeats the opposite edge for a repeating picture, else its own edge.
+            int sx = p.repeat ? (x + p.width) % p.width : std::clamp(x, 0, p.width - 1);
+            int sy = p.repeat ? (y + p.height) % p.height : std::clamp(y, 0, p.height - 1);
+            const uint8_t* s = &p.rgba[(size_t(sy) * p.width + sx) * 4];
+            int row = page.height - 1 - (pyTop + b + y);  // bottom row first
+            uint8_t* d = &dst[(size_t(row) * page.width + (px + b + x)) * 4];
+            for (int c = 0; c < 3; ++c) d[c] = premultiply(s[c], s[3]);
+            d[3] = s[3];
+        }
+}
+
+void appendPages(std::vector<Cell>& cells, bool mipmapped, int scene, PageSet& set,
+                 std::map<std::string, Placement>& where) {
+    std::sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) {
+        if (a.group != b.group) return a.group < b.group;
+        if (a.h != b.h) return a.h > b.h;
+        if (a.w != b.w) return a.w > b.w;
+        return a.picture->name < b.picture->name;
+    });
+    std::vector<const Cell*> left;
+    for (const Cell& c : cells) left.push_back(&c);
+    for (int n = 0; !left.empty(); ++n) {
+        Packed packed = bestPage(left, mipmapped);
+        if (packed.placed.empty()) break;  // a picture larger than any page stays a file of its own
+        Page page;
+        page.file = "page_" + std::to_string(scene) + (mipmapped ? "_mip" : "_flat") + std::to_string(n) + ".pma";
+        page.width = packed.width;
+        page.height = packed.height;
+        page.mipmapped = mipmapped;
+        page.levels.emplace_back(size_t(page.width) * page.height * 4, 0);
+        int index = int(set.pages.size());
+        for (const auto& [cell, at] : packed.placed) {
+            blit(*cell, at.first, at.second, page);
+            const ShippedPicture& p = *cell->picture;
+            int b = cell->border;
+            Placement pl{p.name, index, at.first + b, page.height - (at.second + b) - p.height, p.width, p.height,
+                         p.repeat, opaque(p)};
+            where[p.name] = pl;
+        }
+        if (mipmapped)
+            for (int w = page.width, h = page.height; w > 1 || h > 1;) {
+                int nw = 0, nh = 0;
+                page.levels.push_back(halve(page.levels.back(), w, h, nw, nh));
+                w = nw;
+                h = nh;
+            }
+        set.pages.push_back(std::move(page));
+        left.erase(left.begin(), left.begin() + long(packed.placed.size()));
+    }
+}
+
+void put32(std::vector<uint8_t>& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
+}
+
+}  // namespace
+
+PageSet packPages(const std::vector<ShippedPicture>& pictures, const std::vector<ScenePictures>& byScene) {
+    PageSet set;
+    for (size_t scene = 0; scene < byScene.size(); ++scene) {
+        std::vector<Cell> mip, flat;
+        for (const ShippedPicture& p : pictures) {
+            auto named = byScene[scene].find(p.name);
+            if (named == byScene[scene].end()) continue;
+            // Pictures that tile are drawn large and wrap in the shader, where mipmaps would show seams.
+            // Everything else shares one mipmapped page, so that a scene's sprites are one batch.
+            bool tiles = p.repeat && !p.name.ends_with("_sheet");
+            auto cell = [](int v) { return (v + 2 * kMipBorder + kMipBorder - 1) / kMipBorder * kMipBorder; };
+            if (tiles) flat.push_back({&p, 1, p.width + 2, p.height + 2, named->second});
+            else mip.push_back({&p, kMipBorder, cell(p.width), cell(p.height), named->second});
+        }
+        std::map<std::string, Placement> where;
+        appendPages(mip, true, int(scene), set, where);
+        appendPages(flat, false, int(scene), set, where);
+        std::vector<Placement> list;
+        for (const ShippedPicture& p : pictures)
+            if (auto it = where.find(p.name); it != where.end()) list.push_back(it->second);
+        set.scenes.push_back(std::move(list));
+    }
+    return set;
+}
+
+std::vector<uint8_t> encodePage(const Page& page) {
+    std::vector<uint8_t> out{'F', 'P', 'M', 'A'};
+    put32(out, 1);
+    put32(out, uint32_t(page.width));
+    put32(out, uint32_t(page.height));
+    put32(out, uint32_t(page.levels.size()));
+    for (const auto& level : page.levels) out.insert(out.end(), level.begin(), level.end());
+    return out;
+}
+
+std::string pageListJson(const PageSet& set) {
+    std::ostringstream out;
+    out << "{\n  \"pages\": [\n";
+    for (size_t i = 0; i < set.pages.size(); ++i) {
+        const Page& p = set.pages[i];
+        out << "    {\"file\": \"" << p.file << "\", \"width\": " << p.width << ", \"height\": " << p.height
+            << ", \"levels\": " << p.levels.size() << "}" << (i + 1 < set.pages.size() ? ",\n" : "\n");
+    }
+    out << "  ],\n  \"scenes\": [\n";
+    for (size_t s = 0; s < set.scenes.size(); ++s) {
+        out << "    [\n";
+        const auto& list = set.scenes[s];
+        for (size_t i = 0; i < list.size(); ++i) {
+            const Placement& p = list[i];
+            out << "      {\"name\": \"" << p.name << "\", \"page\": " << p.page << ", \"x\": " << p.x
+                << ", \"y\": " << p.y << ", \"w\": " << p.w << ", \"h\": " << p.h
+                << ", \"repeat\": " << (p.repeat ? "true" : "false") << ", \"opaque\": " << (p.opaque ? "true" : "false")
+                << "}" << (i + 1 < list.size() ? ",\n" : "\n");
+        }
+        out << "    ]" << (s + 1 < set.scenes.size() ? ",\n" : "\n");
+    }
+    out << "  ]\n}\n";
+    return out.str();
+}
+
+bool writePages(const PageSet& set, const std::string& dir, std::string* error) {
+    for (const Page& p : set.pages) {
+        std::vector<uint8_t> bytes = encodePage(p);
+        std::ofstream f(dir + "/" + p.file, std::ios::binary);
+        f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        if (!f) return *error = "cannot write " + dir + "/" + p.file, false;
+    }
+    std::ofstream list(dir + "/atlas.json", std::ios::binary);
+    list << pageListJson(set);
+    if (!list) return *error = "cannot write " + dir + "/atlas.json", false;
+    return true;
+}
+
+}  // namespace assets
