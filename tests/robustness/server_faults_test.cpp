@@ -23,6 +23,7 @@
 #include <httplib.h>
 
 #include "fault_processes.h"
+#include "score_form.h"
 
 namespace {
 
@@ -78,9 +79,9 @@ private:
         while (!stop_) {
             int n = names_++;
             if (n >= 200000) break;
-            std::string name = "r" + std::to_string(n), score = std::to_string(60000 + n % 1000);
-            std::string form = "dataCHK=" + score + "&dataWrite=" + score + "%3D" + name + "%2C060";
-            auto res = c.Post(kWritePath, form, "application/x-www-form-urlencoded");
+            std::string name = "r" + std::to_string(n);
+            auto res = c.Post(kWritePath, frogtest::writeForm(60000 + n % 1000, name, "060"),
+                              "application/x-www-form-urlencoded");
             note(res);
             if (res && res->status == 200 && res->body == "good") {
                 std::lock_guard lock(mutex_);
@@ -359,8 +360,7 @@ Reply getOnce(int port, const char* path) {
 }
 
 int writeOnce(httplib::Client& c, int n) {
-    std::string name = "d" + std::to_string(n), score = std::to_string(60000 + n % 1000);
-    auto res = c.Post(kWritePath, "dataCHK=" + score + "&dataWrite=" + score + "%3D" + name + "%2C060",
+    auto res = c.Post(kWritePath, frogtest::writeForm(60000 + n % 1000, "d" + std::to_string(n), "060"),
                       "application/x-www-form-urlencoded");
     return res ? res->status : 0;
 }

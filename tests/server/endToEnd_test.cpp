@@ -3,6 +3,7 @@
 #include "harness.h"
 #include "log.h"
 #include "rankList.h"
+#include "score_form.h"
 #include "store/store.h"
 #include "validate.h"
 
@@ -26,28 +27,6 @@ namespace {
 
 constexpr const char* writePath = "/app/padrank/W_padrank.php";
 constexpr const char* readPath = "/app/padrank/R_padrank.php";
-
-// Form value encoding as an HTTP client does it, on top of the game's name escape.
-std::string formValue(std::string_view value) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : value) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out.push_back(static_cast<char>(c));
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
-// The score write exactly as the upload forms it.
-std::string writeForm(int score, const std::string& escapedName, const std::string& jump) {
-    std::string s = std::to_string(score);
-    return "dataCHK=" + formValue(s) + "&dataWrite=" + formValue(s + "=" + escapedName + "," + jump);
-}
 
 struct Http {
     int status = 0;
