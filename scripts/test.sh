@@ -23,7 +23,7 @@ if [[ "${FROG_SKIP_SANITIZERS:-0}" != 1 ]]; then
 
   tsan=${FROG_TSAN_BUILD:-build/tsan}
   cmake --preset tsan -B "$tsan" >/dev/null
-  cmake --build "$tsan" -j "$jobs" --target frog-rank frog_rank_tests frog_rank_e2e
+  cmake --build "$tsan" -j "$jobs" --target frog-rank frog_rank_tests frog_rank_e2e frog_rank_replay_tests
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/server/tsan.supp" \
     ctest --test-dir "$tsan" -R '^server_' -j "$jobs" --output-on-failure --timeout 600
 fi

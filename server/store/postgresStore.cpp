@@ -87,16 +87,12 @@ bool PostgresStore::migrate() {
         if (ok && PQntuples(r.get()) > 0) version = integer(r, 0, 0);
         else if (ok) ok = step("INSERT INTO schema_version VALUES (0)");
     }
-    auto steps = schema::migrations("BIGSERIAL PRIMARY KEY");
-    if (ok && version > static_cast<int64_t>(steps.size())) {
-        schema::refuseNewer("postgresql", version, steps.size());
-        ok = false;
-    }
-    for (size_t i = static_cast<size_t>(version); ok && i < steps.size(); ++i) {
-        // Several statements in one step go through the simple protocol.
-        ok = step(steps[i]) && step("UPDATE schema_version SET version = $1", {std::to_string(i + 1)});
-        if (ok) logEvent("info", "schema_migrated", {{"backend", "postgresql"}, {"version", i + 1}});
-    }
+    ok = ok && schema::applyMigrations("postgresql", "BIGSERIAL PRIMARY KEY", version,
+                                       [&](const std::string& sql, int64_t next) {
+                                           // Several statements in one step go through the simple protocol.
+                                           return step(sql) && step("UPDATE schema_version SET version = $1",
+                                                                    {std::to_string(next)});
+                                       });
     if (!ok) {
         step("ROLLBACK");
         return false;

@@ -56,6 +56,23 @@ inline void refuseNewer(const char* backend, int64_t found, size_t known) {
                               "); run the newer frog-rank or restore a backup made for this one"}});
 }
 
+// Brings a database found at `version` up to the newest schema, inside the
+// caller's transaction. `runStep(sql, n)` applies one step and records version
+// n; a false from it stops there.
+template <class RunStep>
+bool applyMigrations(const char* backend, const std::string& serial, int64_t version, RunStep runStep) {
+    auto steps = migrations(serial);
+    if (version > static_cast<int64_t>(steps.size())) {
+        refuseNewer(backend, version, steps.size());
+        return false;
+    }
+    for (size_t i = static_cast<size_t>(version); i < steps.size(); ++i) {
+        if (!runStep(steps[i], static_cast<int64_t>(i + 1))) return false;
+        logEvent("info", "schema_migrated", {{"backend", backend}, {"version", i + 1}});
+    }
+    return true;
+}
+
 // A board's rows for the operator, newest first: `before`, `limit` and, when
 // given, the name are placeholders 1, 2 and 3.
 template <class Placeholder>

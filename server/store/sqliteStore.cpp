@@ -134,17 +134,12 @@ bool SqliteStore::migrate() {
         if (ok && q.step() == SQLITE_ROW) version = q.integer(0);
         else if (ok) ok = exec("INSERT INTO schema_version VALUES (0)");
     }
-    auto steps = schema::migrations("INTEGER PRIMARY KEY AUTOINCREMENT");
-    if (ok && version > static_cast<int64_t>(steps.size())) {
-        schema::refuseNewer("sqlite", version, steps.size());
-        ok = false;
-    }
-    for (size_t i = static_cast<size_t>(version); ok && i < steps.size(); ++i) {
-        ok = exec(steps[i].c_str());
-        Statement set(db_, "UPDATE schema_version SET version = ?1");
-        ok = ok && set.bind(1, static_cast<int64_t>(i + 1)).step() == SQLITE_DONE;
-        if (ok) logEvent("info", "schema_migrated", {{"backend", "sqlite"}, {"version", i + 1}});
-    }
+    ok = ok && schema::applyMigrations("sqlite", "INTEGER PRIMARY KEY AUTOINCREMENT", version,
+                                       [&](const std::string& sql, int64_t next) {
+                                           if (!exec(sql.c_str())) return false;
+                                           Statement set(db_, "UPDATE schema_version SET version = ?1");
+                                           return set.bind(1, next).step() == SQLITE_DONE;
+                                       });
     if (!ok) {
         exec("ROLLBACK");
         return false;

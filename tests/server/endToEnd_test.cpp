@@ -319,8 +319,8 @@ TEST_P(endToEnd, staticFilesComeWithTheirTypesAndPrecompressedCopies) {
     EXPECT_EQ(packed->get_header_value("Vary"), "Accept-Encoding");
     EXPECT_EQ(packed->get_header_value("Cache-Control"), "no-cache");
     // The browser's copy is still current: headers only.
-    auto again =
-        client.Get("/game.wasm", {{"Accept-Encoding", "gzip"}, {"If-None-Match", packed->get_header_value("ETag")}});
+    auto again = client.Get("/game.wasm",
+                            {{"Accept-Encoding", "gzip"}, {"If-None-Match", packed->get_header_value("ETag")}});
     ASSERT_TRUE(again);
     EXPECT_EQ(again->status, 304);
     EXPECT_EQ(again->body, "");
