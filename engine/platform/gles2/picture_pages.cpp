@@ -1,9 +1,9 @@
 #include "engine/platform/gles2/picture_pages.h"
 
 #include <algorithm>
-#include <fstream>
+#include <cstdio>
+#include <memory>
 #include <set>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -34,14 +34,22 @@ uint32_t le32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
+// Files are read through the C library: file streams would bring iostreams and locales into the phone build.
+struct CloseFile {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, CloseFile>;
+File openFile(const std::string& path) { return File(std::fopen(path.c_str(), "rb")); }
+
 }  // namespace
 
 PictureBook PictureBook::load(const std::string& assetDir) {
-    std::ifstream in(assetDir + "/atlas.json", std::ios::binary);
+    File in = openFile(assetDir + "/atlas.json");
     if (!in) return {};
-    std::stringstream text;
-    text << in.rdbuf();
-    return parse(assetDir, text.str());
+    std::string text;
+    char chunk[4096];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, in.get())) > 0;) text.append(chunk, n);
+    return parse(assetDir, text);
 }
 
 PictureBook PictureBook::parse(const std::string& assetDir, const std::string& json) {
@@ -107,23 +115,23 @@ std::vector<int> PictureBook::scenePages(int scene) const {
 
 bool PictureBook::readPage(const PageFile& page, const LevelSink& each) {
     if (page.width == 0) return false;
-    std::ifstream in(page.path, std::ios::binary | std::ios::ate);
+    File in = openFile(page.path);
     if (!in) return false;
     // The whole size first: nothing is handed on from a file that turns out short or long.
     size_t expected = 20;
     for (int l = 0, w = page.width, h = page.height; l < page.levels; ++l, w = std::max(1, w / 2), h = std::max(1, h / 2))
         expected += size_t(w) * size_t(h) * 4;
-    if (static_cast<size_t>(in.tellg()) != expected) return false;
-    in.seekg(0);
+    if (std::fseek(in.get(), 0, SEEK_END) != 0 || static_cast<size_t>(std::ftell(in.get())) != expected) return false;
+    std::rewind(in.get());
     uint8_t head[20];
-    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
+    if (std::fread(head, 1, sizeof head, in.get()) != sizeof head) return false;
     if (std::string(head, head + 4) != "FPMA" || le32(head + 4) != 1 || le32(head + 8) != uint32_t(page.width) ||
         le32(head + 12) != uint32_t(page.height) || le32(head + 16) != uint32_t(page.levels))
         return false;
     std::vector<uint8_t> level(size_t(page.width) * size_t(page.height) * 4);
     for (int l = 0, w = page.width, h = page.height; l < page.levels; ++l) {
-        auto bytes = std::streamsize(size_t(w) * size_t(h) * 4);
-        if (!in.read(reinterpret_cast<char*>(level.data()), bytes)) return false;
+        size_t bytes = size_t(w) * size_t(h) * 4;
+        if (std::fread(level.data(), 1, bytes, in.get()) != bytes) return false;
         each(l, w, h, level.data());
         w = std::max(1, w / 2);
         h = std::max(1, h / 2);
