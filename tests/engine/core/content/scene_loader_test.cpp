@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -22,7 +23,8 @@ struct LoadedScene {
     std::unique_ptr<engine::SceneLoader> loader;
 
     explicit LoadedScene(const std::string& objects) {
-        auto dir = std::filesystem::path(testing::TempDir()) / "bad_content";
+        // A folder per process: ctest runs these cases side by side.
+        auto dir = std::filesystem::path(testing::TempDir()) / ("bad_content." + std::to_string(::getpid()));
         std::filesystem::create_directories(dir / "scenes");
         std::ofstream(dir / "scenes/index.json") << R"({"scenes": ["bad.json"]})";
         std::ofstream(dir / "scenes/bad.json") << R"({"materials": {"water": {"texture": 5}}, "objects": )" << objects << "}";
