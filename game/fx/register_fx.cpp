@@ -3,6 +3,7 @@
 #include "game/fx/easy_sprite_zaq.h"
 #include "game/fx/panelScale.h"
 #include "game/fx/screenAnchor.h"
+#include "game/fx/slideAway.h"
 #include "game/fx/textureCaption.h"
 #include "game/fx/touchClose.h"
 #include "game/fx/waterScroll.h"
@@ -18,6 +19,7 @@ void registerFx(engine::Registry& registry) {
     registry.add<screenAnchor>();
     registry.add<textureCaption>();
     registry.add<cueSound>();
+    registry.add<slideAway>();
 }
 
 }  // namespace game
