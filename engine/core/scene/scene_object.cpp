@@ -108,33 +108,33 @@ SceneObject* SceneObject::childByName(const std::string& name) const {
 }
 
 MeshRenderer& SceneObject::addRenderer() {
-    if (!renderer_) renderer_ = std::make_unique<MeshRenderer>();
+    if (!renderer_) renderer_.emplace();
     return *renderer_;
 }
 TextLabel& SceneObject::addLabel() {
-    if (!label_) label_ = std::make_unique<TextLabel>();
+    if (!label_) label_.emplace();
     return *label_;
 }
 Camera& SceneObject::addCamera() {
     if (!camera_) {
-        camera_ = std::make_unique<Camera>();
+        camera_.emplace();
         if (!isTemplate_) world_->partAdded(*this);
     }
     return *camera_;
 }
 Collider& SceneObject::addCollider() {
     if (!collider_) {
-        collider_ = std::make_unique<Collider>();
+        collider_.emplace();
         if (!isTemplate_) world_->partAdded(*this);
     }
     return *collider_;
 }
 AudioSource& SceneObject::addAudio() {
-    if (!audio_) audio_ = std::make_unique<AudioSource>();
+    if (!audio_) audio_.emplace();
     return *audio_;
 }
 Animation& SceneObject::addAnimation() {
-    if (!animation_) animation_ = std::make_unique<Animation>();
+    if (!animation_) animation_.emplace();
     return *animation_;
 }
 

@@ -2,6 +2,7 @@
 // A named object of a scene: transform, hierarchy, activity, parts and behaviours.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,17 +82,17 @@ public:
     SceneObject* childByName(const std::string& name) const;
 
     // Parts; the add* calls create the part when it is missing.
-    MeshRenderer* renderer() const { return renderer_.get(); }
+    MeshRenderer* renderer() const { return renderer_ ? const_cast<MeshRenderer*>(&*renderer_) : nullptr; }
     MeshRenderer& addRenderer();
-    TextLabel* label() const { return label_.get(); }
+    TextLabel* label() const { return label_ ? const_cast<TextLabel*>(&*label_) : nullptr; }
     TextLabel& addLabel();
-    Camera* camera() const { return camera_.get(); }
+    Camera* camera() const { return camera_ ? const_cast<Camera*>(&*camera_) : nullptr; }
     Camera& addCamera();
-    Collider* collider() const { return collider_.get(); }
+    Collider* collider() const { return collider_ ? const_cast<Collider*>(&*collider_) : nullptr; }
     Collider& addCollider();
-    AudioSource* audio() const { return audio_.get(); }
+    AudioSource* audio() const { return audio_ ? const_cast<AudioSource*>(&*audio_) : nullptr; }
     AudioSource& addAudio();
-    Animation* animation() const { return animation_.get(); }
+    Animation* animation() const { return animation_ ? const_cast<Animation*>(&*animation_) : nullptr; }
     Animation& addAnimation();
 
     // Behaviours, looked up by class.
@@ -131,12 +132,13 @@ private:
     mutable Pose pose_;
     mutable uint64_t poseAt_ = 0;
 
-    std::unique_ptr<MeshRenderer> renderer_;
-    std::unique_ptr<TextLabel> label_;
-    std::unique_ptr<Camera> camera_;
-    std::unique_ptr<Collider> collider_;
-    std::unique_ptr<AudioSource> audio_;
-    std::unique_ptr<Animation> animation_;
+    // Parts live inside the object: adding one or cloning an object allocates nothing for them.
+    std::optional<MeshRenderer> renderer_;
+    std::optional<TextLabel> label_;
+    std::optional<Camera> camera_;
+    std::optional<Collider> collider_;
+    std::optional<AudioSource> audio_;
+    std::optional<Animation> animation_;
     std::vector<std::unique_ptr<Behaviour>> behaviours_;
 };
 
