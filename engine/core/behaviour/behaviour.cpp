@@ -4,6 +4,8 @@
 
 namespace engine {
 
+FramePool* Behaviour::pool() const { return object_ ? &object_->world().engine().framePool() : nullptr; }
+
 Behaviour::~Behaviour() {
     for (auto h : sequences_)
         if (h) h.destroy();

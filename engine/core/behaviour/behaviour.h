@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/behaviour/fields.h"
+#include "engine/core/sequence/frame_pool.h"
 #include "engine/core/sequence/sequence.h"
 
 namespace engine {
@@ -27,6 +28,12 @@ public:
     Behaviour(const Behaviour&) {}
     Behaviour& operator=(const Behaviour&) = delete;
     virtual ~Behaviour();
+
+    // Behaviours come from the engine's block pool when there is one (clones), plainly otherwise.
+    static void* operator new(std::size_t n) { return FramePool::allocate(nullptr, n); }
+    static void* operator new(std::size_t n, FramePool* pool) { return FramePool::allocate(pool, n); }
+    static void operator delete(void* p) { FramePool::release(p); }
+    static void operator delete(void* p, FramePool*) { FramePool::release(p); }
 
     virtual const char* className() const = 0;
     virtual std::unique_ptr<Behaviour> clone() const = 0;
@@ -56,6 +63,8 @@ public:
     bool hasSequences() const;
 
 protected:
+    // The pool a copy of this behaviour comes from: its world's, or none before it has an object.
+    FramePool* pool() const;
     Engine& engine() const;
     World& world() const;
     Random& random() const;
@@ -109,7 +118,7 @@ class BehaviourOf : public Behaviour {
 public:
     const char* className() const override { return T::kClassName; }
     std::unique_ptr<Behaviour> clone() const override {
-        return std::make_unique<T>(static_cast<const T&>(*this));
+        return std::unique_ptr<Behaviour>(new (pool()) T(static_cast<const T&>(*this)));
     }
 };
 

@@ -8,6 +8,7 @@
 
 #include "engine/core/math/quat.h"
 #include "engine/core/scene/components.h"
+#include "engine/core/sequence/pool_allocator.h"
 
 namespace engine {
 
@@ -78,7 +79,8 @@ public:
     SceneObject* parent() const { return parent_; }
     // Re-parents; with keepWorld the world placement stays the same.
     void setParent(SceneObject* parent, bool keepWorld = true);
-    const std::vector<SceneObject*>& children() const { return children_; }
+    using Children = std::vector<SceneObject*, PoolAllocator<SceneObject*>>;
+    const Children& children() const { return children_; }
     SceneObject* childByName(const std::string& name) const;
 
     // Parts; the add* calls create the part when it is missing.
@@ -103,7 +105,8 @@ public:
         return nullptr;
     }
     Behaviour& addBehaviour(std::unique_ptr<Behaviour> b);
-    const std::vector<std::unique_ptr<Behaviour>>& behaviours() const { return behaviours_; }
+    using Behaviours = std::vector<std::unique_ptr<Behaviour>, PoolAllocator<std::unique_ptr<Behaviour>>>;
+    const Behaviours& behaviours() const { return behaviours_; }
 
     // Plays this object's sound source (a no-op without one).
     void playSound();
@@ -127,7 +130,7 @@ private:
     Quat localRot_{};
     Vec3 localScale_{1, 1, 1};
     SceneObject* parent_ = nullptr;
-    std::vector<SceneObject*> children_;
+    Children children_;
     // World pose as of the world's transform count poseAt_ (0: never).
     mutable Pose pose_;
     mutable uint64_t poseAt_ = 0;
@@ -139,7 +142,7 @@ private:
     std::optional<Collider> collider_;
     std::optional<AudioSource> audio_;
     std::optional<Animation> animation_;
-    std::vector<std::unique_ptr<Behaviour>> behaviours_;
+    Behaviours behaviours_;
 };
 
 // A reference to a scene object that turns empty once the object is gone.

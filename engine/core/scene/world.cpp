@@ -8,6 +8,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
 #include "engine/core/scene/camera_math.h"
+#include "engine/core/sequence/pool_allocator.h"
 
 namespace engine {
 namespace {
@@ -142,14 +143,14 @@ World::~World() {
 }
 
 SceneObject& World::create(const std::string& name, SceneObject* parent) {
-    auto o = std::make_shared<SceneObject>(*this, nextId(), name);
+    auto o = std::allocate_shared<SceneObject>(PoolAllocator<SceneObject>(&engine_->framePool()), *this, nextId(), name);
     objects_.push_back(o);
     if (parent) o->setParent(parent, false);
     return *o;
 }
 
 SceneObject& World::createTemplate(const std::string& name, SceneObject* parent) {
-    auto o = std::make_shared<SceneObject>(*this, nextId(), name);
+    auto o = std::allocate_shared<SceneObject>(PoolAllocator<SceneObject>(&engine_->framePool()), *this, nextId(), name);
     o->isTemplate_ = true;
     templates_.push_back(o);
     if (parent) o->setParent(parent, false);
