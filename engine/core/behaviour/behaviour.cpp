@@ -46,6 +46,8 @@ void Behaviour::run(Sequence sequence) {
         return;
     }
     h.promise().owner = this;
+    // The list takes its room from the world's pool (a copy has no owner yet when it is made).
+    if (sequences_.capacity() == 0) sequences_ = Sequences(Sequences::allocator_type(pool()));
     sequences_.push_back(h);
     h.promise().running = true;
     h.resume();

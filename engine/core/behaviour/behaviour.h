@@ -7,6 +7,7 @@
 
 #include "engine/core/behaviour/fields.h"
 #include "engine/core/sequence/frame_pool.h"
+#include "engine/core/sequence/pool_allocator.h"
 #include "engine/core/sequence/sequence.h"
 
 namespace engine {
@@ -108,7 +109,8 @@ private:
     SceneObject* object_ = nullptr;
     bool created_ = false;
     bool started_ = false;
-    std::vector<Sequence::Handle> sequences_;
+    using Sequences = std::vector<Sequence::Handle, PoolAllocator<Sequence::Handle>>;
+    Sequences sequences_;
     bool finishedSome_ = false;  // a sequence ended or was stopped: sweep the list
 };
 

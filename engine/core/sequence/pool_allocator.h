@@ -2,6 +2,7 @@
 // A standard allocator over the engine's block pool, so that objects and lists made and dropped during a
 // round reuse the memory of earlier ones. A null pool allocates plainly.
 #include <cstddef>
+#include <type_traits>
 
 #include "engine/core/sequence/frame_pool.h"
 
@@ -11,6 +12,8 @@ template <class T>
 class PoolAllocator {
 public:
     using value_type = T;
+    // An empty list handed a pooled one takes its pool with it.
+    using propagate_on_container_move_assignment = std::true_type;
 
     explicit PoolAllocator(FramePool* pool = nullptr) : pool_(pool) {}
     template <class U>
