@@ -110,7 +110,10 @@ SceneObject* SceneObject::childByName(const std::string& name) const {
 }
 
 MeshRenderer& SceneObject::addRenderer() {
-    if (!renderer_) renderer_.emplace();
+    if (!renderer_) {
+        renderer_.emplace();
+        renderer_->pool_ = &world_->engine().framePool();
+    }
     return *renderer_;
 }
 TextLabel& SceneObject::addLabel() {
