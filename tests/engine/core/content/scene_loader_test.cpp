@@ -22,7 +22,9 @@ struct LoadedScene {
     std::unique_ptr<engine::SceneLoader> loader;
 
     explicit LoadedScene(const std::string& objects) {
-        auto dir = std::filesystem::path(testing::TempDir()) / "bad_content";
+        // A folder per test: ctest runs these side by side, and one would read the other's half-written file.
+        auto dir = std::filesystem::path(testing::TempDir()) /
+                   ("bad_content_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::create_directories(dir / "scenes");
         std::ofstream(dir / "scenes/index.json") << R"({"scenes": ["bad.json"]})";
         std::ofstream(dir / "scenes/bad.json") << R"({"materials": {"water": {"texture": 5}}, "objects": )" << objects << "}";
