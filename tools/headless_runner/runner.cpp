@@ -75,10 +75,14 @@ bool Run::pointOn(const std::string& name, engine::Vec2& point) {
     engine::Vec3 centre = target->position();
     if (const auto* c = target->collider())
         centre = target->position() + target->rotation() * engine::scaleEach(target->lossyScale(), c->center);
-    std::vector<engine::SceneObject*> cams;
+    // Kept between calls and sorted in place (stable, deepest first), so that a player's tap allocates nothing.
+    std::vector<engine::SceneObject*>& cams = pointCameras_;
+    cams.clear();
     for (const auto& o : w.objects())
         if (o->camera() && o->camera()->enabled && o->activeInHierarchy()) cams.push_back(o.get());
-    std::stable_sort(cams.begin(), cams.end(), [](auto* a, auto* b) { return a->camera()->depth > b->camera()->depth; });
+    for (size_t i = 1; i < cams.size(); ++i)
+        for (size_t k = i; k > 0 && cams[k - 1]->camera()->depth < cams[k]->camera()->depth; --k)
+            std::swap(cams[k - 1], cams[k]);
     bool any = false;
     for (auto* cam : cams) {
         if (!((cam->camera()->cullingMask >> (target->layer & 31)) & 1u)) continue;

@@ -4,6 +4,8 @@
 
 namespace engine {
 
+FramePool* Behaviour::pool() const { return object_ ? &object_->world().engine().framePool() : nullptr; }
+
 Behaviour::~Behaviour() {
     for (auto h : sequences_)
         if (h) h.destroy();
@@ -44,6 +46,8 @@ void Behaviour::run(Sequence sequence) {
         return;
     }
     h.promise().owner = this;
+    // The list takes its room from the world's pool (a copy has no owner yet when it is made).
+    if (sequences_.capacity() == 0) sequences_ = Sequences(Sequences::allocator_type(pool()));
     sequences_.push_back(h);
     h.promise().running = true;
     h.resume();

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/core/behaviour/fields.h"
+#include "engine/core/sequence/frame_pool.h"
+#include "engine/core/sequence/pool_allocator.h"
 #include "engine/core/sequence/sequence.h"
 
 namespace engine {
@@ -27,6 +29,12 @@ public:
     Behaviour(const Behaviour&) {}
     Behaviour& operator=(const Behaviour&) = delete;
     virtual ~Behaviour();
+
+    // Behaviours come from the engine's block pool when there is one (clones), plainly otherwise.
+    static void* operator new(std::size_t n) { return FramePool::allocate(nullptr, n); }
+    static void* operator new(std::size_t n, FramePool* pool) { return FramePool::allocate(pool, n); }
+    static void operator delete(void* p) { FramePool::release(p); }
+    static void operator delete(void* p, FramePool*) { FramePool::release(p); }
 
     virtual const char* className() const = 0;
     virtual std::unique_ptr<Behaviour> clone() const = 0;
@@ -56,6 +64,8 @@ public:
     bool hasSequences() const;
 
 protected:
+    // The pool a copy of this behaviour comes from: its world's, or none before it has an object.
+    FramePool* pool() const;
     Engine& engine() const;
     World& world() const;
     Random& random() const;
@@ -99,7 +109,8 @@ private:
     SceneObject* object_ = nullptr;
     bool created_ = false;
     bool started_ = false;
-    std::vector<Sequence::Handle> sequences_;
+    using Sequences = std::vector<Sequence::Handle, PoolAllocator<Sequence::Handle>>;
+    Sequences sequences_;
     bool finishedSome_ = false;  // a sequence ended or was stopped: sweep the list
 };
 
@@ -109,7 +120,7 @@ class BehaviourOf : public Behaviour {
 public:
     const char* className() const override { return T::kClassName; }
     std::unique_ptr<Behaviour> clone() const override {
-        return std::make_unique<T>(static_cast<const T&>(*this));
+        return std::unique_ptr<Behaviour>(new (pool()) T(static_cast<const T&>(*this)));
     }
 };
 

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "engine/core/sequence/pool_allocator.h"
+
 namespace engine {
 
 Material& MeshRenderer::material() {
     if (!instanced_) {
-        shared_ = std::make_shared<Material>(*shared_);
+        shared_ = std::allocate_shared<Material>(PoolAllocator<Material>(pool_), *shared_);
         shared_->name += " (Instance)";
         instanced_ = true;
     }

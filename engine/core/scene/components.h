@@ -10,6 +10,9 @@
 
 namespace engine {
 
+class FramePool;
+class SceneObject;
+
 // Colour, main texture and its offset and scale ("_MainTex").
 struct Material {
     std::string name;
@@ -26,7 +29,7 @@ public:
     // A copy shares the material, as a fresh renderer would; its own instance comes on first use.
     MeshRenderer(const MeshRenderer& o)
         : size(o.size), order(o.order), enabled(o.enabled), sprite(o.sprite), spriteName(o.spriteName),
-          shared_(o.shared_) {}
+          shared_(o.shared_), pool_(o.pool_) {}
     MeshRenderer& operator=(const MeshRenderer&) = delete;
     Vec2 size{1, 1};        // local units before the object's scale
     int order = 0;          // ties in depth are drawn by order, then creation
@@ -45,8 +48,10 @@ public:
     const std::string& shownTexture() const { return sprite ? spriteName : shared_->texture; }
 
 private:
+    friend class SceneObject;
     std::shared_ptr<Material> shared_ = std::make_shared<Material>();
     bool instanced_ = false;
+    FramePool* pool_ = nullptr;  // where an own instance comes from: the world's pool, once on an object
 };
 
 enum class TextAlign { Left, Center, Right };

@@ -12,7 +12,9 @@ float safeDiv(float a, float b) { return b == 0.0f ? 0.0f : a / b; }
 Vec3 divEach(const Vec3& a, const Vec3& b) { return {safeDiv(a.x, b.x), safeDiv(a.y, b.y), safeDiv(a.z, b.z)}; }
 }  // namespace
 
-SceneObject::SceneObject(World& world, uint64_t id, std::string name) : world_(&world), id_(id), name_(std::move(name)) {}
+SceneObject::SceneObject(World& world, uint64_t id, std::string name)
+    : world_(&world), id_(id), name_(std::move(name)), children_(Children::allocator_type(&world.engine().framePool())),
+      behaviours_(Behaviours::allocator_type(&world.engine().framePool())) {}
 
 SceneObject::~SceneObject() = default;
 
@@ -108,33 +110,36 @@ SceneObject* SceneObject::childByName(const std::string& name) const {
 }
 
 MeshRenderer& SceneObject::addRenderer() {
-    if (!renderer_) renderer_ = std::make_unique<MeshRenderer>();
+    if (!renderer_) {
+        renderer_.emplace();
+        renderer_->pool_ = &world_->engine().framePool();
+    }
     return *renderer_;
 }
 TextLabel& SceneObject::addLabel() {
-    if (!label_) label_ = std::make_unique<TextLabel>();
+    if (!label_) label_.emplace();
     return *label_;
 }
 Camera& SceneObject::addCamera() {
     if (!camera_) {
-        camera_ = std::make_unique<Camera>();
+        camera_.emplace();
         if (!isTemplate_) world_->partAdded(*this);
     }
     return *camera_;
 }
 Collider& SceneObject::addCollider() {
     if (!collider_) {
-        collider_ = std::make_unique<Collider>();
+        collider_.emplace();
         if (!isTemplate_) world_->partAdded(*this);
     }
     return *collider_;
 }
 AudioSource& SceneObject::addAudio() {
-    if (!audio_) audio_ = std::make_unique<AudioSource>();
+    if (!audio_) audio_.emplace();
     return *audio_;
 }
 Animation& SceneObject::addAnimation() {
-    if (!animation_) animation_ = std::make_unique<Animation>();
+    if (!animation_) animation_.emplace();
     return *animation_;
 }
 

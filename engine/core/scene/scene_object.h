@@ -2,11 +2,13 @@
 // A named object of a scene: transform, hierarchy, activity, parts and behaviours.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/math/quat.h"
 #include "engine/core/scene/components.h"
+#include "engine/core/sequence/pool_allocator.h"
 
 namespace engine {
 
@@ -77,21 +79,22 @@ public:
     SceneObject* parent() const { return parent_; }
     // Re-parents; with keepWorld the world placement stays the same.
     void setParent(SceneObject* parent, bool keepWorld = true);
-    const std::vector<SceneObject*>& children() const { return children_; }
+    using Children = std::vector<SceneObject*, PoolAllocator<SceneObject*>>;
+    const Children& children() const { return children_; }
     SceneObject* childByName(const std::string& name) const;
 
     // Parts; the add* calls create the part when it is missing.
-    MeshRenderer* renderer() const { return renderer_.get(); }
+    MeshRenderer* renderer() const { return renderer_ ? const_cast<MeshRenderer*>(&*renderer_) : nullptr; }
     MeshRenderer& addRenderer();
-    TextLabel* label() const { return label_.get(); }
+    TextLabel* label() const { return label_ ? const_cast<TextLabel*>(&*label_) : nullptr; }
     TextLabel& addLabel();
-    Camera* camera() const { return camera_.get(); }
+    Camera* camera() const { return camera_ ? const_cast<Camera*>(&*camera_) : nullptr; }
     Camera& addCamera();
-    Collider* collider() const { return collider_.get(); }
+    Collider* collider() const { return collider_ ? const_cast<Collider*>(&*collider_) : nullptr; }
     Collider& addCollider();
-    AudioSource* audio() const { return audio_.get(); }
+    AudioSource* audio() const { return audio_ ? const_cast<AudioSource*>(&*audio_) : nullptr; }
     AudioSource& addAudio();
-    Animation* animation() const { return animation_.get(); }
+    Animation* animation() const { return animation_ ? const_cast<Animation*>(&*animation_) : nullptr; }
     Animation& addAnimation();
 
     // Behaviours, looked up by class.
@@ -102,7 +105,8 @@ public:
         return nullptr;
     }
     Behaviour& addBehaviour(std::unique_ptr<Behaviour> b);
-    const std::vector<std::unique_ptr<Behaviour>>& behaviours() const { return behaviours_; }
+    using Behaviours = std::vector<std::unique_ptr<Behaviour>, PoolAllocator<std::unique_ptr<Behaviour>>>;
+    const Behaviours& behaviours() const { return behaviours_; }
 
     // Plays this object's sound source (a no-op without one).
     void playSound();
@@ -126,18 +130,19 @@ private:
     Quat localRot_{};
     Vec3 localScale_{1, 1, 1};
     SceneObject* parent_ = nullptr;
-    std::vector<SceneObject*> children_;
+    Children children_;
     // World pose as of the world's transform count poseAt_ (0: never).
     mutable Pose pose_;
     mutable uint64_t poseAt_ = 0;
 
-    std::unique_ptr<MeshRenderer> renderer_;
-    std::unique_ptr<TextLabel> label_;
-    std::unique_ptr<Camera> camera_;
-    std::unique_ptr<Collider> collider_;
-    std::unique_ptr<AudioSource> audio_;
-    std::unique_ptr<Animation> animation_;
-    std::vector<std::unique_ptr<Behaviour>> behaviours_;
+    // Parts live inside the object: adding one or cloning an object allocates nothing for them.
+    std::optional<MeshRenderer> renderer_;
+    std::optional<TextLabel> label_;
+    std::optional<Camera> camera_;
+    std::optional<Collider> collider_;
+    std::optional<AudioSource> audio_;
+    std::optional<Animation> animation_;
+    Behaviours behaviours_;
 };
 
 // A reference to a scene object that turns empty once the object is gone.

@@ -8,6 +8,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
 #include "engine/core/scene/camera_math.h"
+#include "engine/core/sequence/pool_allocator.h"
 
 namespace engine {
 namespace {
@@ -142,14 +143,14 @@ World::~World() {
 }
 
 SceneObject& World::create(const std::string& name, SceneObject* parent) {
-    auto o = std::make_shared<SceneObject>(*this, nextId(), name);
+    auto o = std::allocate_shared<SceneObject>(PoolAllocator<SceneObject>(&engine_->framePool()), *this, nextId(), name);
     objects_.push_back(o);
     if (parent) o->setParent(parent, false);
     return *o;
 }
 
 SceneObject& World::createTemplate(const std::string& name, SceneObject* parent) {
-    auto o = std::make_shared<SceneObject>(*this, nextId(), name);
+    auto o = std::allocate_shared<SceneObject>(PoolAllocator<SceneObject>(&engine_->framePool()), *this, nextId(), name);
     o->isTemplate_ = true;
     templates_.push_back(o);
     if (parent) o->setParent(parent, false);
@@ -187,9 +188,12 @@ void World::wake() {
 }
 
 void World::wakeTree(SceneObject& root) {
-    std::vector<SceneObject*> tree;
-    collectTree(root, tree);
-    for (SceneObject* o : tree) wakeObject(*o);
+    // A creation hook may clone and wake another tree: each call works on its own stretch of the list.
+    size_t from = treeScratch_.size();
+    collectTree(root, treeScratch_);
+    size_t to = treeScratch_.size();
+    for (size_t k = from; k < to; ++k) wakeObject(*treeScratch_[k]);
+    treeScratch_.resize(from);
 }
 
 void World::collectTree(SceneObject& object, std::vector<SceneObject*>& out) {
@@ -225,14 +229,14 @@ void World::copyTree(const SceneObject& src, SceneObject& dst,
     dst.localScale_ = src.localScale_;
     transformsChanged();
     dst.clonedFrom_ = src.clonedFrom_.empty() ? src.name_ : src.clonedFrom_;
-    if (src.renderer_) dst.renderer_ = std::make_unique<MeshRenderer>(*src.renderer_);
-    if (src.label_) dst.label_ = std::make_unique<TextLabel>(*src.label_);
-    if (src.camera_) dst.camera_ = std::make_unique<Camera>(*src.camera_);
-    if (src.collider_) dst.collider_ = std::make_unique<Collider>(*src.collider_);
+    if (src.renderer_) dst.renderer_.emplace(*src.renderer_);
+    if (src.label_) dst.label_.emplace(*src.label_);
+    if (src.camera_) dst.camera_.emplace(*src.camera_);
+    if (src.collider_) dst.collider_.emplace(*src.collider_);
     if (dst.camera_ || dst.collider_) partAdded(dst);
-    if (src.audio_) dst.audio_ = std::make_unique<AudioSource>(*src.audio_);
+    if (src.audio_) dst.audio_.emplace(*src.audio_);
     if (src.animation_) {
-        dst.animation_ = std::make_unique<Animation>(*src.animation_);
+        dst.animation_.emplace(*src.animation_);
         dst.animation_->stop();
     }
     for (const auto& b : src.behaviours_) dst.addBehaviour(b->clone());
@@ -248,7 +252,9 @@ void World::copyTree(const SceneObject& src, SceneObject& dst,
 
 SceneObject& World::clone(const SceneObject& src, const Vec3& position, const Quat& rotation, SceneObject* parent) {
     SceneObject& dst = create(src.name_ + "(Clone)");
-    std::vector<std::pair<const SceneObject*, SceneObject*>> map;
+    // Filled and used up before any hook runs, so a clone made from a hook may reuse it.
+    auto& map = cloneMap_;
+    map.clear();
     copyTree(src, dst, map);
     dst.clonedFrom_ = src.name_;
     RemapFields remap(map);
@@ -276,12 +282,13 @@ void World::keepAcrossLoads(SceneObject& object) {
 void World::activityChanged(SceneObject& object, bool wasActive) {
     bool now = object.activeInHierarchy();
     if (wasActive == now) return;
-    std::vector<SceneObject*> tree;
-    collectTree(object, tree);
     if (!now) {
         // Everything below that was running stops its sequences; they do not come back.
-        for (SceneObject* o : tree)
-            for (const auto& b : o->behaviours_) b->stopSequences();
+        size_t from = treeScratch_.size();
+        collectTree(object, treeScratch_);
+        for (size_t k = from; k < treeScratch_.size(); ++k)
+            for (const auto& b : treeScratch_[k]->behaviours_) b->stopSequences();
+        treeScratch_.resize(from);
     } else {
         wakeTree(object);
     }
@@ -405,7 +412,7 @@ std::optional<T> sample(const std::vector<AnimationKey>& keys, float t, std::opt
 void World::runAnimations(float dt) {
     for (size_t i = 0; i < objects_.size(); ++i) {
         SceneObject* o = objects_[i].get();
-        Animation* anim = o->animation_.get();
+        Animation* anim = o->animation();
         if (!anim || anim->playing().empty() || !o->activeInHierarchy()) continue;
         auto& playing = anim->playingMutable();
         for (size_t p = 0; p < playing.size();) {

@@ -105,6 +105,8 @@ private:
     std::vector<SceneObject*> removing_;
     std::vector<std::shared_ptr<SceneObject>> keepUntilClean_;
     std::vector<uint64_t> destroyIds_;
+    std::vector<SceneObject*> treeScratch_;
+    std::vector<std::pair<const SceneObject*, SceneObject*>> cloneMap_;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
-// Keeps the memory of ended sequences by size for the next ones, so that a behaviour relaunching its
-// sequence every few frames allocates nothing once warm. Does not shrink before the engine goes.
+// Keeps the memory of ended sequences, dropped objects, behaviours and their lists by size for the next ones,
+// so that a behaviour relaunching its sequence every few frames, or a round cloning and destroying leaves,
+// allocates nothing once warm. Does not shrink before the engine goes.
 #include <cstddef>
 #include <vector>
 

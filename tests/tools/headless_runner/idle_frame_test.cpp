@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 #include "tools/headless_runner/runner.h"
 
@@ -49,6 +50,47 @@ TEST(idleFrame, allocatesNothingInTheTitleAndTheRoundBetweenItsEvents) {
         run.stepTo(c.to);
         EXPECT_EQ(allocations - before, 0) << "over " << c.to - c.from << " frames";
     }
+}
+
+// A thing a round keeps making and dropping: a renderer with its own material, a collider, a child, a behaviour.
+class Chip : public engine::BehaviourOf<Chip> {
+public:
+    static constexpr const char* kClassName = "Chip";
+    int starts = 0;
+    void onStart() override {
+        ++starts;
+        object().renderer()->material().color = {1, 0, 0, 1};
+    }
+};
+
+TEST(idleFrame, cloningAndDestroyingThingsAllocatesNothingOnceWarm) {
+    headless::Options o;
+    o.scene = 1;
+    headless::Run run(o);
+    run.boot();
+    engine::World& w = run.world();
+    engine::SceneObject& chip = w.createTemplate("chip");
+    chip.addRenderer();
+    chip.addCollider();
+    chip.addBehaviour(std::make_unique<Chip>());
+    w.createTemplate("spot", &chip).addRenderer();
+    run.stepTo(272);
+    std::vector<engine::SceneObject*> made;
+    made.reserve(8);
+    auto churn = [&](long long to) {
+        while (run.engine().frame() < to) {
+            for (engine::SceneObject* m : made) w.destroy(*m);
+            made.clear();
+            for (int k = 0; k < 3; ++k) made.push_back(&w.clone(chip, {float(k), 0, 0}, {}));
+            run.stepFrames(1);
+        }
+    };
+    // The first rounds of making fill the pool; the frog waits meanwhile, so the scene itself is quiet.
+    churn(290);
+    long long before = allocations;
+    churn(389);
+    EXPECT_EQ(allocations - before, 0) << "over " << 389 - 290 << " frames";
+    EXPECT_EQ(made[0]->behaviour<Chip>()->starts, 1);
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -23,8 +22,9 @@ struct LoadedScene {
     std::unique_ptr<engine::SceneLoader> loader;
 
     explicit LoadedScene(const std::string& objects) {
-        // A folder per process: ctest runs these cases side by side.
-        auto dir = std::filesystem::path(testing::TempDir()) / ("bad_content." + std::to_string(::getpid()));
+        // A folder per test: ctest runs these side by side, and one would read the other's half-written file.
+        auto dir = std::filesystem::path(testing::TempDir()) /
+                   ("bad_content_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::create_directories(dir / "scenes");
         std::ofstream(dir / "scenes/index.json") << R"({"scenes": ["bad.json"]})";
         std::ofstream(dir / "scenes/bad.json") << R"({"materials": {"water": {"texture": 5}}, "objects": )" << objects << "}";
