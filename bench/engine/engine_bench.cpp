@@ -9,18 +9,8 @@
 #include "engine/core/fakes/memory_settings.h"
 #include "engine/core/fakes/recording_ads.h"
 #include "engine/core/fakes/scripted_http.h"
+#include "engine/core/fakes/counting_new.h"
 
-namespace {
-long long allocations = 0;
-}
-
-void* operator new(std::size_t n) {
-    ++allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -66,13 +56,13 @@ int main(int argc, char** argv) {
     eng.boot(0);
     for (int i = 0; i < 120; ++i) eng.step(1.0 / 60);  // warm up: starts done, sequences running
 
-    long long before = allocations;
+    long long before = counting::allocations;
     auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i) eng.step(1.0 / 60);
     auto t1 = std::chrono::steady_clock::now();
     double seconds = std::chrono::duration<double>(t1 - t0).count();
     double fps = frames / seconds;
-    double allocPerFrame = static_cast<double>(allocations - before) / frames;
+    double allocPerFrame = static_cast<double>(counting::allocations - before) / frames;
     std::printf("{\"benchmark\":\"engine_1000_objects\",\"frames\":%d,\"seconds\":%.4f,\"framesPerSecond\":%.0f,"
                 "\"goalFramesPerSecond\":20000,\"allocationsPerFrame\":%.3f}\n",
                 frames, seconds, fps, allocPerFrame);

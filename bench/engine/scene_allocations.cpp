@@ -10,18 +10,8 @@
 #include "game/round/lotusLeafCreat.h"
 #include "game/round/moveBase.h"
 #include "tools/headless_runner/runner.h"
+#include "engine/core/fakes/counting_new.h"
 
-namespace {
-long long allocations = 0;
-}
-
-void* operator new(std::size_t n) {
-    ++allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -40,9 +30,9 @@ void report(const char* scene, long long frames, long long counted) {
 // Steps from frame `from` to frame `to` and reports the allocations of those frames.
 void measure(headless::Run& run, const char* scene, long long from, long long to) {
     run.stepTo(from);
-    long long before = allocations;
+    long long before = counting::allocations;
     run.stepTo(to);
-    report(scene, to - from, allocations - before);
+    report(scene, to - from, counting::allocations - before);
 }
 
 // Taps the pad each next leaf needs, as a player would, for `frames` frames from the countdown's end.
@@ -52,7 +42,7 @@ void playRound(const char* scene, int frames) {
     auto* f = run.world().findAny("frog")->behaviour<game::frog>();
     auto* rig = run.world().findAny("moveBase")->behaviour<game::moveBase>();
     run.stepTo(215);
-    long long before = allocations, counted = 0;
+    long long before = counting::allocations, counted = 0;
     engine::Vec2 pressed{};
     bool holding = false;
     for (int k = 0; k < frames && run.engine().sceneIndex() == 1; ++k, ++counted) {
@@ -73,7 +63,7 @@ void playRound(const char* scene, int frames) {
         }
         run.stepFrames(1);
     }
-    report(scene, counted, allocations - before);
+    report(scene, counted, counting::allocations - before);
 }
 
 }  // namespace

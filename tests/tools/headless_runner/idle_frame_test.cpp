@@ -6,24 +6,8 @@
 #include <vector>
 
 #include "tools/headless_runner/runner.h"
+#include "engine/core/fakes/counting_new.h"
 
-namespace {
-long long allocations = 0;
-}
-
-void* operator new(std::size_t n) {
-    ++allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-// std::stable_sort's buffer comes from the nothrow form: it must pair with the delete below too.
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    ++allocations;
-    return std::malloc(n ? n : 1);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -46,9 +30,9 @@ TEST(idleFrame, allocatesNothingInTheTitleAndTheRoundBetweenItsEvents) {
             run.engine().input().pointerMove(p);
         }
         run.stepTo(c.from);
-        long long before = allocations;
+        long long before = counting::allocations;
         run.stepTo(c.to);
-        EXPECT_EQ(allocations - before, 0) << "over " << c.to - c.from << " frames";
+        EXPECT_EQ(counting::allocations - before, 0) << "over " << c.to - c.from << " frames";
     }
 }
 
@@ -87,9 +71,9 @@ TEST(idleFrame, cloningAndDestroyingThingsAllocatesNothingOnceWarm) {
     };
     // The first rounds of making fill the pool; the frog waits meanwhile, so the scene itself is quiet.
     churn(290);
-    long long before = allocations;
+    long long before = counting::allocations;
     churn(389);
-    EXPECT_EQ(allocations - before, 0) << "over " << 389 - 290 << " frames";
+    EXPECT_EQ(counting::allocations - before, 0) << "over " << 389 - 290 << " frames";
     EXPECT_EQ(made[0]->behaviour<Chip>()->starts, 1);
 }
 

@@ -44,17 +44,9 @@ inline std::map<std::string, std::string> parseForm(const std::string& body) {
     return fields;
 }
 
-// Lands `landings` jumps, jumps the wrong way, leaves the bonus offer alone and uploads as "Ann".
-inline Upload playAndUpload(uint64_t seed, int landings) {
+// Types "Ann" into the name entry just opened and takes the upload it sends.
+inline Upload uploadAsAnn(roundtest::Round& r) {
     Upload u;
-    roundtest::Round r(seed, {1080, 1920}, "", true);
-    r.to(roundtest::kStartFrame);
-    EXPECT_TRUE(r.land(landings));
-    r.tap(r.padForNextLeaf() == "pad2" ? "pad1" : "pad2");
-    engine::SceneObject* control = r.obj("scoreInput");
-    while (control && !control->activeInHierarchy() && r.frame() < 100000) r.step();
-    r.step(3);
-    r.tap("scoreInput");
     r.run->keyboard().type("Ann");
     r.step();
     r.run->keyboard().done();
@@ -64,6 +56,19 @@ inline Upload playAndUpload(uint64_t seed, int landings) {
     EXPECT_EQ(sent.size(), 1u);
     if (!sent.empty()) u.form = parseForm(sent[0].pending->request.body);
     return u;
+}
+
+// Lands `landings` jumps, jumps the wrong way, leaves the bonus offer alone and uploads as "Ann".
+inline Upload playAndUpload(uint64_t seed, int landings) {
+    roundtest::Round r(seed, {1080, 1920}, "", true);
+    r.to(roundtest::kStartFrame);
+    EXPECT_TRUE(r.land(landings));
+    r.tap(r.padForNextLeaf() == "pad2" ? "pad1" : "pad2");
+    engine::SceneObject* control = r.obj("scoreInput");
+    while (control && !control->activeInHierarchy() && r.frame() < 100000) r.step();
+    r.step(3);
+    r.tap("scoreInput");
+    return uploadAsAnn(r);
 }
 
 inline std::string rawOf(const Upload& u) {
@@ -96,7 +101,6 @@ inline std::string rewritten(const std::string& raw, void (*edit)(std::vector<en
 // Lands `landings` jumps, loses, takes the bonus game on the frog's bubble, catches a few flies and
 // uploads from the bonus tally as "Ann".
 inline Upload playWithBonusAndUpload(uint64_t seed, int landings) {
-    Upload u;
     roundtest::Round r(seed, {1080, 1920}, "", true);
     r.to(roundtest::kStartFrame);
     EXPECT_TRUE(r.land(landings));
@@ -113,18 +117,10 @@ inline Upload playWithBonusAndUpload(uint64_t seed, int landings) {
             if (!o->isTemplate() && o->activeInHierarchy() && o->behaviour<game::scoreUpload>()) control = o.get();
     }
     EXPECT_NE(control, nullptr) << "the bonus tally offers the upload";
-    if (!control) return u;
+    if (!control) return {};
     r.step(3);
     r.tap(control->name());
-    r.run->keyboard().type("Ann");
-    r.step();
-    r.run->keyboard().done();
-    r.step();
-    u.nowScore = r.run->settings().getString("nowScore");
-    const auto& sent = r.run->http().sent();
-    EXPECT_EQ(sent.size(), 1u);
-    if (!sent.empty()) u.form = parseForm(sent[0].pending->request.body);
-    return u;
+    return uploadAsAnn(r);
 }
 
 // Raw bytes packed as the game packs them for the upload.
