@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace engine {
 namespace {
@@ -50,12 +51,38 @@ std::string formatScore(long long value) {
     return (negative ? "-" : "") + groupThousands(digits);
 }
 
+// Hundredths of |value| rounded half to even, as printf rounds, in exact integer steps; empty when they
+// would not fit in 64 bits. The round clock is formatted every frame and printf's exact path is slow.
+std::optional<unsigned long long> hundredths(double value) {
+    int exponent = 0;
+    double fraction = std::frexp(std::fabs(value), &exponent);
+    // |value| = mantissa * 2^(exponent - 53) exactly.
+    auto mantissa = static_cast<unsigned long long>(std::ldexp(fraction, 53));
+    int shift = 53 - exponent;
+    if (shift <= 0) {
+        if (exponent > 56) return std::nullopt;  // the hundredths would pass 2^63
+        return (mantissa * 100) << -shift;
+    }
+    if (shift >= 64) return 0ULL;  // under 2^60 / 2^64 of a hundredth: rounds to nothing
+    unsigned long long scaled = mantissa * 100;  // under 2^60
+    unsigned long long whole = scaled >> shift, rest = scaled & ((1ULL << shift) - 1), half = 1ULL << (shift - 1);
+    if (rest > half || (rest == half && (whole & 1))) ++whole;
+    return whole;
+}
+
 std::string formatN2(double value) {
     if (!std::isfinite(value)) return "0.00";
-    // Room for every digit of the largest double, so a huge clock value is never cut.
-    char buf[400];
-    std::snprintf(buf, sizeof buf, "%.2f", value);
-    std::string text = buf;
+    std::string text;
+    if (auto h = hundredths(value)) {
+        std::string digits = std::to_string(*h);
+        if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
+        text = (std::signbit(value) ? "-" : "") + digits.substr(0, digits.size() - 2) + "." + digits.substr(digits.size() - 2);
+    } else {
+        // Room for every digit of the largest double, so a huge clock value is never cut.
+        char buf[400];
+        std::snprintf(buf, sizeof buf, "%.2f", value);
+        text = buf;
+    }
     bool negative = !text.empty() && text[0] == '-';
     if (negative) text.erase(0, 1);
     auto dot = text.find('.');

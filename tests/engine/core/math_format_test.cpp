@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "engine/core/format/number_format.h"
 #include "engine/core/math/quat.h"
@@ -27,6 +31,35 @@ TEST(numberFormat, clockHasTwoDecimalsAndSeparators) {
              {1e20, "100,000,000,000,000,000,000.00"}}) {
         SCOPED_TRACE(value);
         EXPECT_EQ(engine::formatN2(value), text);
+    }
+}
+
+// The clock's own rounding must agree with printf's everywhere, ties and huge values included.
+TEST(numberFormat, clockRoundsAsPrintfDoes) {
+    auto printfText = [](double v) {
+        char buf[400];
+        std::snprintf(buf, sizeof buf, "%.2f", v);
+        return std::string(buf);
+    };
+    std::vector<double> values{0.125, 0.375, -0.125, 2.675, 0.005, 0.015, 0.0049999, -0.004, -0.0,
+                               1e-300, 72057594037927.935, 1.4411518807585587e17, 9.2e18, 1e19, 123456789.125};
+    engine::Random random(7);
+    for (int k = 0; k < 20000; ++k) {
+        double v = random.range(0.0f, 1.0f) * std::pow(10.0, random.range(-4, 20)) * (k % 2 ? -1 : 1);
+        values.push_back(v);
+        values.push_back(static_cast<float>(v));
+        values.push_back(std::round(v * 8) / 8);  // exact halves of a hundredth and wider ties
+    }
+    for (double v : values) {
+        SCOPED_TRACE(printfText(v));
+        std::string expected = printfText(v);
+        std::string digits = expected[0] == '-' ? expected.substr(1) : expected;
+        std::string grouped = engine::formatN2(v);
+        grouped.erase(std::remove(grouped.begin(), grouped.end(), ','), grouped.end());
+        bool negative = !grouped.empty() && grouped[0] == '-';
+        if (negative) grouped.erase(0, 1);
+        EXPECT_EQ(grouped, digits);
+        EXPECT_EQ(negative, expected[0] == '-' && digits != "0.00");
     }
 }
 
