@@ -1,6 +1,7 @@
 #pragma once
 // Base of every game behaviour: lifecycle hooks, engine services and owned timed sequences.
 #include <memory>
+#include <type_traits>
 #include <typeinfo>
 #include <string>
 #include <vector>
@@ -52,6 +53,8 @@ public:
     virtual void onHover() {}
     virtual void onHoverEnd() {}
     virtual void onTriggerEnter(SceneObject& other) {}
+    // Whether the class has a hover hook: while no object has one, the world skips the hover pick.
+    virtual bool hoverHooks() const { return true; }
 
     SceneObject& object() const { return *object_; }
     bool created() const { return created_; }
@@ -112,6 +115,9 @@ private:
     using Sequences = std::vector<Sequence::Handle, PoolAllocator<Sequence::Handle>>;
     Sequences sequences_;
     bool finishedSome_ = false;  // a sequence ended or was stopped: sweep the list
+protected:
+    // False for a class that leaves onUpdate to the base: the frame does not call it.
+    bool updates_ = true;
 };
 
 // Gives a behaviour class its name and copy.
@@ -122,6 +128,18 @@ public:
     std::unique_ptr<Behaviour> clone() const override {
         return std::unique_ptr<Behaviour>(new (pool()) T(static_cast<const T&>(*this)));
     }
+    // A hook left to the base keeps the base's member type.
+    bool hoverHooks() const override {
+        return !std::is_same_v<decltype(&T::onHover), void (Behaviour::*)()> ||
+               !std::is_same_v<decltype(&T::onHoverEnd), void (Behaviour::*)()>;
+    }
+
+protected:
+    BehaviourOf() { updates_ = ownsUpdate(); }
+    BehaviourOf(const BehaviourOf& other) : Behaviour(other) { updates_ = ownsUpdate(); }
+
+private:
+    static constexpr bool ownsUpdate() { return !std::is_same_v<decltype(&T::onUpdate), void (Behaviour::*)()>; }
 };
 
 }  // namespace engine

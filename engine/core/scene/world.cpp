@@ -355,7 +355,8 @@ void World::dispatchPointer(const std::vector<PointerEvent>& events) {
             if (was && was->activeInHierarchy()) callStarted(*was, &Behaviour::onRelease);
         }
     }
-    if (!input.pointerKnown()) return;
+    // Nothing can hear a hover: the pick would change nothing.
+    if (!input.pointerKnown() || hoverers_ == 0) return;
     SceneObject* now = pick(input.pointerPosition());
     SceneObject* before = hovered_.get();
     if (before != now && before && before->activeInHierarchy()) callStarted(*before, &Behaviour::onHoverEnd);
@@ -367,10 +368,13 @@ void World::runUpdates() {
     size_t n = objects_.size();
     for (size_t i = 0; i < n && i < objects_.size(); ++i) {
         SceneObject* o = objects_[i].get();
-        if (!o->activeInHierarchy()) continue;
+        // Most objects carry no per-frame hook: skip them before the walk up the parents.
+        bool any = false;
+        for (const auto& b : o->behaviours_) any = any || b->updates_;
+        if (!any || !o->activeInHierarchy()) continue;
         for (size_t k = 0; k < o->behaviours_.size(); ++k) {
             Behaviour& b = *o->behaviours_[k];
-            if (b.started_ && o->activeInHierarchy()) b.onUpdate();
+            if (b.updates_ && b.started_ && o->activeInHierarchy()) b.onUpdate();
         }
     }
 }
@@ -378,8 +382,15 @@ void World::runUpdates() {
 void World::runSequences(long long frame, double now) {
     for (size_t i = 0; i < objects_.size(); ++i) {
         SceneObject* o = objects_[i].get();
-        if (!o->activeInHierarchy()) continue;
-        for (size_t k = 0; k < o->behaviours_.size(); ++k) o->behaviours_[k]->resumeReady(frame, now);
+        // Activity is asked once, at the first behaviour with a sequence, as nothing can change it before.
+        int active = -1;
+        for (size_t k = 0; k < o->behaviours_.size(); ++k) {
+            Behaviour& b = *o->behaviours_[k];
+            if (b.sequences_.empty()) continue;
+            if (active < 0) active = o->activeInHierarchy() ? 1 : 0;
+            if (!active) break;
+            b.resumeReady(frame, now);
+        }
     }
 }
 
@@ -449,7 +460,7 @@ void World::runTriggers() {
     solids.clear();
     for (SceneObject* o : colliders_) {
         if (!o->collider_->enabled || !o->activeInHierarchy()) continue;
-        (o->collider_->trigger ? triggers : solids).push_back({o, {}, {}, false});
+        (o->collider_->trigger ? triggers : solids).push_back({o, {}, {}, false, {}, {}, false});
     }
     if (triggers.empty()) { touching_.clear(); return; }
     // Boxes are measured when first needed, and again after a hook ran, since a hook may move things.
@@ -462,9 +473,19 @@ void World::runTriggers() {
         }
         return Aabb{b.lo, b.hi};
     };
+    // The rough cube is asked for once per pair: keep it beside the box, forgotten with it.
+    auto rough = [](Boxed& b) {
+        if (!b.reached) {
+            Aabb a = reach(*b.object);
+            b.reachLo = a.lo;
+            b.reachHi = a.hi;
+            b.reached = true;
+        }
+        return Aabb{b.reachLo, b.reachHi};
+    };
     auto forgetAll = [&] {
         for (auto* list : {&triggers, &solids})
-            for (Boxed& b : *list) b.measured = false;
+            for (Boxed& b : *list) b.measured = b.reached = false;
     };
     std::vector<std::pair<uint64_t, uint64_t>>& now = touchingNow_;
     now.clear();
@@ -473,7 +494,7 @@ void World::runTriggers() {
         // The trigger's own box stays as it was when its turn began.
         Aabb tb = box(triggers[i]);
         auto check = [&](Boxed& other) {
-            if (other.object == t || !overlaps(tb, reach(*other.object)) || !overlaps(tb, box(other))) return;
+            if (other.object == t || !overlaps(tb, rough(other)) || !overlaps(tb, box(other))) return;
             auto key = std::make_pair(t->id_, other.object->id_);
             now.push_back(key);
             if (std::binary_search(touching_.begin(), touching_.end(), key)) return;
@@ -506,8 +527,10 @@ void World::removeNow(SceneObject& object) {
         o->destroyPending_ = true;
         // A looping sound (music) ends with its source; a short one plays out.
         if (o->audio_ && o->audio_->loop && !o->isTemplate_ && o->awoken_) engine_->stopSound(*o);
-        for (const auto& b : o->behaviours_)
+        for (const auto& b : o->behaviours_) {
             if (b->created_ && !b->started_) --unstarted_;
+            if (!o->isTemplate_ && b->hoverHooks()) --hoverers_;
+        }
     }
     std::sort(tree.begin(), tree.end());
     auto gone = [&](const std::shared_ptr<SceneObject>& p) { return std::binary_search(tree.begin(), tree.end(), p.get()); };

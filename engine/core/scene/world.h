@@ -74,6 +74,7 @@ public:
     void transformsChanged() { ++transformCount_; }
 
 private:
+    friend class SceneObject;
     void wakeTree(SceneObject& object);
     void wakeObject(SceneObject& object);
     void copyTree(const SceneObject& src, SceneObject& dst, std::vector<std::pair<const SceneObject*, SceneObject*>>& map);
@@ -87,6 +88,7 @@ private:
     uint64_t nextId_ = 1;
     uint64_t transformCount_ = 1;
     int unstarted_ = 0;
+    int hoverers_ = 0;  // behaviours with hover hooks on live objects
     ObjRef pressed_;
     ObjRef hovered_;
     // Trigger and collider pairs overlapping since the last frame, sorted.
@@ -97,6 +99,8 @@ private:
         SceneObject* object;
         Vec3 lo, hi;  // world-space box
         bool measured;
+        Vec3 reachLo, reachHi;  // the cube that holds the box however it turns
+        bool reached;
     };
     std::vector<Boxed> triggers_, solids_;
     mutable std::vector<SceneObject*> pickCameras_;
