@@ -48,6 +48,7 @@ bool uploadControlShown(engine::World& world) {
 Replayer::Replayer(std::string contentDir) {
     game::registerAll(registry_);
     loader_ = std::make_unique<engine::SceneLoader>(std::move(contentDir), registry_);
+    loader_->keepDocuments();
 }
 
 Replayer::~Replayer() { registry_.resetClassValues(); }

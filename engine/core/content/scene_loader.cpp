@@ -77,16 +77,23 @@ bool SceneLoader::loadDocument(const std::string& file, json& objects, json& tem
 
 bool SceneLoader::build(World& world, int index) {
     if (index < 0 || index >= sceneCount()) return false;
-    json objects = json::array(), templates = json::array(), materials = json::object();
-    fileWarnings_.clear();
-    bool read = loadDocument(sceneFiles_[index], objects, templates, materials, 0);
-    for (const auto& line : fileWarnings_) warn(world, line);
-    if (!read) {
+    ReadScene fresh;
+    auto kept = kept_.find(index);
+    if (kept == kept_.end()) {
+        json objects = json::array(), templates = json::array(), materials = json::object();
+        fileWarnings_.clear();
+        fresh.read = loadDocument(sceneFiles_[index], objects, templates, materials, 0);
+        fresh.warnings = fileWarnings_;
+        if (fresh.read) fresh.scene = json{{"objects", objects}, {"templates", templates}, {"materials", materials}};
+        if (keepDocuments_) kept = kept_.emplace(index, std::move(fresh)).first;
+    }
+    const ReadScene& r = kept == kept_.end() ? fresh : kept->second;
+    for (const auto& line : r.warnings) warn(world, line);
+    if (!r.read) {
         world.engine().log().info("content: cannot read scene " + sceneFiles_[index]);
         return false;
     }
-    json scene{{"objects", objects}, {"templates", templates}, {"materials", materials}};
-    return buildFrom(world, scene);
+    return buildFrom(world, r.scene);
 }
 
 void SceneLoader::read(World& world, const json& values, const std::string& where,

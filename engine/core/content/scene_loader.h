@@ -21,6 +21,9 @@ public:
     // Builds from an already parsed scene document (fixtures in tests).
     bool buildFrom(World& world, const nlohmann::json& scene);
     int sceneCount() const { return static_cast<int>(sceneFiles_.size()); }
+    // Reads each scene's files once and builds every later load from that copy: a replayer builds the
+    // same scenes thousands of times, and the files do not change under it.
+    void keepDocuments() { keepDocuments_ = true; }
 
 private:
     nlohmann::json readJson(const std::string& path);
@@ -48,6 +51,13 @@ private:
     };
     std::vector<PendingFields> pending_;
     std::vector<std::string> fileWarnings_;  // problems met while reading files, logged once the world is at hand
+    struct ReadScene {
+        bool read = false;
+        nlohmann::json scene;
+        std::vector<std::string> warnings;
+    };
+    bool keepDocuments_ = false;
+    std::map<int, ReadScene> kept_;
 };
 
 }  // namespace engine
