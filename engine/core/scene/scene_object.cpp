@@ -146,6 +146,7 @@ Animation& SceneObject::addAnimation() {
 Behaviour& SceneObject::addBehaviour(std::unique_ptr<Behaviour> b) {
     b->object_ = this;
     if (!isTemplate_ && b->hoverHooks()) ++world_->hoverers_;
+    updates_ = updates_ || b->updates_;
     behaviours_.push_back(std::move(b));
     return *behaviours_.back();
 }

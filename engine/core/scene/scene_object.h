@@ -125,6 +125,7 @@ private:
     bool destroyPending_ = false;
     bool persistent_ = false;
     bool awoken_ = false;
+    bool updates_ = false;  // some behaviour here has an onUpdate of its own
 
     Vec3 localPos_{};
     Quat localRot_{};

@@ -369,9 +369,7 @@ void World::runUpdates() {
     for (size_t i = 0; i < n && i < objects_.size(); ++i) {
         SceneObject* o = objects_[i].get();
         // Most objects carry no per-frame hook: skip them before the walk up the parents.
-        bool any = false;
-        for (const auto& b : o->behaviours_) any = any || b->updates_;
-        if (!any || !o->activeInHierarchy()) continue;
+        if (!o->updates_ || !o->activeInHierarchy()) continue;
         for (size_t k = 0; k < o->behaviours_.size(); ++k) {
             Behaviour& b = *o->behaviours_[k];
             if (b.updates_ && b.started_ && o->activeInHierarchy()) b.onUpdate();
