@@ -14,9 +14,9 @@
 #include "engine/core/content/scene_loader.h"
 #include "engine/core/engine.h"
 #include "engine/platform/curl/curl_http.h"
-#include "engine/platform/glfw/glfw_window.h"
 #include "engine/platform/gles2/gles2_renderer.h"
 #include "engine/platform/gles2/png_writer.h"
+#include "engine/platform/glfw/glfw_window.h"
 #include "engine/platform/house_ads/house_ads.h"
 #include "engine/platform/keyboard/overlay_keyboard.h"
 #include "engine/platform/openal/openal_audio.h"
@@ -85,24 +85,26 @@ int main(int argc, char** argv) {
     uint64_t seed = o.seed ? *o.seed : static_cast<uint64_t>(Clock::now().time_since_epoch().count());
     engine::ZlibCompressor compressor;
     std::random_device entropy;
-    engine::Services services{&settings, &http, &keyboard, &ads, &audio, &compressor,
-                              [&entropy] { return (static_cast<uint64_t>(entropy()) << 32) ^ entropy(); }};
+    engine::Services services{&settings, &http, &keyboard, &ads, &audio, &compressor, [&entropy] {
+                                  return (static_cast<uint64_t>(entropy()) << 32) ^ entropy();
+                              }};
     engine::Engine engine(
         registry, [&](engine::World& w, int index) { return loader.build(w, index); }, services, seed);
     engine.recorder().setTicksPerSecond(frameloop::kTicksPerSecond);
-    engine.log().setSink([&](const std::string& line) {
-        std::fprintf(stderr, "[%lld] %s\n", engine.frame(), line.c_str());
-    });
+    engine.log().setSink(
+        [&](const std::string& line) { std::fprintf(stderr, "[%lld] %s\n", engine.frame(), line.c_str()); });
     window.connect(&engine.input(), &keyboard);
     engine.setScreen(window.framebufferSize());
     engine.boot(o.scene);
 
     app::FrameStats stats;
-    frameloop::FrameParts frame{engine, renderer, ads,
-                          [&](engine::ScreenOverlay& overlay, int w, int h) {
-                              keyboard.fillOverlay(overlay, w, h, engine.elapsed());
-                          },
-                          {}};
+    frameloop::FrameParts frame{engine,
+                                renderer,
+                                ads,
+                                [&](engine::ScreenOverlay& overlay, int w, int h) {
+                                    keyboard.fillOverlay(overlay, w, h, engine.elapsed());
+                                },
+                                {}};
     const double minFrame = o.fpsCap > 0 ? 1.0 / o.fpsCap : 0.0;
     auto last = Clock::now();
     int exitCode = 0;

@@ -16,16 +16,16 @@ struct Options {
     int width = 540;
     int height = 960;
     int scene = 0;
-    std::optional<uint64_t> seed;      // unset: from the clock
-    double fpsCap = 0;                 // 0: the display's pace
-    long long frames = 0;              // 0: until the window closes
+    std::optional<uint64_t> seed;  // unset: from the clock
+    double fpsCap = 0;             // 0: the display's pace
+    long long frames = 0;          // 0: until the window closes
     std::vector<Screenshot> screenshots;
     std::string contentDir;
     std::string assetDir;
-    std::string dataDir;               // empty: the XDG data folder
+    std::string dataDir;  // empty: the XDG data folder
     std::string serverUrl;
-    bool stats = false;                // print startup, frame time and memory figures at the end
-    bool hidden = false;               // no visible window (benchmarks)
+    bool stats = false;   // print startup, frame time and memory figures at the end
+    bool hidden = false;  // no visible window (benchmarks)
 };
 
 // Fills options from argv; on a bad option returns false with a message.

@@ -22,8 +22,8 @@ public:
 
     bool enabled() const { return out_ != nullptr; }
     // `reason` (empty when none) is the refusal or failure; `id` names the request.
-    void write(const std::string& addr, const std::string& method, const std::string& path, int status,
-               size_t bytes, int64_t micros, std::string_view reason, std::string_view id);
+    void write(const std::string& addr, const std::string& method, const std::string& path, int status, size_t bytes,
+               int64_t micros, std::string_view reason, std::string_view id);
 
 private:
     void flush();

@@ -51,22 +51,34 @@ bool hostPort(const std::string& text, std::string& host, int& port) {
 const std::vector<Option>& options() {
     static const std::vector<Option> table{
         {"--listen", "FROG_RANK_LISTEN", "ADDR", "address to listen on (default 127.0.0.1)",
-         [](Config& c, const std::string& v) { c.listen = v; return !v.empty(); }},
+         [](Config& c, const std::string& v) {
+             c.listen = v;
+             return !v.empty();
+         }},
         {"--port", "FROG_RANK_PORT", "N", "TCP port; 0 picks a free one (default 8080)",
          [](Config& c, const std::string& v) { return number(v, c.port, 0) && c.port <= 65535; }},
         {"--port-file", "FROG_RANK_PORT_FILE", "PATH", "write the port in use to PATH once listening",
-         [](Config& c, const std::string& v) { c.portFile = v; return true; }},
+         [](Config& c, const std::string& v) {
+             c.portFile = v;
+             return true;
+         }},
         {"--db", "FROG_RANK_DB", "SETTING",
          "database: a SQLite file (\"sqlite:PATH\" or PATH) or a PostgreSQL URL \"postgresql://...\" "
          "(default sqlite:frog-rank.db)",
-         [](Config& c, const std::string& v) { c.database = v; return !v.empty(); }},
+         [](Config& c, const std::string& v) {
+             c.database = v;
+             return !v.empty();
+         }},
         {"--pg-pool", "FROG_RANK_PG_POOL", "N", "PostgreSQL connections per instance (default 8)",
          [](Config& c, const std::string& v) { return number(v, c.pgPool, size_t{1}); }},
         {"--db-timeout", "FROG_RANK_DB_TIMEOUT", "SEC",
          "longest wait for the database on a request, a free PostgreSQL connection included; then 503 (default 2)",
          [](Config& c, const std::string& v) { return number(v, c.dbTimeout, 0.1); }},
         {"--static", "FROG_RANK_STATIC", "DIR", "serve the files under DIR (the web build); off when unset",
-         [](Config& c, const std::string& v) { c.staticDir = v; return true; }},
+         [](Config& c, const std::string& v) {
+             c.staticDir = v;
+             return true;
+         }},
         {"--threads", "FROG_RANK_THREADS", "N", "network threads carrying all connections (default: one per CPU)",
          [](Config& c, const std::string& v) { return number(v, c.threads, size_t{1}); }},
         {"--workers", "FROG_RANK_WORKERS", "N",
@@ -75,22 +87,33 @@ const std::vector<Option>& options() {
         {"--write-rate", "FROG_RANK_WRITE_RATE", "PER_MIN",
          "score writes and level entries allowed per address per minute; 0 turns the limit off (default 12)",
          [](Config& c, const std::string& v) { return number(v, c.writesPerMinute, 0.0); }},
-        {"--write-burst", "FROG_RANK_WRITE_BURST", "N", "writes an address may make at once before the rate applies (default 6)",
+        {"--write-burst", "FROG_RANK_WRITE_BURST", "N",
+         "writes an address may make at once before the rate applies (default 6)",
          [](Config& c, const std::string& v) { return number(v, c.writeBurst, 1.0); }},
         {"--trust-proxy", "FROG_RANK_TRUST_PROXY", "ADDRS",
          "comma-separated peer addresses (the load balancer) whose X-Forwarded-For names the player; default none",
-         [](Config& c, const std::string& v) { c.trustedProxies = splitList(v); return true; }},
-        {"--access-log", "FROG_RANK_ACCESS_LOG", "DEST", "JSON access log: \"-\" for stdout, a file path, or \"off\" (default -)",
-         [](Config& c, const std::string& v) { c.accessLog = v; return !v.empty(); }},
-        {"--read-timeout", "FROG_RANK_READ_TIMEOUT", "SEC", "time allowed to receive a request's headers and body (default 5)",
+         [](Config& c, const std::string& v) {
+             c.trustedProxies = splitList(v);
+             return true;
+         }},
+        {"--access-log", "FROG_RANK_ACCESS_LOG", "DEST",
+         "JSON access log: \"-\" for stdout, a file path, or \"off\" (default -)",
+         [](Config& c, const std::string& v) {
+             c.accessLog = v;
+             return !v.empty();
+         }},
+        {"--read-timeout", "FROG_RANK_READ_TIMEOUT", "SEC",
+         "time allowed to receive a request's headers and body (default 5)",
          [](Config& c, const std::string& v) { return number(v, c.readTimeout, 1); }},
         {"--write-timeout", "FROG_RANK_WRITE_TIMEOUT", "SEC", "time allowed to send a reply (default 5)",
          [](Config& c, const std::string& v) { return number(v, c.writeTimeout, 1); }},
-        {"--keep-alive-timeout", "FROG_RANK_KEEP_ALIVE_TIMEOUT", "SEC", "idle time before a kept-alive connection closes (default 5)",
+        {"--keep-alive-timeout", "FROG_RANK_KEEP_ALIVE_TIMEOUT", "SEC",
+         "idle time before a kept-alive connection closes (default 5)",
          [](Config& c, const std::string& v) { return number(v, c.keepAliveTimeout, 0); }},
         {"--keep-alive-max", "FROG_RANK_KEEP_ALIVE_MAX", "N", "requests per kept-alive connection (default 1000)",
          [](Config& c, const std::string& v) { return number(v, c.keepAliveMax, size_t{1}); }},
-        {"--max-body", "FROG_RANK_MAX_BODY", "BYTES", "largest request body accepted (default 32768, room for a recording)",
+        {"--max-body", "FROG_RANK_MAX_BODY", "BYTES",
+         "largest request body accepted (default 32768, room for a recording)",
          [](Config& c, const std::string& v) { return number(v, c.maxBody, size_t{64}); }},
         {"--max-connections", "FROG_RANK_MAX_CONNECTIONS", "N",
          "open connections at most; a connection beyond it gets 503 busy and is closed "
@@ -102,7 +125,10 @@ const std::vector<Option>& options() {
          [](Config& c, const std::string& v) { return hostPort(v, c.metricsListen, c.metricsPort); }},
         {"--rank", "FROG_RANK_RANK", "verified|all",
          "which entries the lists show: all, or only those whose recording was played to their score (default all)",
-         [](Config& c, const std::string& v) { c.rankVerifiedOnly = v == "verified"; return v == "verified" || v == "all"; }},
+         [](Config& c, const std::string& v) {
+             c.rankVerifiedOnly = v == "verified";
+             return v == "verified" || v == "all";
+         }},
         {"--replay-threads", "FROG_RANK_REPLAY_THREADS", "N",
          "threads that play uploaded recordings again; 0 turns replays off (default: one per CPU)",
          [](Config& c, const std::string& v) {
@@ -112,10 +138,15 @@ const std::vector<Option>& options() {
              c.replayThreads = n;
              return true;
          }},
-        {"--replay-queue", "FROG_RANK_REPLAY_QUEUE", "N", "recordings waiting to be played before writes get 503 (default 256)",
+        {"--replay-queue", "FROG_RANK_REPLAY_QUEUE", "N",
+         "recordings waiting to be played before writes get 503 (default 256)",
          [](Config& c, const std::string& v) { return number(v, c.replayQueue, size_t{1}); }},
-        {"--content", "FROG_RANK_CONTENT", "DIR", "the game's content folder the replays build their scenes from (default: the build's)",
-         [](Config& c, const std::string& v) { c.contentDir = v; return !v.empty(); }},
+        {"--content", "FROG_RANK_CONTENT", "DIR",
+         "the game's content folder the replays build their scenes from (default: the build's)",
+         [](Config& c, const std::string& v) {
+             c.contentDir = v;
+             return !v.empty();
+         }},
     };
     return table;
 }

@@ -10,16 +10,16 @@ namespace frogrank {
 
 struct Config {
     std::string command = "serve";
-    std::vector<std::string> args;   // the command's own arguments
+    std::vector<std::string> args;  // the command's own arguments
 
     std::string listen = "127.0.0.1";
     int port = 8080;
     std::string portFile;
     std::string database = "sqlite:frog-rank.db";
     size_t pgPool = 8;
-    double dbTimeout = 2;   // seconds
+    double dbTimeout = 2;  // seconds
     std::string staticDir;
-    size_t threads = 0;    // 0: one per CPU
+    size_t threads = 0;  // 0: one per CPU
     size_t workers = 32;
     double writesPerMinute = 12;
     double writeBurst = 6;
@@ -29,15 +29,15 @@ struct Config {
     int writeTimeout = 5;
     int keepAliveTimeout = 5;
     size_t keepAliveMax = 1000;
-    size_t maxBody = 32768;   // room for a round's recording
-    size_t maxConnections = 0;   // 0: the descriptor limit less a reserve
-    std::string metricsListen;   // address of the metrics port; empty: off
+    size_t maxBody = 32768;     // room for a round's recording
+    size_t maxConnections = 0;  // 0: the descriptor limit less a reserve
+    std::string metricsListen;  // address of the metrics port; empty: off
     int metricsPort = -1;
     bool rankVerifiedOnly = false;  // --rank verified
-    size_t replayThreads = 0;  // 0: one per CPU
+    size_t replayThreads = 0;       // 0: one per CPU
     size_t replayQueue = 256;
     bool replayOff = false;
-    std::string contentDir;    // the game's scenes the replays build; empty: the build's own folder
+    std::string contentDir;  // the game's scenes the replays build; empty: the build's own folder
     bool help = false;
 };
 

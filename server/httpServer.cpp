@@ -77,7 +77,7 @@ size_t connectionLimit(size_t configured) {
 struct Listener {
     Listener(asio::io_context& loop, bool internal) : acceptor(loop), pause(loop), internal(internal) {}
     tcp::acceptor acceptor;
-    asio::steady_timer pause;   // while out of descriptors
+    asio::steady_timer pause;  // while out of descriptors
     bool internal;
 };
 
@@ -103,7 +103,7 @@ struct HttpServer::State {
     AccessLog& log;
     Metrics& metrics;
     const size_t maxConnections;
-    std::string idPrefix;   // tells this process's request ids from another's
+    std::string idPrefix;  // tells this process's request ids from another's
     std::vector<std::unique_ptr<asio::io_context>> loops;
     size_t nextLoop = 0;
     // Touched only by the accepting loop (loop 0).
@@ -164,7 +164,8 @@ private:
             bad.path = "?";
             bad.peer = peer_;
             bad.internal = internal_;
-            return send(bad, HttpResponse{status, status == 413 ? "too large\n" : "bad request\n", "text/plain", {}}, false);
+            return send(bad, HttpResponse{status, status == 413 ? "too large\n" : "bad request\n", "text/plain", {}},
+                        false);
         }
         auto& msg = parser_->get();
         HttpRequest req;
@@ -238,7 +239,7 @@ private:
         size_t bytes = res.body.size();
         res_.body() = head ? std::string() : std::move(res.body);
         res_.prepare_payload();
-        if (res.status == 304) res_.erase(http::field::content_length);   // a 304 has no body to measure
+        if (res.status == 304) res_.erase(http::field::content_length);  // a 304 has no body to measure
         else if (head) res_.content_length(bytes);
         ++served_;
         stream_.expires_after(std::chrono::seconds(std::max(server_.config.writeTimeout, 1)));
@@ -335,7 +336,9 @@ HttpServer::HttpServer(const Router& router, const Config& config, AccessLog& lo
 
 HttpServer::~HttpServer() = default;
 
-int HttpServer::bind(const std::string& address, int port, std::string& error) { return listen(address, port, false, error); }
+int HttpServer::bind(const std::string& address, int port, std::string& error) {
+    return listen(address, port, false, error);
+}
 
 int HttpServer::bindMetrics(const std::string& address, int port, std::string& error) {
     return listen(address, port, true, error);

@@ -32,7 +32,7 @@ public:
     // Safe to call from any thread.
     void stop();
 
-    struct State;   // the sockets, threads and loops; defined with the connections
+    struct State;  // the sockets, threads and loops; defined with the connections
 
 private:
     int listen(const std::string& address, int port, bool internal, std::string& error);

@@ -3,13 +3,13 @@
 
 #include "accessLog.h"
 #include "config.h"
+#include "httpServer.h"
 #include "log.h"
 #include "metrics.h"
 #include "operatorCommands.h"
 #include "periodic.h"
-#include "httpServer.h"
-#include "routes.h"
 #include "replay/replayPool.h"
+#include "routes.h"
 #include "service.h"
 #include "store/store.h"
 
@@ -22,7 +22,8 @@
 
 int main(int argc, char** argv) {
     using namespace frogrank;
-    auto parsed = parseConfig(std::vector<std::string>(argv + 1, argv + argc), [](const char* name) { return std::getenv(name); });
+    auto parsed = parseConfig(std::vector<std::string>(argv + 1, argv + argc),
+                              [](const char* name) { return std::getenv(name); });
     if (!parsed.config) {
         std::cerr << "frog-rank: " << parsed.error << "\n(see frog-rank --help)\n";
         return 2;
@@ -109,11 +110,14 @@ int main(int argc, char** argv) {
         logEvent("info", "stopping", {{"signal", sig}});
         server.stop();
     });
-    logEvent("info", "listening", {{"listen", config.listen}, {"port", port}, {"backend", store->backend()},
-                                   {"threads", config.threads}, {"static", config.staticDir},
-                                   {"metrics", config.metricsListen.empty() ? std::string("off")
-                                                                            : config.metricsListen + ":" +
-                                                                                  std::to_string(metricsPort)}});
+    logEvent("info", "listening",
+             {{"listen", config.listen},
+              {"port", port},
+              {"backend", store->backend()},
+              {"threads", config.threads},
+              {"static", config.staticDir},
+              {"metrics", config.metricsListen.empty() ? std::string("off")
+                                                       : config.metricsListen + ":" + std::to_string(metricsPort)}});
     server.run();
     stopper.join();
     logEvent("info", "stopped");

@@ -146,7 +146,8 @@ std::string Metrics::render(const PoolStats& pool) const {
     header(out, "frog_rank_request_duration_seconds", "histogram",
            "From a request read in full to its reply handed to the socket, by route.");
     for (size_t r = 0; r < routes; ++r)
-        histogram(out, "frog_rank_request_duration_seconds", std::string("route=\"") + routeNames[r] + "\"", latency_[r]);
+        histogram(out, "frog_rank_request_duration_seconds", std::string("route=\"") + routeNames[r] + "\"",
+                  latency_[r]);
 
     header(out, "frog_rank_database_call_duration_seconds", "histogram",
            "Database calls: storing a score or level entry, the readiness check, a full list rebuild.");
@@ -164,9 +165,9 @@ std::string Metrics::render(const PoolStats& pool) const {
     header(out, "frog_rank_list_rebuilds_total", "counter",
            "Both lists rebuilt from the database (start, week rollover, operator change, lost notices).");
     sample(out, "frog_rank_list_rebuilds_total", "", listRebuilds_.load(std::memory_order_relaxed));
-    header(out, "frog_rank_list_body_updates_total", "counter", "List reply bodies rebuilt after a stored entry changed a list.");
-    sample(out, "frog_rank_list_body_updates_total", "",
-           listBodyUpdates_.load(std::memory_order_relaxed));
+    header(out, "frog_rank_list_body_updates_total", "counter",
+           "List reply bodies rebuilt after a stored entry changed a list.");
+    sample(out, "frog_rank_list_body_updates_total", "", listBodyUpdates_.load(std::memory_order_relaxed));
 
     header(out, "frog_rank_open_connections", "gauge", "Client connections open now.");
     sample(out, "frog_rank_open_connections", "", connections_.load(std::memory_order_relaxed));

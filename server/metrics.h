@@ -37,17 +37,19 @@ public:
     std::string render(const PoolStats& pool) const;
 
     // Upper bounds of the latency buckets, in microseconds.
-    static constexpr std::array<int64_t, 15> bucketMicros{100,    250,    500,     1000,    2500,    5000,     10000, 25000,
-                                                           50000, 100000, 250000, 500000, 1000000, 2500000, 5000000};
+    static constexpr std::array<int64_t, 15> bucketMicros{100,    250,    500,     1000,    2500,
+                                                          5000,   10000,  25000,   50000,   100000,
+                                                          250000, 500000, 1000000, 2500000, 5000000};
 
 private:
     struct Histogram {
-        std::array<std::atomic<uint64_t>, bucketMicros.size() + 1> buckets{};   // the last: above every bound
+        std::array<std::atomic<uint64_t>, bucketMicros.size() + 1> buckets{};  // the last: above every bound
         std::atomic<uint64_t> sumMicros{0};
         void add(int64_t micros);
     };
     // The statuses the server sends; anything else counts as "other".
-    static constexpr std::array<int, 15> statuses{200, 304, 400, 403, 404, 405, 408, 413, 415, 422, 429, 431, 500, 503, 0};
+    static constexpr std::array<int, 15> statuses{200, 304, 400, 403, 404, 405, 408, 413,
+                                                  415, 422, 429, 431, 500, 503, 0};
     static constexpr size_t routes = 7;
     static constexpr size_t calls = 4;
 

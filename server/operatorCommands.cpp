@@ -41,7 +41,7 @@ struct Arguments {
     bool level = false;
     int64_t limit = 100;
     std::vector<std::string> words;
-    std::string error;   // set when the arguments make no sense
+    std::string error;  // set when the arguments make no sense
 };
 
 Arguments parseArguments(const std::vector<std::string>& args) {
@@ -186,8 +186,10 @@ int remove(const Arguments& a, Store& store, std::ostream& out, std::ostream& er
     std::string list;
     for (size_t i = 0; i < ids.size() && i < 50; ++i) list += (i ? "," : "") + std::to_string(ids[i]);
     if (ids.size() > 50) list += ",...";
-    auto removed = store.remove(board, ids, note(a, env, "remove " + std::string(what) + " " + chosen + ": " +
-                                                             std::to_string(ids.size()) + " (" + list + ")"));
+    auto removed = store.remove(board, ids,
+                                note(a, env,
+                                     "remove " + std::string(what) + " " + chosen + ": " + std::to_string(ids.size()) +
+                                         " (" + list + ")"));
     if (!removed) return storeFailed;
     out << "removed " << *removed << " " << what << '\n';
     return *removed == static_cast<int64_t>(ids.size()) && !ids.empty() ? done : partly;
@@ -278,7 +280,8 @@ int runOperatorCommand(const Config& c, Store& store, std::istream& in, std::ost
     if (cmd == "suspects" && !words) return suspects(a, store, out);
     if (cmd == "remove" && (words || a.name || a.addr)) {
         int status = remove(a, store, out, err, env);
-        if (status == badUsage) err << "usage: frog-rank remove [--level] ID... | --name NAME [--plain] | --addr ADDR[/LEN]\n";
+        if (status == badUsage)
+            err << "usage: frog-rank remove [--level] ID... | --name NAME [--plain] | --addr ADDR[/LEN]\n";
         return status;
     }
     if (cmd == "ban" || cmd == "unban") return banOrUnban(cmd, a, store, out, err, env);

@@ -27,7 +27,7 @@ public:
 private:
     std::mutex mutex_;
     std::condition_variable_any wake_;
-    std::jthread thread_;   // last: stopped and joined before the members it uses go
+    std::jthread thread_;  // last: stopped and joined before the members it uses go
 };
 
 }  // namespace frogrank

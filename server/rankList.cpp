@@ -9,9 +9,7 @@ bool sharesSlot(const Entry& a, const Entry& b) { return a.name == b.name && a.n
 
 }  // namespace
 
-bool ranksBefore(const Entry& a, const Entry& b) {
-    return a.score != b.score ? a.score > b.score : a.id < b.id;
-}
+bool ranksBefore(const Entry& a, const Entry& b) { return a.score != b.score ? a.score > b.score : a.id < b.id; }
 
 int64_t weekStart(int64_t at) {
     constexpr int64_t day = 86400 * microsPerSecond;

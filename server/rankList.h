@@ -12,9 +12,9 @@ struct Entry {
     int64_t id = 0;
     int64_t at = 0;
     int32_t score = 0;
-    std::string name;      // escaped form
-    std::string jumpText;  // as sent
-    bool verified = false; // the server played its recording to this score
+    std::string name;       // escaped form
+    std::string jumpText;   // as sent
+    bool verified = false;  // the server played its recording to this score
 };
 
 inline constexpr size_t boardSize = 300;

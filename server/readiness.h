@@ -13,7 +13,7 @@ class Readiness {
 public:
     struct State {
         bool ready = false;
-        const char* reason = "";   // why not, for the reply and the log
+        const char* reason = "";  // why not, for the reply and the log
     };
 
     // A check result older than this means the checker itself is stuck.
@@ -28,8 +28,8 @@ public:
     State state(int64_t now) const;
 
 private:
-    std::atomic<int64_t> answeredAt_{-1};     // last check or write the database answered
-    std::atomic<int64_t> checkedAt_{-1};      // last check, whatever its result
+    std::atomic<int64_t> answeredAt_{-1};  // last check or write the database answered
+    std::atomic<int64_t> checkedAt_{-1};   // last check, whatever its result
     std::atomic<bool> lastCheckOk_{false};
     std::atomic<int64_t> writeFailedAt_{-1};  // last failed write not followed by a stored one
 };

@@ -72,7 +72,10 @@ HttpResponse Router::handle(const HttpRequest& req) const {
     if (req.internal) {
         // The metrics port serves the operator's views and nothing of the game.
         if (req.path == "/metrics" && metrics_ && isGet(req))
-            return HttpResponse{200, metrics_->render(service_.poolStats()), "text/plain; version=0.0.4; charset=utf-8", {}};
+            return HttpResponse{200,
+                                metrics_->render(service_.poolStats()),
+                                "text/plain; version=0.0.4; charset=utf-8",
+                                {}};
         if (!isHealth(req.path)) return plain(404, "not found\n");
     }
     auto addr = [&] { return clientAddress(req.peer, req.forwardedFor, config_.trustedProxies); };

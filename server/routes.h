@@ -14,19 +14,19 @@
 namespace frogrank {
 
 struct HttpRequest {
-    std::string method;          // "GET", "POST", ...
-    std::string target;          // as sent: path and query
-    std::string path;            // decoded path
-    std::string rawQuery;        // after "?", not decoded
+    std::string method;    // "GET", "POST", ...
+    std::string target;    // as sent: path and query
+    std::string path;      // decoded path
+    std::string rawQuery;  // after "?", not decoded
     std::string body;
-    std::string peer;            // the connecting address
+    std::string peer;  // the connecting address
     std::string contentType;
     std::string acceptEncoding;
     std::string forwardedFor;
     std::string ifNoneMatch = {};
     std::string ifModifiedSince = {};
-    std::string requestId = {};   // X-Request-Id as sent; believed only from a trusted proxy
-    bool internal = false;        // came in on the metrics port
+    std::string requestId = {};  // X-Request-Id as sent; believed only from a trusted proxy
+    bool internal = false;       // came in on the metrics port
 };
 
 struct HttpResponse {

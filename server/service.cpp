@@ -63,11 +63,8 @@ bool RateLimiter::allow(std::string_view addr, int64_t now) {
 }
 
 Service::Service(Store& store, Clock clock, ServiceOptions options)
-    : store_(store),
-      clock_(std::move(clock)),
-      writeLimit_(options.writesPerMinute, options.writeBurst),
-      metrics_(options.metrics ? *options.metrics : ownMetrics_),
-      verifiedOnly_(options.verifiedOnly),
+    : store_(store), clock_(std::move(clock)), writeLimit_(options.writesPerMinute, options.writeBurst),
+      metrics_(options.metrics ? *options.metrics : ownMetrics_), verifiedOnly_(options.verifiedOnly),
       replays_(options.replays) {
     bodies_.store(std::make_shared<const Bodies>());
 }
@@ -265,7 +262,12 @@ Reply Service::levelEntry(std::string_view script, std::string_view rawQuery, st
     return Reply{200, "ok\n"};
 }
 
-Reply Service::alive() const { return Reply{200, R"({"status":"alive"})" "\n", "application/json"}; }
+Reply Service::alive() const {
+    return Reply{200,
+                 R"({"status":"alive"})"
+                 "\n",
+                 "application/json"};
+}
 
 Reply Service::health() const {
     auto state = readiness_.state(clock_());

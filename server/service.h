@@ -60,8 +60,8 @@ class ReplayPool;
 struct ServiceOptions {
     double writesPerMinute = 12;  // per address
     double writeBurst = 6;
-    Metrics* metrics = nullptr;   // counts database calls and list use; none when null
-    bool verifiedOnly = false;    // both lists show only replayed entries
+    Metrics* metrics = nullptr;     // counts database calls and list use; none when null
+    bool verifiedOnly = false;      // both lists show only replayed entries
     ReplayPool* replays = nullptr;  // none: recordings are not played and entries stay unverified
 };
 
@@ -123,13 +123,13 @@ private:
     Clock clock_;
     RateLimiter writeLimit_;
     Readiness readiness_;
-    Metrics ownMetrics_;   // counted and never shown, when no metrics are given
+    Metrics ownMetrics_;  // counted and never shown, when no metrics are given
     Metrics& metrics_;
     bool verifiedOnly_;
     ReplayPool* replays_;
 
-    std::mutex listsMutex_;        // guards lists_ and duringReload_
-    std::mutex reloadMutex_;       // one rebuild at a time
+    std::mutex listsMutex_;   // guards lists_ and duringReload_
+    std::mutex reloadMutex_;  // one rebuild at a time
     Lists lists_;
     bool reloading_ = false;
     std::vector<Entry> duringReload_;

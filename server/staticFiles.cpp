@@ -46,7 +46,7 @@ std::optional<std::string> resolveRoot(const std::string& root) {
     if (!real) return std::nullopt;
     std::string path(real);
     std::free(real);
-    if (path == "/") return std::nullopt;   // the whole disk is never a web folder
+    if (path == "/") return std::nullopt;  // the whole disk is never a web folder
     return path;
 }
 
@@ -97,7 +97,8 @@ bool isFolder(const std::string& path) {
 // planted in the folder is refused rather than waited on.
 class OpenFile {
 public:
-    explicit OpenFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK)) {
+    explicit OpenFile(const std::string& path)
+        : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK)) {
         if (fd_ >= 0 && (::fstat(fd_, &st_) != 0 || !S_ISREG(st_.st_mode))) {
             ::close(fd_);
             fd_ = -1;
@@ -194,16 +195,33 @@ std::optional<std::string> findFile(const std::string& realRoot, std::string_vie
 }  // namespace
 
 std::string contentTypeFor(std::string_view path) {
-    struct Type { std::string_view ext; std::string_view type; };
+    struct Type {
+        std::string_view ext;
+        std::string_view type;
+    };
     static constexpr std::array<Type, 22> types{{
-        {".html", "text/html; charset=utf-8"}, {".htm", "text/html; charset=utf-8"},
-        {".js", "text/javascript; charset=utf-8"}, {".mjs", "text/javascript; charset=utf-8"},
-        {".wasm", "application/wasm"}, {".css", "text/css; charset=utf-8"},
-        {".json", "application/json"}, {".map", "application/json"},
-        {".png", "image/png"}, {".jpg", "image/jpeg"}, {".jpeg", "image/jpeg"}, {".gif", "image/gif"},
-        {".svg", "image/svg+xml"}, {".ico", "image/x-icon"}, {".webp", "image/webp"},
-        {".txt", "text/plain; charset=utf-8"}, {".wav", "audio/wav"}, {".mp3", "audio/mpeg"},
-        {".ogg", "audio/ogg"}, {".ttf", "font/ttf"}, {".woff2", "font/woff2"}, {".data", "application/octet-stream"},
+        {".html", "text/html; charset=utf-8"},
+        {".htm", "text/html; charset=utf-8"},
+        {".js", "text/javascript; charset=utf-8"},
+        {".mjs", "text/javascript; charset=utf-8"},
+        {".wasm", "application/wasm"},
+        {".css", "text/css; charset=utf-8"},
+        {".json", "application/json"},
+        {".map", "application/json"},
+        {".png", "image/png"},
+        {".jpg", "image/jpeg"},
+        {".jpeg", "image/jpeg"},
+        {".gif", "image/gif"},
+        {".svg", "image/svg+xml"},
+        {".ico", "image/x-icon"},
+        {".webp", "image/webp"},
+        {".txt", "text/plain; charset=utf-8"},
+        {".wav", "audio/wav"},
+        {".mp3", "audio/mpeg"},
+        {".ogg", "audio/ogg"},
+        {".ttf", "font/ttf"},
+        {".woff2", "font/woff2"},
+        {".data", "application/octet-stream"},
     }};
     size_t dot = path.rfind('.');
     if (dot != std::string_view::npos && path.find('/', dot) == std::string_view::npos) {
@@ -237,7 +255,10 @@ StaticFile loadStatic(const std::string& root, std::string_view urlPath, const S
 
     // The copy to send: the first packed one the client takes, else the file itself.
     std::string chosen = *path, coding;
-    struct Variant { const char* suffix; const char* coding; };
+    struct Variant {
+        const char* suffix;
+        const char* coding;
+    };
     for (auto v : {Variant{".br", "br"}, Variant{".gz", "gzip"}}) {
         auto packed = resolveInside(*realRoot, path->substr(realRoot->size() + 1) + v.suffix);
         if (!packed) continue;

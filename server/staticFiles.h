@@ -10,13 +10,13 @@
 namespace frogrank {
 
 struct StaticFile {
-    int status = 404;              // 200, 304 (the client's copy is current) or 404
+    int status = 404;  // 200, 304 (the client's copy is current) or 404
     std::string body;
     std::string contentType = "text/plain; charset=utf-8";
-    std::string contentEncoding;   // "br", "gzip" or empty
-    bool varies = false;           // a compressed copy exists: caches must key on Accept-Encoding
-    std::string etag;              // set with 200 and 304
-    std::string lastModified;      // HTTP date
+    std::string contentEncoding;  // "br", "gzip" or empty
+    bool varies = false;          // a compressed copy exists: caches must key on Accept-Encoding
+    std::string etag;             // set with 200 and 304
+    std::string lastModified;     // HTTP date
     std::string cacheControl;
 };
 

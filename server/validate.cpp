@@ -40,9 +40,7 @@ size_t decodeUtf8(std::string_view s, size_t at, char32_t& cp) {
     return len;
 }
 
-bool isControlOrBreak(char32_t cp) {
-    return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029;
-}
+bool isControlOrBreak(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029; }
 
 std::optional<int32_t> parseInt32(std::string_view text) {
     auto value = parseGameInt(text);
@@ -203,9 +201,22 @@ std::optional<int64_t> parseGameInt(std::string_view text) {
 }
 
 int64_t distanceRate(int64_t n) {
-    struct Band { int64_t upTo; int64_t rate; };
-    static constexpr std::array<Band, 12> bands{{{60, 5}, {75, 10}, {90, 20}, {105, 30}, {120, 40}, {135, 50},
-                                                 {150, 60}, {170, 70}, {190, 80}, {210, 90}, {220, 100}, {240, 140}}};
+    struct Band {
+        int64_t upTo;
+        int64_t rate;
+    };
+    static constexpr std::array<Band, 12> bands{{{60, 5},
+                                                 {75, 10},
+                                                 {90, 20},
+                                                 {105, 30},
+                                                 {120, 40},
+                                                 {135, 50},
+                                                 {150, 60},
+                                                 {170, 70},
+                                                 {190, 80},
+                                                 {210, 90},
+                                                 {220, 100},
+                                                 {240, 140}}};
     for (auto band : bands)
         if (n <= band.upTo) return band.rate;
     return 180;
@@ -320,12 +331,9 @@ ReadCheck checkScoreRead(std::string_view body) {
         check.rejection = *bad;
         return check;
     }
-    if (values[0] == "read")
-        check.kind = ListKind::week;
-    else if (values[0] == "readBest")
-        check.kind = ListKind::allTime;
-    else
-        check.rejection = reject("unknown list");
+    if (values[0] == "read") check.kind = ListKind::week;
+    else if (values[0] == "readBest") check.kind = ListKind::allTime;
+    else check.rejection = reject("unknown list");
     return check;
 }
 

@@ -35,7 +35,7 @@ struct Rejection {
 
 struct NameCheck {
     bool ok = false;
-    std::string plain;   // the name as the board shows it
+    std::string plain;  // the name as the board shows it
     std::string reason;
 };
 
@@ -54,8 +54,8 @@ int64_t reachableItems(int64_t jumps);
 
 struct ScoreWrite {
     int32_t score = 0;
-    std::string name;       // escaped form, stored and returned as is
-    std::string jumpText;   // as sent, for example "053"
+    std::string name;      // escaped form, stored and returned as is
+    std::string jumpText;  // as sent, for example "053"
     int32_t jumps = 0;
     std::string replay{};   // the upload's recording field, base64url; empty when none came
     bool verified = false;  // set once the recording was played to this score
@@ -85,9 +85,9 @@ struct ReadCheck {
 ReadCheck checkScoreRead(std::string_view body);
 
 struct LevelEntry {
-    std::string script;     // "web6", "web7", "web8" or "web"
-    std::string name;       // escaped form
-    std::string timeText;   // total seconds as sent
+    std::string script;    // "web6", "web7", "web8" or "web"
+    std::string name;      // escaped form
+    std::string timeText;  // total seconds as sent
     double seconds = 0;
 };
 

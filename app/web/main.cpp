@@ -21,8 +21,8 @@
 #include "engine/platform/web/fetch_http.h"
 #include "engine/platform/web/html_keyboard.h"
 #include "engine/platform/web/local_storage_settings.h"
-#include "engine/platform/web/web_audio.h"
 #include "engine/platform/web/stb_compressor.h"
+#include "engine/platform/web/web_audio.h"
 #include "engine/platform/web/web_page.h"
 #include "game/common/round_recording.h"
 #include "game/register.h"
@@ -37,6 +37,7 @@ constexpr const char* kFontDir = "/fonts";
 
 void say(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 
+// clang-format off
 EM_JS(int, frogStartScene, (), {
     var m = /[?&]scene=([0-9]+)/.exec(location.search);
     return m ? parseInt(m[1], 10) : 0;
@@ -67,6 +68,7 @@ EM_JS(void, frogInstallStateHook, (), {
         return JSON.parse(UTF8ToString(out));
     };
 });
+// clang-format on
 
 struct App {
     engine::WebPage* page = nullptr;
@@ -94,7 +96,8 @@ bool screenPointOf(const engine::Engine& e, const engine::SceneObject& target, e
     std::vector<const engine::SceneObject*> cams;
     for (const auto& o : w.objects())
         if (o->camera() && o->camera()->enabled && o->activeInHierarchy()) cams.push_back(o.get());
-    std::stable_sort(cams.begin(), cams.end(), [](auto* a, auto* b) { return a->camera()->depth > b->camera()->depth; });
+    std::stable_sort(cams.begin(), cams.end(),
+                     [](auto* a, auto* b) { return a->camera()->depth > b->camera()->depth; });
     bool any = false;
     for (const auto* cam : cams) {
         if (!((cam->camera()->cullingMask >> (target.layer & 31)) & 1u)) continue;
@@ -203,7 +206,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* frog_state(const char* names) {
         if (o->isTemplate() || !o->activeInHierarchy() || objects.contains(o->name())) continue;
         bool all = wanted.size() == 1 && wanted[0] == "*";
         bool asked = all || wanted.empty() ? (all || o->collider() || o->label())
-                                    : std::find(wanted.begin(), wanted.end(), o->name()) != wanted.end();
+                                           : std::find(wanted.begin(), wanted.end(), o->name()) != wanted.end();
         if (asked) describe(*o);
     }
     out["objects"] = std::move(objects);
@@ -238,7 +241,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* frog_replay(const char* rawBase64url
         replay::Outcome o = replayer.playRaw(*raw);
         char hex[24];
         std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(o.stateHash));
-        out = {{"error", o.error}, {"score", o.score}, {"landings", o.landings}, {"frames", o.frames}, {"stateHash", hex}};
+        out = {
+            {"error", o.error}, {"score", o.score}, {"landings", o.landings}, {"frames", o.frames}, {"stateHash", hex}};
     }
     app->state = out.dump();
     return app->state.c_str();
@@ -275,9 +279,8 @@ int main() {
     app->engine = new engine::Engine(
         *registry, [loader](engine::World& w, int index) { return loader->build(w, index); }, services, seed);
     app->engine->recorder().setTicksPerSecond(frameloop::kTicksPerSecond);
-    app->engine->log().setSink([](const std::string& line) {
-        std::fprintf(stderr, "[%lld] %s\n", app->engine->frame(), line.c_str());
-    });
+    app->engine->log().setSink(
+        [](const std::string& line) { std::fprintf(stderr, "[%lld] %s\n", app->engine->frame(), line.c_str()); });
     app->frame = new frameloop::FrameParts{*app->engine, *app->renderer, *app->ads, {}, {}};
     app->page = new engine::WebPage(app->engine->input());
     int w = 1, h = 1;

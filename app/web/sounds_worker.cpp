@@ -9,10 +9,12 @@
 
 namespace {
 
+// clang-format off
 EM_JS(void, frogPostClip, (const char* name, int rate, const float* samples, int count, int last), {
     var copy = HEAPF32.slice(samples >> 2, (samples >> 2) + count);
     postMessage({ name: UTF8ToString(name), rate: rate, samples: copy, last: !!last }, [copy.buffer]);
 });
+// clang-format on
 
 }  // namespace
 

@@ -5,12 +5,11 @@
 #include <new>
 
 #include "engine/core/engine.h"
+#include "engine/core/fakes/counting_new.h"
 #include "engine/core/fakes/fake_keyboard.h"
 #include "engine/core/fakes/memory_settings.h"
 #include "engine/core/fakes/recording_ads.h"
 #include "engine/core/fakes/scripted_http.h"
-#include "engine/core/fakes/counting_new.h"
-
 
 namespace {
 
@@ -63,8 +62,9 @@ int main(int argc, char** argv) {
     double seconds = std::chrono::duration<double>(t1 - t0).count();
     double fps = frames / seconds;
     double allocPerFrame = static_cast<double>(counting::allocations - before) / frames;
-    std::printf("{\"benchmark\":\"engine_1000_objects\",\"frames\":%d,\"seconds\":%.4f,\"framesPerSecond\":%.0f,"
-                "\"goalFramesPerSecond\":20000,\"allocationsPerFrame\":%.3f}\n",
-                frames, seconds, fps, allocPerFrame);
+    std::printf(
+        "{\"benchmark\":\"engine_1000_objects\",\"frames\":%d,\"seconds\":%.4f,\"framesPerSecond\":%.0f,"
+        "\"goalFramesPerSecond\":20000,\"allocationsPerFrame\":%.3f}\n",
+        frames, seconds, fps, allocPerFrame);
     return 0;
 }

@@ -6,12 +6,11 @@
 #include <new>
 #include <string>
 
+#include "engine/core/fakes/counting_new.h"
 #include "game/round/frog.h"
 #include "game/round/lotusLeafCreat.h"
 #include "game/round/moveBase.h"
 #include "tools/headless_runner/runner.h"
-#include "engine/core/fakes/counting_new.h"
-
 
 namespace {
 
@@ -22,9 +21,10 @@ headless::Options sceneOptions(int scene) {
 }
 
 void report(const char* scene, long long frames, long long counted) {
-    std::printf("{\"benchmark\":\"scene_allocations\",\"scene\":\"%s\",\"frames\":%lld,\"allocationsPerFrame\":%.3f,"
-                "\"goalAllocationsPerFrame\":0}\n",
-                scene, frames, frames > 0 ? static_cast<double>(counted) / frames : 0.0);
+    std::printf(
+        "{\"benchmark\":\"scene_allocations\",\"scene\":\"%s\",\"frames\":%lld,\"allocationsPerFrame\":%.3f,"
+        "\"goalAllocationsPerFrame\":0}\n",
+        scene, frames, frames > 0 ? static_cast<double>(counted) / frames : 0.0);
 }
 
 // Steps from frame `from` to frame `to` and reports the allocations of those frames.

@@ -54,9 +54,11 @@ int main(int argc, char** argv) {
         });
     for (auto& t : senders) t.join();
     std::sort(millis.begin(), millis.end());
-    auto at = [&](double q) { return millis.empty() ? 0.0 : millis[std::min(millis.size() - 1, static_cast<size_t>(q * millis.size()))]; };
-    std::printf("{\"uploads\":%zu,\"per_second\":%.0f,\"p50_ms\":%.1f,\"p99_ms\":%.1f,\"max_ms\":%.1f,\"statuses\":{", millis.size(),
-                rate, at(0.5), at(0.99), millis.empty() ? 0.0 : millis.back());
+    auto at = [&](double q) {
+        return millis.empty() ? 0.0 : millis[std::min(millis.size() - 1, static_cast<size_t>(q * millis.size()))];
+    };
+    std::printf("{\"uploads\":%zu,\"per_second\":%.0f,\"p50_ms\":%.1f,\"p99_ms\":%.1f,\"max_ms\":%.1f,\"statuses\":{",
+                millis.size(), rate, at(0.5), at(0.99), millis.empty() ? 0.0 : millis.back());
     bool first = true;
     for (auto [s, n] : statuses) std::printf("%s\"%d\":%d", first ? "" : ",", s, n), first = false;
     std::printf("}}\n");

@@ -100,7 +100,8 @@ Session playSession(uint64_t seed, double roundSeconds) {
         if (k % 8 == 0) tap("bonusFrog");
         step();
         for (const auto& obj : w.objects())
-            if (!obj->isTemplate() && obj->activeInHierarchy() && obj->behaviour<game::scoreUpload>()) control = obj.get();
+            if (!obj->isTemplate() && obj->activeInHierarchy() && obj->behaviour<game::scoreUpload>())
+                control = obj.get();
     }
     if (!control) return s;
     for (int k = 0; k < 10; ++k) step();

@@ -86,14 +86,16 @@ int main(int argc, char** argv) {
                         fig.landings, fig.frames, fig.frames / 60.0, fig.seconds,
                         fig.seconds > 0 ? fig.frames / fig.seconds : 0.0);
         else
-            std::printf("{\"benchmark\":\"round\",\"round\":%d,\"seed\":%d,\"wantedLandings\":%d,\"landings\":%d,"
-                        "\"frames\":%lld,\"seconds\":%.4f,\"framesPerSecond\":%.0f}\n",
-                        k + 1, k + 1, landings, fig.landings, fig.frames, fig.seconds,
-                        fig.seconds > 0 ? fig.frames / fig.seconds : 0.0);
+            std::printf(
+                "{\"benchmark\":\"round\",\"round\":%d,\"seed\":%d,\"wantedLandings\":%d,\"landings\":%d,"
+                "\"frames\":%lld,\"seconds\":%.4f,\"framesPerSecond\":%.0f}\n",
+                k + 1, k + 1, landings, fig.landings, fig.frames, fig.seconds,
+                fig.seconds > 0 ? fig.frames / fig.seconds : 0.0);
     }
     if (json)
-        std::printf("{\"benchmark\":\"round_total\",\"rounds\":%d,\"wantedLandings\":%d,\"frames\":%lld,"
-                    "\"seconds\":%.4f,\"framesPerSecond\":%.0f,\"goalFramesPerSecond\":150000}\n",
-                    rounds, landings, allFrames, allSeconds, allSeconds > 0 ? allFrames / allSeconds : 0.0);
+        std::printf(
+            "{\"benchmark\":\"round_total\",\"rounds\":%d,\"wantedLandings\":%d,\"frames\":%lld,"
+            "\"seconds\":%.4f,\"framesPerSecond\":%.0f,\"goalFramesPerSecond\":150000}\n",
+            rounds, landings, allFrames, allSeconds, allSeconds > 0 ? allFrames / allSeconds : 0.0);
     return 0;
 }

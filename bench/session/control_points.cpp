@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
     headless::Run title(o);
     title.boot();
     title.stepFrames(30);
-    for (const Control& c : {Control{"btn_Start", 0.25}, Control{"btn_ScoreRank", 0.03}, Control{"btn_BestScoreRank", 0.01}})
+    for (const Control& c :
+         {Control{"btn_Start", 0.25}, Control{"btn_ScoreRank", 0.03}, Control{"btn_BestScoreRank", 0.01}})
         print(title, c, height);
 
     // The round runs to its end by itself; the end panel's restart button shows then.

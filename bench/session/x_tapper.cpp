@@ -35,12 +35,14 @@ int main(int argc, char** argv) {
     long taps = 0;
     // Where the controls sit on a portrait screen, as fractions of its size from the top left, and how often
     // each is tapped; what is left over goes anywhere.
-    struct Target { double x, y, weight; };
+    struct Target {
+        double x, y, weight;
+    };
     std::vector<Target> targets = {
-        {0.234, 0.913, 0.2}, {0.5, 0.913, 0.2}, {0.766, 0.913, 0.2},  // jump pads
-        {0.5, 0.42, 0.12},                                            // start
-        {0.25, 0.805, 0.1},                                           // retry on the round's end panel
-        {0.41, 0.84, 0.04}, {0.81, 0.84, 0.02},                       // weekly board (and its close), best board
+        {0.234, 0.913, 0.2}, {0.5, 0.913, 0.2},  {0.766, 0.913, 0.2},  // jump pads
+        {0.5, 0.42, 0.12},                                             // start
+        {0.25, 0.805, 0.1},                                            // retry on the round's end panel
+        {0.41, 0.84, 0.04},  {0.81, 0.84, 0.02},                       // weekly board (and its close), best board
     };
     if (argc > 4) targets.clear();
     for (int k = 4; k < argc; ++k) {
@@ -58,7 +60,8 @@ int main(int argc, char** argv) {
         for (const Target& t : targets) {
             if (pick < t.weight) {
                 x01 = t.x + (unit(random) - 0.5) * 0.012;
-                y01 = t.y + (unit(random) - 0.5) * 0.006;  // tight: on the title the pad row sits just above the board buttons
+                y01 = t.y + (unit(random) - 0.5) *
+                                0.006;  // tight: on the title the pad row sits just above the board buttons
                 break;
             }
             pick -= t.weight;

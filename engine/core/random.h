@@ -14,8 +14,14 @@ public:
     float range(float a, float b);
     uint64_t next();
     // The whole generator state, for recording and replaying a round.
-    void state(uint64_t out[2]) const { out[0] = state_[0]; out[1] = state_[1]; }
-    void setState(const uint64_t in[2]) { state_[0] = in[0]; state_[1] = in[1]; }
+    void state(uint64_t out[2]) const {
+        out[0] = state_[0];
+        out[1] = state_[1];
+    }
+    void setState(const uint64_t in[2]) {
+        state_[0] = in[0];
+        state_[1] = in[1];
+    }
 
 private:
     uint64_t state_[2]{};

@@ -36,16 +36,12 @@ bool catchFly::invoke(const std::string& operation, const std::vector<std::strin
 }
 
 void catchFly::onStart() {
-    if (tongueObj && tongueObj->animation())
-        tongueObj->animation()->setSpeed("tong", 1.5f);
-    else
-        missing("tongueObj has no animation");
+    if (tongueObj && tongueObj->animation()) tongueObj->animation()->setSpeed("tong", 1.5f);
+    else missing("tongueObj has no animation");
     gameOverTitle = tryFind("gameOver");
     if (engine::SceneObject* frog = find("frog")) {
-        if (frog->renderer())
-            frog->renderer()->material().color = engine::Color{0.42f, 0.66f, 0.3f, 1};
-        else
-            missing("\"frog\" has no renderer");
+        if (frog->renderer()) frog->renderer()->material().color = engine::Color{0.42f, 0.66f, 0.3f, 1};
+        else missing("\"frog\" has no renderer");
     }
     if (gameOverTitle) gameOverTitle->setActive(false);
 }
@@ -69,10 +65,8 @@ engine::Sequence catchFly::scaleSet() {
     object().lookAt(fly->position(), engine::Vec3{0, 1, 0});
     if (tongueObj && tongueObj->animation()) tongueObj->animation()->play("tong");
     co_await seconds(0.1);
-    if (fly && pointObj)
-        world().clone(*pointObj, fly->position(), object().rotation());
-    else if (!pointObj)
-        missing("no pointObj template");
+    if (fly && pointObj) world().clone(*pointObj, fly->position(), object().rotation());
+    else if (!pointObj) missing("no pointObj template");
     scaleBool = false;
     ++e;
     if (fly) world().destroy(*fly);
@@ -101,39 +95,27 @@ engine::Sequence catchFly::scoreCal() {
     if (total > readStoredScore(settings(), log(), "myscore"))
         settings().setString("myscore", engine::toDecimal(total));
     settings().setString("nowScore", engine::toDecimal(total));
-    if (myScoreObj)
-        myScoreObj->setActive(true);
-    else
-        missing("no myScoreObj");
+    if (myScoreObj) myScoreObj->setActive(true);
+    else missing("no myScoreObj");
     setText(myScore, "Total score : " + engine::formatScore(total));
-    if (scoreInput)
-        scoreInput->setActive(true);
-    else
-        missing("no scoreInput");
+    if (scoreInput) scoreInput->setActive(true);
+    else missing("no scoreInput");
     settings().setString("bonusGame", "false");
     co_await seconds(1);
 
-    if (medalRankObj)
-        world().clone(*medalRankObj, engine::Vec3{0, 0.35f, 6.5f}, engine::Quat{});
-    else
-        missing("no medalRankObj template");
-    if (starObj)
-        world().clone(*starObj, engine::Vec3{-50, 0.8f, 0.8f}, object().rotation());
-    else
-        missing("no starObj template");
+    if (medalRankObj) world().clone(*medalRankObj, engine::Vec3{0, 0.35f, 6.5f}, engine::Quat{});
+    else missing("no medalRankObj template");
+    if (starObj) world().clone(*starObj, engine::Vec3{-50, 0.8f, 0.8f}, object().rotation());
+    else missing("no starObj template");
     co_await seconds(1.5);
 
-    if (closeButton)
-        closeButton->setActive(true);
-    else
-        missing("no closeButton");
+    if (closeButton) closeButton->setActive(true);
+    else missing("no closeButton");
 }
 
 void catchFly::setText(const engine::ObjRef& label, const std::string& text) {
-    if (label && label->label())
-        label->label()->text = text;
-    else
-        missing("a text label is missing for \"" + text + "\"");
+    if (label && label->label()) label->label()->text = text;
+    else missing("a text label is missing for \"" + text + "\"");
 }
 
 }  // namespace game

@@ -18,10 +18,8 @@ void eatNum::onStart() { number = 0; }
 
 void eatNum::eatAdd(int num) {
     number += num;
-    if (object().label())
-        object().label()->text = "Eat : " + std::to_string(number);
-    else
-        missing("no text label");
+    if (object().label()) object().label()->text = "Eat : " + std::to_string(number);
+    else missing("no text label");
 }
 
 }  // namespace game

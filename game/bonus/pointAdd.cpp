@@ -16,10 +16,8 @@ void pointAdd::onUpdate() { object().translateSelf(engine::Vec3{0, deltaTime() /
 
 engine::Sequence pointAdd::del() {
     eatNum* counter = eatNumObj ? eatNumObj->behaviour<eatNum>() : nullptr;
-    if (counter)
-        counter->eatAdd(1);
-    else if (eatNumObj)
-        missing("\"text_eaterNum\" has no eatNum");
+    if (counter) counter->eatAdd(1);
+    else if (eatNumObj) missing("\"text_eaterNum\" has no eatNum");
     co_await seconds(1.2);
     world().destroy(object());
 }

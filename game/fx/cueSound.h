@@ -12,9 +12,9 @@ class cueSound : public engine::BehaviourOf<cueSound> {
 public:
     static constexpr const char* kClassName = "cueSound";
 
-    bool watchPicture = false;         // false: the text label
-    std::vector<std::string> values;   // empty: any change to a non-empty value
-    std::vector<std::string> clips;    // the clip for each value; empty: the object's own
+    bool watchPicture = false;        // false: the text label
+    std::vector<std::string> values;  // empty: any change to a non-empty value
+    std::vector<std::string> clips;   // the clip for each value; empty: the object's own
 
     void describe(engine::Fields& f) override;
     // What the scene shows before any behaviour starts is the baseline, so a value set at start counts.

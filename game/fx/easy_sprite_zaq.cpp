@@ -53,8 +53,14 @@ void easy_sprite_zaq::onStart() {
 void easy_sprite_zaq::_setup() {
     show(0, 1.0f - 1.0f / ver_col);
     switch (_loop) {
-        case 1: _state = "LoopMode"; run(updateTiling()); break;
-        case 2: _state = "OnceMode"; run(onceTiling()); break;
+        case 1:
+            _state = "LoopMode";
+            run(updateTiling());
+            break;
+        case 2:
+            _state = "OnceMode";
+            run(onceTiling());
+            break;
         case 3: _state = "NextMode"; break;
         default: break;
     }

@@ -72,7 +72,7 @@ void frog::frogJump(int id) {
         if (auto* g = field()) g->gameState(1);
         return;
     }
-    tarPos = id == 1 ? engine::Vec3{p.x + 2, p.y + 2, p.z}
+    tarPos = id == 1   ? engine::Vec3{p.x + 2, p.y + 2, p.z}
              : id == 3 ? engine::Vec3{p.x - 2, p.y + 2, p.z}
                        : engine::Vec3{p.x, p.y + 2.5f, p.z};
     stateFail = true;
@@ -124,7 +124,8 @@ void frog::onUpdate() {
 }
 
 void frog::setPos() {
-    if (engine::SceneObject* leaf = find("lotusLeaf0")) object().setPosition(leaf->position() + engine::Vec3{0, 0, 0.54f});
+    if (engine::SceneObject* leaf = find("lotusLeaf0"))
+        object().setPosition(leaf->position() + engine::Vec3{0, 0, 0.54f});
 }
 
 void frog::colorSet() {

@@ -45,7 +45,8 @@ void insect::startFlight() {
     const auto& children = object().children();
     engine::MeshRenderer* look = children.empty() ? nullptr : children.front()->renderer();
     if (!look) missing("first child has no renderer");
-    else if (size < static_cast<int>(insectTexture.size())) look->material().texture = insectTexture[static_cast<size_t>(size)];
+    else if (size < static_cast<int>(insectTexture.size()))
+        look->material().texture = insectTexture[static_cast<size_t>(size)];
     else missing("insectTexture has no entry " + std::to_string(size));
     float startY = static_cast<float>(random().range(-1, 8));
     object().setPosition({static_cast<float>(x1), startY, 0});

@@ -10,8 +10,8 @@
 namespace game {
 
 namespace {
-constexpr double kPoll = 0.2;       // seconds between checks
-constexpr float kReach = 0.5f;      // the frog collects from nearer than this
+constexpr double kPoll = 0.2;   // seconds between checks
+constexpr float kReach = 0.5f;  // the frog collects from nearer than this
 constexpr int kBonusPoints = 100000;
 }  // namespace
 
@@ -67,7 +67,8 @@ void item::collect() {
     else missing("itemEffect is missing");
     reward();
     if (itemPanel) {
-        if (engine::MeshRenderer* r = itemPanel->renderer()) r->material().texture = picture(panelTexture, "panelTexture");
+        if (engine::MeshRenderer* r = itemPanel->renderer())
+            r->material().texture = picture(panelTexture, "panelTexture");
         itemPanel->setPosition({at.x, at.y - 1.4f, at.z});
     } else {
         missing("itemPanel is missing");

@@ -23,9 +23,9 @@ struct ScheduleRow {
 };
 
 constexpr ScheduleRow kSchedule[] = {
-    {10, 0.4f, 1.0f, 2.4f, false, -1},  {20, 0.8f, 1.2f, 2.0f, true, -1}, {30, 1.2f, 1.4f, 1.6f, true, 20},
-    {40, 1.6f, 1.6f, 1.2f, true, -1},   {50, 2.0f, 1.8f, 1.0f, true, -1}, {60, 2.4f, 2.0f, 0.8f, true, 30},
-    {80, 3.0f, 2.0f, 0.7f, true, -1},   {100, 3.6f, 2.2f, 0.5f, true, 50},
+    {10, 0.4f, 1.0f, 2.4f, false, -1}, {20, 0.8f, 1.2f, 2.0f, true, -1},  {30, 1.2f, 1.4f, 1.6f, true, 20},
+    {40, 1.6f, 1.6f, 1.2f, true, -1},  {50, 2.0f, 1.8f, 1.0f, true, -1},  {60, 2.4f, 2.0f, 0.8f, true, 30},
+    {80, 3.0f, 2.0f, 0.7f, true, -1},  {100, 3.6f, 2.2f, 0.5f, true, 50},
 };
 
 bool fixedItemLeaf(int counter) {
@@ -126,8 +126,8 @@ void lotusLeafCreat::delay() {
     const int b = random().range(0, 361);
     const float r = random().range(0.0f, 0.6f);
     const float y = frogY + set_y + 6;
-    engine::SceneObject* leaf =
-        placeLeaf(static_cast<float>(a), y, engine::Quat::fromEuler({0, 0, static_cast<float>(b)}));
+    engine::SceneObject* leaf = placeLeaf(static_cast<float>(a), y,
+                                          engine::Quat::fromEuler({0, 0, static_cast<float>(b)}));
     if (leaf) {
         engine::Vec3 base = lotusLeafObj->localScale();
         leaf->setLocalScale({base.x + r, base.y + r, base.z});
@@ -138,8 +138,8 @@ void lotusLeafCreat::delay() {
         if (vineValue > static_cast<float>(v) && vineState) {
             int s = random().range(0, 2);
             if (vineObj) {
-                engine::SceneObject& vine =
-                    world().clone(*vineObj, {s > 0 ? 11.0f : 8.0f, frogY + set_y + 8, -1.0f}, object().rotation());
+                engine::SceneObject& vine = world().clone(*vineObj, {s > 0 ? 11.0f : 8.0f, frogY + set_y + 8, -1.0f},
+                                                          object().rotation());
                 vine.setParent(leaf);
             } else {
                 missing("vine template not set");

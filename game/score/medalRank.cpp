@@ -10,7 +10,7 @@ namespace game {
 
 namespace {
 // Lowest score of each medal, from medal 0 up to medal 12.
-constexpr std::array<long long, 13> kBandFloors{200000,  300000,  400000,   500000,   700000,   900000,  1200000,
+constexpr std::array<long long, 13> kBandFloors{200000,  300000,  400000,  500000,  700000,   900000,  1200000,
                                                 1600000, 2000000, 3000000, 5000000, 10000000, 20000000};
 }  // namespace
 

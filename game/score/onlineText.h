@@ -39,8 +39,8 @@ std::string jumpField(long long landings);
 // One readable line of the ranking list.
 struct RankEntry {
     long long score = 0;
-    std::string namePart;  // everything after the first "=", unescaped
-    std::string name;      // the name shown, unescaped
+    std::string namePart;     // everything after the first "=", unescaped
+    std::string name;         // the name shown, unescaped
     std::optional<int> jump;  // none: shown as "?"
 };
 

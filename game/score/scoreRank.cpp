@@ -6,10 +6,10 @@
 #include "engine/core/log.h"
 #include "engine/core/scene/world.h"
 #include "engine/core/services/http_client.h"
+#include "game/common/press_feedback.h"
 #include "game/score/onlineText.h"
 #include "game/score/touchScroll.h"
 #include "game/title/startSet.h"
-#include "game/common/press_feedback.h"
 
 namespace game {
 
@@ -138,8 +138,7 @@ engine::Sequence scoreRank::scoreRead() {
     size_t texIndex = btnID == 1 ? 0 : 1;
     if (rankTitleObj && rankTitleObj->renderer() && texIndex < rankTitleTex.size())
         rankTitleObj->renderer()->material().texture = rankTitleTex[texIndex];
-    else
-        missing("rankTitleObj renderer or rankTitleTex entry");
+    else missing("rankTitleObj renderer or rankTitleTex entry");
     show(loadingBar, true, "loadingBar");
     setText(statusObj, "", "statusObj");
 
@@ -167,14 +166,12 @@ engine::Sequence scoreRank::scoreRead() {
 
             engine::SceneObject* parent = rankViewObject.get();
             if (!parent) missing("rankViewObject");
-            if (scoreBGbar)
-                world().clone(*scoreBGbar, {-60, scoreBGbarSetY, 0.5f}, object().rotation(), parent);
-            else
-                missing("scoreBGbar");
+            if (scoreBGbar) world().clone(*scoreBGbar, {-60, scoreBGbarSetY, 0.5f}, object().rotation(), parent);
+            else missing("scoreBGbar");
             nowScore = score;
             if (medalObj) {
-                engine::SceneObject& medal =
-                    world().clone(*medalObj, {-57.96f, scoreBGbarSetY, 0.7f}, object().rotation(), parent);
+                engine::SceneObject& medal = world().clone(*medalObj, {-57.96f, scoreBGbarSetY, 0.7f},
+                                                           object().rotation(), parent);
                 if (medal.renderer()) medal.renderer()->material().name = "medalLevel_pre" + std::to_string(r);
                 medal.setName("mdObj" + std::to_string(r));
             } else {

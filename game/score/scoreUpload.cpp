@@ -6,10 +6,10 @@
 #include "engine/core/log.h"
 #include "engine/core/services/http_client.h"
 #include "engine/core/services/settings_store.h"
+#include "game/common/press_feedback.h"
 #include "game/common/round_recording.h"
 #include "game/common/stored_score.h"
 #include "game/score/onlineText.h"
-#include "game/common/press_feedback.h"
 
 namespace game {
 
@@ -90,7 +90,8 @@ engine::Sequence scoreUpload::scoreUp() {
     bool stored = reply.ok && reply.text == "good";
     status(stored ? "write completed.." : "write fail..");
     if (!stored)
-        log().info("write fail.. " + (reply.ok ? "reply \"" + reply.text.substr(0, 40) + "\"" : engine::describeFailure(reply)));
+        log().info("write fail.. " +
+                   (reply.ok ? "reply \"" + reply.text.substr(0, 40) + "\"" : engine::describeFailure(reply)));
 
     co_await seconds(1);
     settings().setString("bonusGame", "false");

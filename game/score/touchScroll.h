@@ -14,7 +14,6 @@ public:
     bool rankLoad = false;
     int rows = 300;  // rows of the loaded board; a short list cannot be pushed out of view
 
-
     void describe(engine::Fields& f) override;
 
     void onStart() override;

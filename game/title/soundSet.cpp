@@ -38,7 +38,8 @@ void soundSet::SoundState(int getState) {
     const std::vector<std::string>& pictures = textureUse ? setTexture : setSprite;
     engine::MeshRenderer* r = object().renderer();
     if (!r) missing("a renderer for the sound pictures");
-    else if (picture >= pictures.size()) missing(textureUse ? "setTexture entries 0 and 1" : "setSprite entries 0 and 1");
+    else if (picture >= pictures.size())
+        missing(textureUse ? "setTexture entries 0 and 1" : "setSprite entries 0 and 1");
     else if (textureUse) r->material().texture = pictures[picture];
     else r->spriteName = pictures[picture];
     engine().setMasterVolume(on ? 1.0f : 0.0f);

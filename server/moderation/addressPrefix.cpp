@@ -33,8 +33,7 @@ std::optional<AddressPrefix> AddressPrefix::parse(std::string_view text) {
     if (slash != std::string_view::npos) {
         auto digits = text.substr(slash + 1);
         auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), length);
-        if (digits.empty() || ec != std::errc{} || end != digits.data() + digits.size() || length < 0 ||
-            length > bits)
+        if (digits.empty() || ec != std::errc{} || end != digits.data() + digits.size() || length < 0 || length > bits)
             return std::nullopt;
     }
     AddressPrefix p;

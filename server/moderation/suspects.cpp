@@ -33,8 +33,9 @@ void SuspectFinder::add(const StoredRow& row) {
 Suspects SuspectFinder::report(size_t limit) const {
     Suspects out;
     out.nearCeiling = near_;
-    std::sort(out.nearCeiling.begin(), out.nearCeiling.end(),
-              [](const auto& a, const auto& b) { return a.row.score != b.row.score ? a.row.score > b.row.score : a.row.id < b.row.id; });
+    std::sort(out.nearCeiling.begin(), out.nearCeiling.end(), [](const auto& a, const auto& b) {
+        return a.row.score != b.row.score ? a.row.score > b.row.score : a.row.id < b.row.id;
+    });
     if (out.nearCeiling.size() > limit) out.nearCeiling.resize(limit);
     for (bool byAddr : {false, true}) {
         for (const auto& [who, times] : byAddr ? byAddr_ : byName_) {
@@ -48,9 +49,12 @@ Suspects SuspectFinder::report(size_t limit) const {
     });
     if (out.bursts.size() > limit) out.bursts.resize(limit);
     out.unverified = unverified_;
-    auto higher = [](const StoredRow& a, const StoredRow& b) { return a.score != b.score ? a.score > b.score : a.id < b.id; };
+    auto higher = [](const StoredRow& a, const StoredRow& b) {
+        return a.score != b.score ? a.score > b.score : a.id < b.id;
+    };
     size_t keep = std::min(limit, out.unverified.size());
-    std::partial_sort(out.unverified.begin(), out.unverified.begin() + static_cast<long>(keep), out.unverified.end(), higher);
+    std::partial_sort(out.unverified.begin(), out.unverified.begin() + static_cast<long>(keep), out.unverified.end(),
+                      higher);
     out.unverified.resize(keep);
     return out;
 }

@@ -14,9 +14,9 @@
 namespace frogrank {
 
 struct SuspectRules {
-    double nearCeiling = 0.9;   // share of the score ceiling
-    size_t burstUploads = 10;   // this many uploads ...
-    int64_t burstWindow = 10 * 60 * microsPerSecond;   // ... within this long
+    double nearCeiling = 0.9;                         // share of the score ceiling
+    size_t burstUploads = 10;                         // this many uploads ...
+    int64_t burstWindow = 10 * 60 * microsPerSecond;  // ... within this long
 };
 
 struct Suspects {
@@ -26,13 +26,13 @@ struct Suspects {
     };
     struct Burst {
         bool byAddr = false;
-        std::string who;   // the name or the address
+        std::string who;  // the name or the address
         size_t uploads = 0;
         int64_t from = 0;  // when the busiest window starts
     };
-    std::vector<NearCeiling> nearCeiling;   // highest score first
-    std::vector<Burst> bursts;              // most uploads first
-    std::vector<StoredRow> unverified;      // highest score first: entries no replay vouches for
+    std::vector<NearCeiling> nearCeiling;  // highest score first
+    std::vector<Burst> bursts;             // most uploads first
+    std::vector<StoredRow> unverified;     // highest score first: entries no replay vouches for
 };
 
 class SuspectFinder {

@@ -25,7 +25,8 @@ ReplayVerdict judgeReplay(const replay::Outcome& o, int32_t score, int32_t jumps
     else if (o.landings != jumps) v.reason = "recording lands another number of times";
     else v.kind = ReplayVerdict::Kind::verified;
     v.detail = "played " + std::to_string(o.score) + " with " + std::to_string(o.landings) + " landings in " +
-               std::to_string(o.frames) + " frames; claimed " + std::to_string(score) + " with " + std::to_string(jumps);
+               std::to_string(o.frames) + " frames; claimed " + std::to_string(score) + " with " +
+               std::to_string(jumps);
     return v;
 }
 
@@ -82,7 +83,8 @@ void ReplayPool::work() {
         else if (outcome.error.empty()) ++mismatched_;
         else ++bad_;
         if (v.kind != ReplayVerdict::Kind::verified)
-            logEvent("info", "replay_refused", {{"reason", v.reason}, {"detail", v.detail}, {"frames", outcome.frames}});
+            logEvent("info", "replay_refused",
+                     {{"reason", v.reason}, {"detail", v.detail}, {"frames", outcome.frames}});
         job->done.set_value(std::move(v));
     }
 }

@@ -32,8 +32,8 @@ class ReplayPool {
 public:
     struct Options {
         size_t threads = 4;
-        size_t queue = 256;             // waiting recordings beyond this are turned away (busy)
-        int nice = 10;                  // the replay threads' priority, below the network threads
+        size_t queue = 256;  // waiting recordings beyond this are turned away (busy)
+        int nice = 10;       // the replay threads' priority, below the network threads
         replay::Limits limits;
         std::string contentDir = FROG_CONTENT_DIR;
     };

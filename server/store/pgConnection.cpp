@@ -36,10 +36,13 @@ bool waitFor(int socket, bool readable, bool writable, Deadline deadline) {
 
 std::unique_ptr<Connection> Connection::open(const std::string& conninfo, Deadline deadline, std::string& error) {
     // The setting comes last, so whatever it names wins over these.
-    const char* keys[] = {"connect_timeout", "options", "application_name", "keepalives", "keepalives_idle",
-                          "keepalives_interval", "keepalives_count", "tcp_user_timeout", "dbname", nullptr};
-    const char* values[] = {"5", "-c statement_timeout=10000", "frog-rank", "1", "30", "10", "3", "10000",
-                            conninfo.c_str(), nullptr};
+    const char* keys[] = {"connect_timeout",  "options",
+                          "application_name", "keepalives",
+                          "keepalives_idle",  "keepalives_interval",
+                          "keepalives_count", "tcp_user_timeout",
+                          "dbname",           nullptr};
+    const char* values[] = {
+        "5", "-c statement_timeout=10000", "frog-rank", "1", "30", "10", "3", "10000", conninfo.c_str(), nullptr};
     pg_conn* conn = PQconnectStartParams(keys, values, 1);
     if (!conn) {
         error = "out of memory";
@@ -122,7 +125,7 @@ Result Connection::run(const std::string& sql, const std::vector<std::string>& p
         }
         if (!PQconsumeInput(conn_)) return fail(PQerrorMessage(conn_));
     }
-    if (!kept) return fail(PQerrorMessage(conn_));   // not a single result: the connection went
+    if (!kept) return fail(PQerrorMessage(conn_));  // not a single result: the connection went
     if (failed) {
         logEvent("error", "postgres_query", {{"query", what}, {"message", PQresultErrorMessage(kept.get())}});
         return Result();

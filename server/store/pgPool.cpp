@@ -61,7 +61,7 @@ std::unique_ptr<Connection> Pool::acquire(Deadline deadline) {
                 conn = std::move(idle_.back());
                 idle_.pop_back();
             } else {
-                ++open_;   // a slot left by a dropped connection: reconnect below
+                ++open_;  // a slot left by a dropped connection: reconnect below
                 connecting_ = true;
             }
         }
@@ -75,7 +75,7 @@ std::unique_ptr<Connection> Pool::acquire(Deadline deadline) {
             std::lock_guard lock(mutex_);
             --open_;
             free_.notify_all();
-            continue;   // the next idle one, or a new connection
+            continue;  // the next idle one, or a new connection
         }
         std::string error;
         conn = Connection::open(conninfo_, deadline, error);
@@ -98,7 +98,7 @@ void Pool::release(std::unique_ptr<Connection> conn) {
     if (!conn) return;
     if (!conn->usable()) {
         if (conn->timedOut()) cancelLater(*conn);
-        else suspectIdle();   // the connection broke: its server may have restarted
+        else suspectIdle();  // the connection broke: its server may have restarted
         conn.reset();
         std::lock_guard lock(mutex_);
         --open_;

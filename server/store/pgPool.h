@@ -51,8 +51,8 @@ private:
     const size_t size_;
     std::mutex mutex_;
     std::condition_variable free_;
-    std::vector<std::unique_ptr<Connection>> idle_;   // the most recently used last
-    size_t open_ = 0;                                 // idle, leased or connecting
+    std::vector<std::unique_ptr<Connection>> idle_;  // the most recently used last
+    size_t open_ = 0;                                // idle, leased or connecting
     bool connecting_ = false;
     int waiting_ = 0;
     std::atomic<uint64_t> generation_{0};

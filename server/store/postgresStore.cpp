@@ -33,8 +33,8 @@ std::vector<Entry> entries(const Result& r) {
     std::vector<Entry> rows;
     rows.reserve(PQntuples(r.get()));
     for (int i = 0; i < PQntuples(r.get()); ++i)
-        rows.push_back(Entry{integer(r, i, 0), integer(r, i, 1), static_cast<int32_t>(integer(r, i, 2)),
-                             text(r, i, 3), text(r, i, 4), integer(r, i, 5) != 0});
+        rows.push_back(Entry{integer(r, i, 0), integer(r, i, 1), static_cast<int32_t>(integer(r, i, 2)), text(r, i, 3),
+                             text(r, i, 4), integer(r, i, 5) != 0});
     return rows;
 }
 
@@ -43,8 +43,7 @@ std::string placeholder(int n) { return "$" + std::to_string(n); }
 }  // namespace
 
 PostgresStore::PostgresStore(std::string conninfo, const StoreOptions& options)
-    : conninfo_(std::move(conninfo)),
-      callTimeout_(options.callTimeout),
+    : conninfo_(std::move(conninfo)), callTimeout_(options.callTimeout),
       pool_(std::make_unique<pg::Pool>(conninfo_, options.pgPool)) {}
 
 std::unique_ptr<PostgresStore> PostgresStore::open(const std::string& conninfo, const StoreOptions& options,
@@ -103,7 +102,8 @@ bool PostgresStore::migrate() {
 std::optional<Entry> PostgresStore::add(const ScoreWrite& w, int64_t at, std::string_view addr) {
     static const std::string insert =
         "INSERT INTO entries (at, week, score, name, jump_text, jumps, addr, verified, seed) "
-        "VALUES ($1::bigint, $2::bigint, $3::integer, $4, $5, $6::integer, $7, $8::integer, NULLIF($9, '')) RETURNING id";
+        "VALUES ($1::bigint, $2::bigint, $3::integer, $4, $5, $6::integer, $7, $8::integer, NULLIF($9, '')) RETURNING "
+        "id";
     // The insert and its notice share one deadline: the reply comes in time.
     auto until = deadline();
     std::optional<Entry> entry;
@@ -118,8 +118,8 @@ std::optional<Entry> PostgresStore::add(const ScoreWrite& w, int64_t at, std::st
         entry = Entry{integer(r, 0, 0), at, w.score, w.name, w.jumpText, w.verified};
     }
     // "v" marks a replayed entry; instances that only know "a" take it in at their next rebuild.
-    announce(std::string(w.verified ? "v|" : "a|") + std::to_string(entry->id) + "|" + std::to_string(at) + "|" + std::to_string(w.score) + "|" +
-                 w.jumpText + "|" + w.name,
+    announce(std::string(w.verified ? "v|" : "a|") + std::to_string(entry->id) + "|" + std::to_string(at) + "|" +
+                 std::to_string(w.score) + "|" + w.jumpText + "|" + w.name,
              until);
     return entry;
 }
@@ -129,8 +129,8 @@ void PostgresStore::announce(std::string notice, pg::Deadline until) {
     // its notify lock through the commit's disk sync, so writes would commit
     // one at a time. The entry is stored either way: a notice that misses the
     // deadline goes out later, or the others' next rebuild takes the entry in.
-    notices_.submit(std::move(notice), [&](const std::vector<std::string*>& batch) { sendNotices(batch, until); },
-                    until);
+    notices_.submit(
+        std::move(notice), [&](const std::vector<std::string*>& batch) { sendNotices(batch, until); }, until);
 }
 
 void PostgresStore::sendNotices(const std::vector<std::string*>& batch, pg::Deadline until) {
@@ -231,7 +231,7 @@ std::optional<int64_t> PostgresStore::levelEntryCount() { return countOf("SELECT
 bool PostgresStore::healthy() { return countOf("SELECT 1").has_value(); }
 
 std::optional<std::vector<StoredRow>> PostgresStore::rows(Board board, std::optional<std::string_view> name,
-                                                         int64_t before, size_t limit) {
+                                                          int64_t before, size_t limit) {
     std::vector<std::string> params{std::to_string(before), std::to_string(limit)};
     if (name) params.emplace_back(*name);
     auto r = query(schema::boardRows(board == Board::levels, name.has_value(),
@@ -306,15 +306,17 @@ std::optional<std::vector<AuditNote>> PostgresStore::audit(size_t limit) {
                    "audit");
     if (!r) return std::nullopt;
     std::vector<AuditNote> out;
-    for (int i = 0; i < PQntuples(r.get()); ++i) out.push_back(AuditNote{text(r, i, 1), integer(r, i, 0), text(r, i, 2)});
+    for (int i = 0; i < PQntuples(r.get()); ++i)
+        out.push_back(AuditNote{text(r, i, 1), integer(r, i, 0), text(r, i, 2)});
     return out;
 }
 
 bool PostgresStore::addLevelEntry(const LevelEntry& entry, int64_t at, std::string_view addr) {
-    return query("INSERT INTO level_entries (at, script, name, time_text, seconds, addr) "
-                 "VALUES ($1::bigint, $2, $3, $4, $5::double precision, $6)",
-                 {std::to_string(at), entry.script, entry.name, entry.timeText, entry.timeText, std::string(addr)},
-                 "add level entry") != nullptr;
+    return query(
+               "INSERT INTO level_entries (at, script, name, time_text, seconds, addr) "
+               "VALUES ($1::bigint, $2, $3, $4, $5::double precision, $6)",
+               {std::to_string(at), entry.script, entry.name, entry.timeText, entry.timeText, std::string(addr)},
+               "add level entry") != nullptr;
 }
 
 std::optional<StoreChange> PostgresStore::parseNotice(std::string_view payload) {
@@ -347,8 +349,8 @@ void PostgresStore::listen(std::function<void(const StoreChange&)> onChange) {
     while (!stopping_) {
         std::string error;
         auto conn = pg::Connection::open(conninfo_, pg::Clock::now() + std::chrono::seconds(5), error);
-        bool ok = conn && conn->run(std::string("LISTEN ") + channel, {}, pg::Clock::now() + std::chrono::seconds(5),
-                                    "listen");
+        bool ok = conn &&
+                  conn->run(std::string("LISTEN ") + channel, {}, pg::Clock::now() + std::chrono::seconds(5), "listen");
         if (ok && missedSome) {
             logEvent("info", "postgres_listen_resumed");
             // The database came back: pooled connections from before may be dead.

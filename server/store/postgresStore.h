@@ -22,8 +22,8 @@ public:
     bool migrate() override;
     std::optional<Entry> add(const ScoreWrite& write, int64_t at, std::string_view addr) override;
     bool addMany(const std::vector<ScoreWrite>& writes, int64_t at, const AuditNote* note = nullptr) override;
-    std::optional<std::vector<Entry>> rankedPage(std::optional<int64_t> week, const Entry* after,
-                                                 size_t limit, bool verifiedOnly) override;
+    std::optional<std::vector<Entry>> rankedPage(std::optional<int64_t> week, const Entry* after, size_t limit,
+                                                 bool verifiedOnly) override;
     std::optional<bool> seedUsed(std::string_view seed) override;
     std::optional<std::vector<Entry>> recent(std::optional<std::string_view> name, size_t limit) override;
     std::optional<std::vector<StoredRow>> rows(Board board, std::optional<std::string_view> name, int64_t before,

@@ -16,28 +16,33 @@ inline constexpr const char* entryColumns = "id, at, score, name, jump_text, ver
 inline std::vector<std::string> migrations(const std::string& serial) {
     return {
         "CREATE TABLE entries ("
-        " id " + serial + ","
-        " at BIGINT NOT NULL,"
-        " week BIGINT NOT NULL,"
-        " score INTEGER NOT NULL,"
-        " name TEXT NOT NULL,"
-        " jump_text TEXT NOT NULL,"
-        " jumps INTEGER NOT NULL,"
-        " addr TEXT NOT NULL DEFAULT '');"
-        "CREATE INDEX entries_rank ON entries (score DESC, id);"
-        "CREATE INDEX entries_week_rank ON entries (week, score DESC, id);"
-        "CREATE INDEX entries_name ON entries (name, id);"
-        "CREATE TABLE bans (name TEXT PRIMARY KEY, at BIGINT NOT NULL);"
-        "CREATE TABLE level_entries ("
-        " id " + serial + ","
-        " at BIGINT NOT NULL,"
-        " script TEXT NOT NULL,"
-        " name TEXT NOT NULL,"
-        " time_text TEXT NOT NULL,"
-        " seconds DOUBLE PRECISION NOT NULL,"
-        " addr TEXT NOT NULL DEFAULT '');",
+        " id " +
+            serial +
+            ","
+            " at BIGINT NOT NULL,"
+            " week BIGINT NOT NULL,"
+            " score INTEGER NOT NULL,"
+            " name TEXT NOT NULL,"
+            " jump_text TEXT NOT NULL,"
+            " jumps INTEGER NOT NULL,"
+            " addr TEXT NOT NULL DEFAULT '');"
+            "CREATE INDEX entries_rank ON entries (score DESC, id);"
+            "CREATE INDEX entries_week_rank ON entries (week, score DESC, id);"
+            "CREATE INDEX entries_name ON entries (name, id);"
+            "CREATE TABLE bans (name TEXT PRIMARY KEY, at BIGINT NOT NULL);"
+            "CREATE TABLE level_entries ("
+            " id " +
+            serial +
+            ","
+            " at BIGINT NOT NULL,"
+            " script TEXT NOT NULL,"
+            " name TEXT NOT NULL,"
+            " time_text TEXT NOT NULL,"
+            " seconds DOUBLE PRECISION NOT NULL,"
+            " addr TEXT NOT NULL DEFAULT '');",
         "CREATE TABLE addr_bans (prefix TEXT PRIMARY KEY, at BIGINT NOT NULL);"
-        "CREATE TABLE audit (id " + serial + ", at BIGINT NOT NULL, who TEXT NOT NULL, what TEXT NOT NULL);",
+        "CREATE TABLE audit (id " +
+            serial + ", at BIGINT NOT NULL, who TEXT NOT NULL, what TEXT NOT NULL);",
         // Replayed uploads: the flag, and the round's seed so one recording ranks once.
         "ALTER TABLE entries ADD COLUMN verified INTEGER NOT NULL DEFAULT 0;"
         "ALTER TABLE entries ADD COLUMN seed TEXT;"
@@ -50,7 +55,9 @@ inline std::vector<std::string> migrations(const std::string& serial) {
 // so it stops with a message saying so.
 inline void refuseNewer(const char* backend, int64_t found, size_t known) {
     logEvent("error", "schema_too_new",
-             {{"backend", backend}, {"database_version", found}, {"program_version", known},
+             {{"backend", backend},
+              {"database_version", found},
+              {"program_version", known},
               {"message", "the database schema (version " + std::to_string(found) +
                               ") is newer than this frog-rank knows (version " + std::to_string(known) +
                               "); run the newer frog-rank or restore a backup made for this one"}});

@@ -83,7 +83,8 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, std::str
             return nullptr;
         }
         if (flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
-            error = "another frog-rank server is using " + path + " (one server per SQLite file; use PostgreSQL for several)";
+            error = "another frog-rank server is using " + path +
+                    " (one server per SQLite file; use PostgreSQL for several)";
             ::close(lockFd);
             return nullptr;
         }
@@ -162,7 +163,8 @@ void SqliteStore::commitBatch(const std::vector<PendingWrite*>& batch, const Aud
         insert.bind(8, int64_t{w.verified ? 1 : 0}).bind(9, w.seed);
         ok = insert.step() == SQLITE_DONE;
         if (ok)
-            pending->stored = Entry{sqlite3_last_insert_rowid(db_), pending->at, w.score, w.name, w.jumpText, w.verified};
+            pending->stored =
+                Entry{sqlite3_last_insert_rowid(db_), pending->at, w.score, w.name, w.jumpText, w.verified};
         insert.reset();
     }
     if (ok && (!note || writeNote(*note)) && exec("COMMIT")) return;
@@ -193,8 +195,8 @@ bool SqliteStore::addMany(const std::vector<ScoreWrite>& writes, int64_t at, con
     return rows.back().stored.has_value();
 }
 
-std::optional<std::vector<Entry>> SqliteStore::rankedPage(std::optional<int64_t> week, const Entry* after,
-                                                          size_t limit, bool verifiedOnly) {
+std::optional<std::vector<Entry>> SqliteStore::rankedPage(std::optional<int64_t> week, const Entry* after, size_t limit,
+                                                          bool verifiedOnly) {
     std::lock_guard lock(dbMutex_);
     Statement q(db_, schema::rankedPage(week.has_value(), after != nullptr, placeholder, verifiedOnly));
     int n = 0;
@@ -215,7 +217,7 @@ std::optional<std::vector<Entry>> SqliteStore::recent(std::optional<std::string_
     std::lock_guard lock(dbMutex_);
     const std::string columns = schema::entryColumns;
     Statement q(db_, name ? "SELECT " + columns + " FROM entries WHERE name = ?2 ORDER BY id DESC LIMIT ?1"
-                         : "SELECT " + columns + " FROM entries ORDER BY id DESC LIMIT ?1");
+                          : "SELECT " + columns + " FROM entries ORDER BY id DESC LIMIT ?1");
     q.bind(1, static_cast<int64_t>(limit));
     if (name) q.bind(2, *name);
     std::vector<Entry> rows;
@@ -245,7 +247,7 @@ std::optional<int64_t> SqliteStore::levelEntryCount() { return countOf("SELECT c
 bool SqliteStore::healthy() { return countOf("SELECT 1").has_value(); }
 
 std::optional<std::vector<StoredRow>> SqliteStore::rows(Board board, std::optional<std::string_view> name,
-                                                       int64_t before, size_t limit) {
+                                                        int64_t before, size_t limit) {
     std::lock_guard lock(dbMutex_);
     Statement q(db_, schema::boardRows(board == Board::levels, name.has_value(), placeholder));
     q.bind(1, before).bind(2, static_cast<int64_t>(limit));
@@ -254,7 +256,8 @@ std::optional<std::vector<StoredRow>> SqliteStore::rows(Board board, std::option
     int rc;
     while ((rc = q.step()) == SQLITE_ROW)
         out.push_back(StoredRow{q.integer(0), q.integer(1), q.text(2), q.text(3), static_cast<int32_t>(q.integer(4)),
-                                static_cast<int32_t>(q.integer(5)), q.text(6), q.text(7), q.text(8), q.integer(9) != 0});
+                                static_cast<int32_t>(q.integer(5)), q.text(6), q.text(7), q.text(8),
+                                q.integer(9) != 0});
     if (rc != SQLITE_DONE) return std::nullopt;
     return out;
 }
@@ -288,7 +291,8 @@ std::optional<int64_t> SqliteStore::changeWithNote(Change&& change, const AuditN
 std::optional<int64_t> SqliteStore::remove(Board board, const std::vector<int64_t>& ids, const AuditNote& note) {
     return changeWithNote(
         [&]() -> std::optional<int64_t> {
-            Statement q(db_, std::string("DELETE FROM ") + schema::boardTable(board == Board::levels) + " WHERE id = ?1");
+            Statement q(db_,
+                        std::string("DELETE FROM ") + schema::boardTable(board == Board::levels) + " WHERE id = ?1");
             int64_t removed = 0;
             for (int64_t id : ids) {
                 if (q.bind(1, id).step() != SQLITE_DONE) return std::nullopt;

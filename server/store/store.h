@@ -20,7 +20,7 @@ namespace frogrank {
 struct StoreChange {
     enum class Kind { added, reload };
     Kind kind = Kind::reload;
-    Entry entry;   // set for `added`
+    Entry entry;  // set for `added`
 };
 
 // The two boards operators look after: score entries and level-board names.
@@ -30,12 +30,12 @@ enum class Board { scores, levels };
 struct StoredRow {
     int64_t id = 0;
     int64_t at = 0;
-    std::string name;       // escaped form
-    std::string addr;       // the client address as stored, "import" for imported rows
-    int32_t score = 0;      // scores: the entry
+    std::string name;   // escaped form
+    std::string addr;   // the client address as stored, "import" for imported rows
+    int32_t score = 0;  // scores: the entry
     int32_t jumps = 0;
     std::string jumpText;
-    std::string script;     // levels: the level page and the time as sent
+    std::string script;  // levels: the level page and the time as sent
     std::string timeText;
     bool verified = false;  // scores: the server played its recording to this score
 };
@@ -43,7 +43,7 @@ struct StoredRow {
 struct Ban {
     enum class Kind { name, addr };
     Kind kind = Kind::name;
-    std::string value;      // an escaped name, or an address range in canonical form
+    std::string value;  // an escaped name, or an address range in canonical form
     int64_t at = 0;
 };
 
@@ -77,8 +77,8 @@ public:
 
     // Entries in rank order after `after` (nullptr: from the top), banned names
     // left out. With a week start only that week's entries.
-    virtual std::optional<std::vector<Entry>> rankedPage(std::optional<int64_t> week, const Entry* after,
-                                                         size_t limit, bool verifiedOnly) = 0;
+    virtual std::optional<std::vector<Entry>> rankedPage(std::optional<int64_t> week, const Entry* after, size_t limit,
+                                                         bool verifiedOnly) = 0;
 
     // Whether an entry already holds this recording seed.
     virtual std::optional<bool> seedUsed(std::string_view seed) = 0;
@@ -118,7 +118,7 @@ public:
 };
 
 struct StoreOptions {
-    size_t pgPool = 8;   // PostgreSQL connections
+    size_t pgPool = 8;  // PostgreSQL connections
     // The longest one PostgreSQL call may take, the wait for a pooled
     // connection included; 0 for no limit (operator commands, migrations).
     std::chrono::milliseconds callTimeout{2000};

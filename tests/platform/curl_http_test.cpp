@@ -81,7 +81,13 @@ void pollUntilDone(engine::CurlHttp& http, const engine::HttpPending& p) {
 TEST(CurlHttp, eachReplyReachesItsStateOnALaterPoll) {
     LocalServer server;
     engine::CurlHttp http({1000, 500, 1 << 20});
-    struct Case { std::string url; bool ok; int status; const char* text; const char* error; };
+    struct Case {
+        std::string url;
+        bool ok;
+        int status;
+        const char* text;
+        const char* error;
+    };
     for (const auto& c : std::vector<Case>{
              {server.url("/ok"), true, 200, "good", ""},
              {server.url("/fail"), false, 500, "broken", "HTTP 500"},

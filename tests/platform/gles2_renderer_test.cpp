@@ -9,8 +9,8 @@
 #include <fstream>
 
 #include "engine/core/engine.h"
-#include "engine/platform/glfw/glfw_window.h"
 #include "engine/platform/gles2/png_writer.h"
+#include "engine/platform/glfw/glfw_window.h"
 
 namespace {
 
@@ -27,7 +27,8 @@ constexpr Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kGrey{51, 51
 
 // The same two pictures on one texture page, laid out as the asset generator does: each in a one-texel
 // border copied from its edge (from its opposite edge for the repeating one), rows bottom first.
-void writePage(const std::filesystem::path& dir, const std::vector<uint8_t>& updown, const std::vector<uint8_t>& halves) {
+void writePage(const std::filesystem::path& dir, const std::vector<uint8_t>& updown,
+               const std::vector<uint8_t>& halves) {
     const int w = 12, h = 6;
     std::vector<uint8_t> page(w * h * 4);
     auto put = [&](const std::vector<uint8_t>& pic, int left, bool repeat) {
@@ -100,8 +101,8 @@ protected:
     // Draws through the renderer whose pictures are on a texture page, in an empty scene 0.
     void drawFromPages() {
         drawing_ = pagedRenderer_;
-        engine_ = std::make_unique<engine::Engine>(registry_, [](engine::World&, int) { return true; },
-                                                   engine::Services{}, 1);
+        engine_ = std::make_unique<engine::Engine>(
+            registry_, [](engine::World&, int) { return true; }, engine::Services{}, 1);
         engine_->boot(0);
     }
 
@@ -146,9 +147,12 @@ engine::Gles2Renderer* Gles2RendererTest::pagedRenderer_ = nullptr;
 }  // namespace
 
 TEST_F(Gles2RendererTest, aCameraTurnedAroundShowsPlusXOnTheLeft) {
-    struct Case { engine::Vec3 euler, at; Rgb left, right; };
-    for (const auto& c : std::initializer_list<Case>{{{0, 0, 0}, {0, 0, -10}, kGrey, kRed},
-                                                      {{0, 180, 0}, {0, 0, 10}, kRed, kGrey}}) {
+    struct Case {
+        engine::Vec3 euler, at;
+        Rgb left, right;
+    };
+    for (const auto& c :
+         std::initializer_list<Case>{{{0, 0, 0}, {0, 0, -10}, kGrey, kRed}, {{0, 180, 0}, {0, 0, 10}, kRed, kGrey}}) {
         SCOPED_TRACE(c.euler.y);
         engine_ = std::make_unique<engine::Engine>(registry_, nullptr, engine::Services{}, 1);
         camera(c.euler, c.at);
@@ -159,12 +163,18 @@ TEST_F(Gles2RendererTest, aCameraTurnedAroundShowsPlusXOnTheLeft) {
 }
 
 TEST_F(Gles2RendererTest, nearerQuadsCoverFartherOnesAndTiesGoByOrderThenCreation) {
-    struct Case { float zFirst; int orderFirst; float zSecond; int orderSecond; Rgb seen; };
+    struct Case {
+        float zFirst;
+        int orderFirst;
+        float zSecond;
+        int orderSecond;
+        Rgb seen;
+    };
     for (const auto& c : std::initializer_list<Case>{{0, 0, 1, 0, kRed},
-                                                      {1, 0, 0, 0, kGreen},
-                                                      {0, 1, 0, 0, kRed},
-                                                      {0, 0, 0, 1, kGreen},
-                                                      {0, 0, 0, 0, kGreen}}) {
+                                                     {1, 0, 0, 0, kGreen},
+                                                     {0, 1, 0, 0, kRed},
+                                                     {0, 0, 0, 1, kGreen},
+                                                     {0, 0, 0, 0, kGreen}}) {
         SCOPED_TRACE(testing::Message() << c.zFirst << " " << c.orderFirst << " " << c.zSecond << " " << c.orderSecond);
         engine_ = std::make_unique<engine::Engine>(registry_, nullptr, engine::Services{}, 1);
         camera();
@@ -193,9 +203,9 @@ TEST_F(Gles2RendererTest, picturesStandUprightRepeatAndFallBackToTintedWhite) {
         m.offset = {0.5f, 0};  // half a picture across: the black half now shows on the left
         EXPECT_EQ(pixel(16, kSize / 2), (Rgb{0, 0, 0}));
         m.offset = {0, 0};
-        m.scale = {2, 1};      // twice across: green, black, green, black
+        m.scale = {2, 1};  // twice across: green, black, green, black
         EXPECT_EQ(pixel(kSize / 2 + 4, kSize / 2), kGreen);
-        m.offset = {3, 0};     // whole copies further on change nothing
+        m.offset = {3, 0};  // whole copies further on change nothing
         EXPECT_EQ(pixel(kSize / 2 + 4, kSize / 2), kGreen);
 
         m.texture = "no_such_picture";

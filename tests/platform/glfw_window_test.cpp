@@ -66,7 +66,10 @@ protected:
 }  // namespace
 
 TEST_F(GlfwWindowTest, aClickArrivesInFramebufferPixelsFromTheBottomLeft) {
-    struct Case { int x, y; engine::Vec2 pixel; };
+    struct Case {
+        int x, y;
+        engine::Vec2 pixel;
+    };
     for (const auto& c : std::initializer_list<Case>{{10, 10, {10, kHeight - 10}}, {80, 100, {80, kHeight - 100}}}) {
         SCOPED_TRACE(c.y);
         moveTo(c.x, c.y);

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 TEST(HouseAds, placesTheBannerWhereAskedScaledByDensityAndRemovesItByName) {
-    struct Case { int w, h; engine::AdPosition pos; engine::Rect at; };
+    struct Case {
+        int w, h;
+        engine::AdPosition pos;
+        engine::Rect at;
+    };
     // 360 units wide phone: a 540 pixel window has density 1.5.
     for (const auto& c : std::initializer_list<Case>{
              {540, 960, engine::AdPosition::BottomCenter, {30, 15, 480, 75}},

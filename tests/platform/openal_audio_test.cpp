@@ -30,12 +30,15 @@ fs::path writeTone() {
     f.write("RIFF", 4), put(f, 36 + n * 2, 4), f.write("WAVEfmt ", 8), put(f, 16, 4), put(f, 1, 2), put(f, 1, 2);
     put(f, rate, 4), put(f, rate * 2, 4), put(f, 2, 2), put(f, 16, 2), f.write("data", 4), put(f, n * 2, 4);
     for (int i = 0; i < n; ++i) put(f, static_cast<uint16_t>(static_cast<int16_t>(12000 * std::sin(i * 0.1254))), 2);
-    std::ofstream(dir / "assets.json") << R"({"textures": [], "sounds": [{"name": "tone", "file": "tone.wav", "seconds": 0.25}]})";
+    std::ofstream(dir / "assets.json")
+        << R"({"textures": [], "sounds": [{"name": "tone", "file": "tone.wav", "seconds": 0.25}]})";
     return dir;
 }
 
 // Loudest sample of the mixed output, overall and after `from` seconds.
-struct Mixed { int peak = 0, peakLate = 0; };
+struct Mixed {
+    int peak = 0, peakLate = 0;
+};
 Mixed readMix(const fs::path& file, double from) {
     engine::WavSound w;
     std::string error;
@@ -58,11 +61,19 @@ TEST(OpenAlAudio, mixesAtTheMasterVolumeAndStopsALoopingSourceById) {
     fs::path dir = writeTone();
     fs::path out = dir / "mixed.wav";
     std::ofstream(dir / "alsoft.conf") << "[general]\ndrivers = wave\nchannels = mono\nsample-type = int16\n"
-                                          "frequency = 22050\n[wave]\nfile = " << out.string() << "\n";
+                                          "frequency = 22050\n[wave]\nfile = "
+                                       << out.string() << "\n";
     setenv("ALSOFT_CONF", (dir / "alsoft.conf").c_str(), 1);
     auto manifest = engine::AssetManifest::load(dir.string(), dir.string());
 
-    struct Case { const char* what; float master; bool loop; bool stop; bool loud; bool loudLate; };
+    struct Case {
+        const char* what;
+        float master;
+        bool loop;
+        bool stop;
+        bool loud;
+        bool loudLate;
+    };
     for (const auto& c : std::initializer_list<Case>{
              {"plays a sound", 1, false, false, true, false},
              {"sound off is silence", 0, false, false, false, false},

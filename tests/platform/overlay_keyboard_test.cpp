@@ -11,13 +11,21 @@ void typeText(OverlayKeyboard& k, const std::u32string& text) {
 }  // namespace
 
 TEST(OverlayKeyboard, editsUtf8TextOneCharacterAtATime) {
-    struct Case { const char* start; std::u32string typed; int backspaces; const char* text; };
+    struct Case {
+        const char* start;
+        std::u32string typed;
+        int backspaces;
+        const char* text;
+    };
     for (const auto& c : std::initializer_list<Case>{
              {"", U"frog", 0, "frog"},
              {"", U"개구리", 1, "개구"},
-             {"개", U"\U0001F438", 1, "개"},       // a four-byte character goes in one backspace
-             {"ab", U"", 5, ""},                    // backspace on empty text does nothing
-             {"", U"a\tb\x7f" U"c", 0, "abc"},      // control characters are not text
+             {"개", U"\U0001F438", 1, "개"},  // a four-byte character goes in one backspace
+             {"ab", U"", 5, ""},              // backspace on empty text does nothing
+             {"",
+              U"a\tb\x7f"
+              U"c",
+              0, "abc"},  // control characters are not text
          }) {
         SCOPED_TRACE(c.text);
         OverlayKeyboard k;
@@ -32,7 +40,10 @@ TEST(OverlayKeyboard, editsUtf8TextOneCharacterAtATime) {
 
 TEST(OverlayKeyboard, enterAndOkFinishWhileEscapeCancels) {
     const int w = 540, h = 960;
-    struct Case { const char* how; bool cancelled; };
+    struct Case {
+        const char* how;
+        bool cancelled;
+    };
     for (auto [how, cancelled] : std::initializer_list<Case>{{"enter", false}, {"ok", false}, {"escape", true}}) {
         SCOPED_TRACE(how);
         OverlayKeyboard k;
@@ -82,7 +93,11 @@ TEST(OverlayKeyboard, stopsAtTheCharacterLimitAndHidesSecureText) {
 }
 
 TEST(OverlayKeyboard, anEmptyFieldShowsItsHintOrAsksForAName) {
-    struct Case { const char* hint; const char* typed; const char* grey; };
+    struct Case {
+        const char* hint;
+        const char* typed;
+        const char* grey;
+    };
     for (const Case& c : {Case{"", "", "Your name"}, Case{"Level name", "", "Level name"}, Case{"", "Bo", ""}}) {
         SCOPED_TRACE(c.hint);
         OverlayKeyboard k;

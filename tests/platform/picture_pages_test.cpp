@@ -27,7 +27,8 @@ std::string pageBytes(uint32_t version = 1, uint32_t width = 4, uint32_t levels 
 
 std::string list(const std::string& file, const std::string& picture) {
     return R"({"pages": [{"file": ")" + file + R"(", "width": 4, "height": 2, "levels": 3}],
-               "scenes": [[)" + picture + "]]}";
+               "scenes": [[)" +
+           picture + "]]}";
 }
 
 }  // namespace
@@ -46,15 +47,18 @@ TEST(pictureBook, placesPicturesOnTheirPageAndLeavesOutWhatDoesNotAddUp) {
              {"a page by absolute path", list("/etc/passwd", good), false},
              {"a rectangle past the page's edge",
               list("p.pma", R"({"name": "a", "page": 0, "x": 3, "y": 0, "w": 2, "h": 2})"), false},
-             {"a negative corner", list("p.pma", R"({"name": "a", "page": 0, "x": -1, "y": 0, "w": 2, "h": 2})"), false},
+             {"a negative corner", list("p.pma", R"({"name": "a", "page": 0, "x": -1, "y": 0, "w": 2, "h": 2})"),
+              false},
              {"a page that is not there", list("p.pma", R"({"name": "a", "page": 7, "x": 0, "y": 0, "w": 2, "h": 2})"),
               false},
              {"a page far too large",
               R"({"pages": [{"file": "p.pma", "width": 100000, "height": 2, "levels": 1}],
-                  "scenes": [[{"name": "a", "page": 0, "x": 0, "y": 0, "w": 2, "h": 2}]]})", false},
+                  "scenes": [[{"name": "a", "page": 0, "x": 0, "y": 0, "w": 2, "h": 2}]]})",
+              false},
              {"a mipmap chain of the wrong length",
               R"({"pages": [{"file": "p.pma", "width": 4, "height": 2, "levels": 2000000000}],
-                  "scenes": [[{"name": "a", "page": 0, "x": 0, "y": 0, "w": 2, "h": 2}]]})", false},
+                  "scenes": [[{"name": "a", "page": 0, "x": 0, "y": 0, "w": 2, "h": 2}]]})",
+              false},
          }) {
         SCOPED_TRACE(c.what);
         engine::PictureBook book = engine::PictureBook::parse("/assets", c.json);

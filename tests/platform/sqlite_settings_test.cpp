@@ -106,11 +106,16 @@ TEST(SqliteSettings, readsBadRowsAsMissingAndOverwritesThem) {
 }
 
 TEST(SqliteSettings, followsTheXdgDataFolderAndFallsBackToHome) {
-    struct Case { const char* xdg; const char* home; const char* path; };
-    for (auto [xdg, home, path] : std::initializer_list<Case>{
-             {"/data", "/home/frog", "/data/frogpond/settings.db"},
-             {nullptr, "/home/frog", "/home/frog/.local/share/frogpond/settings.db"},
-             {"relative/ignored", "/home/frog", "/home/frog/.local/share/frogpond/settings.db"}}) {
+    struct Case {
+        const char* xdg;
+        const char* home;
+        const char* path;
+    };
+    for (auto [xdg, home, path] :
+         std::initializer_list<Case>{{"/data", "/home/frog", "/data/frogpond/settings.db"},
+                                     {nullptr, "/home/frog", "/home/frog/.local/share/frogpond/settings.db"},
+                                     {"relative/ignored", "/home/frog",
+                                      "/home/frog/.local/share/frogpond/settings.db"}}) {
         SCOPED_TRACE(path);
         if (xdg) setenv("XDG_DATA_HOME", xdg, 1);
         else unsetenv("XDG_DATA_HOME");

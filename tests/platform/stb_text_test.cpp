@@ -5,7 +5,9 @@
 #include <algorithm>
 
 namespace {
-struct Box { float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f; };
+struct Box {
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+};
 Box bounds(const std::vector<engine::GlyphQuad>& g) {
     Box b;
     for (const auto& q : g) {
@@ -21,10 +23,13 @@ Box bounds(const std::vector<engine::GlyphQuad>& g) {
 TEST(StbText, placesLinesByAlignmentAndAnchor) {
     engine::StbText text;
     ASSERT_TRUE(text.ok()) << text.error();
-    struct Case { engine::TextAlign align; bool top; };
+    struct Case {
+        engine::TextAlign align;
+        bool top;
+    };
     for (auto [align, top] : std::initializer_list<Case>{{engine::TextAlign::Left, false},
-                                                          {engine::TextAlign::Center, false},
-                                                          {engine::TextAlign::Right, true}}) {
+                                                         {engine::TextAlign::Center, false},
+                                                         {engine::TextAlign::Right, true}}) {
         SCOPED_TRACE(static_cast<int>(align));
         std::vector<engine::GlyphQuad> g;
         text.layout("Frog\nPond", {2, align, 1.5f, top, false}, g);

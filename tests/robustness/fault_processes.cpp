@@ -15,7 +15,8 @@ using frogtest::spawn;
 
 RankServer::RankServer(std::string db, int port, std::string logPath, std::vector<std::string> extra,
                        std::vector<std::string> launcher)
-    : db_(std::move(db)), port_(port), log_(std::move(logPath)), extra_(std::move(extra)), launcher_(std::move(launcher)) {}
+    : db_(std::move(db)), port_(port), log_(std::move(logPath)), extra_(std::move(extra)),
+      launcher_(std::move(launcher)) {}
 
 RankServer::~RankServer() {
     if (pid_ > 0) {

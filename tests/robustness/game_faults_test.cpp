@@ -15,12 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include "common/live_title.h"
 #include "engine/platform/curl/curl_http.h"
 #include "game/round/lotusLeafCreat.h"
 #include "game/score/onlineText.h"
 #include "game/score/scoreRank.h"
 #include "game/score/scoreUpload.h"
-#include "common/live_title.h"
 
 namespace {
 
@@ -93,8 +93,9 @@ private:
         }
     }
     static std::string reply(const char* status, const std::string& body) {
-        return std::string("HTTP/1.1 ") + status + "\r\nContent-Type: text/plain\r\nContent-Length: " +
-               std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+        return std::string("HTTP/1.1 ") + status +
+               "\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(body.size()) +
+               "\r\nConnection: close\r\n\r\n" + body;
     }
     void answer(int c, bool upload) {
         const std::string goodBody = upload ? "good" : "58973=Ann+Lee,053\n";

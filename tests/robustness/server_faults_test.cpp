@@ -2,17 +2,17 @@
 // PostgreSQL stopped dead and started again under reads and writes. No write that got "good" is lost,
 // clients see failures while something is down, and everything recovers.
 #include <libpq-fe.h>
-#include <sys/stat.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
-#include <mutex>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -324,7 +324,8 @@ class SmallDisk {
 public:
     SmallDisk(const std::string& dir, const char* size) : path_(dir + "/disk") {
         mkdir(path_.c_str(), 0700);
-        mounted_ = frogtest::runAndWait({"/bin/mount", "-t", "tmpfs", "-o", std::string("size=") + size, "tmpfs", path_}) == 0;
+        mounted_ = frogtest::runAndWait(
+                       {"/bin/mount", "-t", "tmpfs", "-o", std::string("size=") + size, "tmpfs", path_}) == 0;
     }
     ~SmallDisk() {
         if (mounted_) frogtest::runAndWait({"/bin/umount", "-l", path_});
@@ -337,7 +338,8 @@ public:
     void fill() {
         std::ofstream out(path_ + "/filler", std::ios::binary);
         std::string block(64 * 1024, 'x');
-        for (int k = 0; k < 10000 && out.write(block.data(), static_cast<std::streamsize>(block.size())); ++k) out.flush();
+        for (int k = 0; k < 10000 && out.write(block.data(), static_cast<std::streamsize>(block.size())); ++k)
+            out.flush();
     }
     void makeRoom() { std::remove((path_ + "/filler").c_str()); }
 
@@ -423,7 +425,7 @@ TEST(serverFaults, metricsCountStoredRefusedAndFailedWritesAsTheClientsSawThem) 
     ASSERT_TRUE(server.start()) << frogtest::readAll(dir.path() + "/server.log");
     httplib::Client c("127.0.0.1", server.port());
     c.set_read_timeout(4, 0);
-    std::map<int, int> seen;   // status -> replies
+    std::map<int, int> seen;  // status -> replies
     int n = 0;
     for (int k = 0; k < 7; ++k) ++seen[writeOnce(c, n++)];
     const char* form = "application/x-www-form-urlencoded";

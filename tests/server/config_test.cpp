@@ -9,7 +9,8 @@
 using namespace frogrank;
 
 TEST(parseConfig, flagsWinOverEnvironmentAndCommandsKeepTheirArguments) {
-    std::map<std::string, std::string> env{{"FROG_RANK_PORT", "9000"}, {"FROG_RANK_DB", "postgresql://db/rank"},
+    std::map<std::string, std::string> env{{"FROG_RANK_PORT", "9000"},
+                                           {"FROG_RANK_DB", "postgresql://db/rank"},
                                            {"FROG_RANK_TRUST_PROXY", "10.0.0.5,10.0.0.6"}};
     auto lookup = [&](const char* name) { return env.count(name) ? env[name].c_str() : nullptr; };
     auto parsed = parseConfig({"list", "--port=9100", "--name", "Ann", "--limit", "5"}, lookup);
@@ -29,7 +30,11 @@ TEST(parseConfig, flagsWinOverEnvironmentAndCommandsKeepTheirArguments) {
 
 TEST(parseConfig, readsTheMetricsAddressWithItsPort) {
     auto none = [](const char*) -> const char* { return nullptr; };
-    struct Case { const char* value; const char* host; int port; };
+    struct Case {
+        const char* value;
+        const char* host;
+        int port;
+    };
     for (auto c : std::initializer_list<Case>{{"127.0.0.1:9100", "127.0.0.1", 9100}, {"[::1]:0", "::1", 0}}) {
         SCOPED_TRACE(c.value);
         auto parsed = parseConfig({"--metrics-listen", c.value}, none);

@@ -111,7 +111,11 @@ protected:
 TEST_P(endToEnd, writeThenReadReturnsTheGameLineFormatWithNamesAsSent) {
     auto server = startServer();
     ASSERT_TRUE(server->ready());
-    struct Upload { int score; const char* name; const char* jump; };
+    struct Upload {
+        int score;
+        const char* name;
+        const char* jump;
+    };
     for (auto u : {Upload{58973, "Ann+Lee", "053"}, Upload{393475, "%ed%95%9c%ea%b8%80", "099"},
                    Upload{70100, "a%3db%2cc", "100"}}) {
         auto reply = post(server->port(), writePath, writeForm(u.score, u.name, u.jump));
@@ -168,7 +172,11 @@ TEST_P(endToEnd, listsStopAtThreeHundredBestEntries) {
 TEST_P(endToEnd, everyBadInputIsRefusedAndNothingIsStored) {
     auto server = startServer();
     ASSERT_TRUE(server->ready());
-    struct Case { const char* what; std::string path; std::string body; };
+    struct Case {
+        const char* what;
+        std::string path;
+        std::string body;
+    };
     const std::string jump = "060";
     std::vector<Case> cases{
         {"missing dataCHK", writePath, "dataWrite=" + formValue("70000=Ann,060")},
@@ -352,7 +360,7 @@ TEST_P(endToEnd, traversalPathsServeNothingOutsideTheWebFolder) {
           "/./../secret.txt", "/%c0%ae%c0%ae/secret.txt", "/web/../../secret.txt"}) {
         SCOPED_TRACE(target);
         std::string reply = rawExchange(server->port(), std::string("GET ") + target +
-                                                           " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+                                                            " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
         EXPECT_TRUE(reply.starts_with("HTTP/1.1 404") || reply.starts_with("HTTP/1.1 400")) << reply;
         EXPECT_EQ(reply.find("secret"), std::string::npos);
         EXPECT_EQ(reply.find("root:"), std::string::npos);

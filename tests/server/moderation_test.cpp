@@ -27,19 +27,19 @@ TEST(AddressPrefix, rangesHoldTheAddressesInsideThemOnly) {
     for (auto c : std::vector<Case>{
              {"203.0.113.0/24", "203.0.113.7", true},
              {"203.0.113.0/24", "203.0.114.7", false},
-             {"203.0.113.77/24", "203.0.113.1", true},   // host bits of the range do not matter
+             {"203.0.113.77/24", "203.0.113.1", true},  // host bits of the range do not matter
              {"203.0.113.7", "203.0.113.7", true},
              {"203.0.113.7", "203.0.113.8", false},
-             {"203.0.113.0/24", "::ffff:203.0.113.9", true},   // IPv4-mapped is IPv4
+             {"203.0.113.0/24", "::ffff:203.0.113.9", true},  // IPv4-mapped is IPv4
              {"10.0.0.0/9", "10.127.255.255", true},
              {"10.0.0.0/9", "10.128.0.0", false},
              {"2001:db8::/64", "2001:db8::1", true},
              {"2001:db8::/64", "2001:db8:0:0:ffff:ffff:ffff:ffff", true},
              {"2001:db8::/64", "2001:db8:0:1::1", false},
              {"0.0.0.0/0", "198.51.100.1", true},
-             {"0.0.0.0/0", "2001:db8::1", false},   // families never mix
+             {"0.0.0.0/0", "2001:db8::1", false},  // families never mix
              {"::/0", "203.0.113.7", false},
-             {"0.0.0.0/0", "import", false},   // imported rows have no address
+             {"0.0.0.0/0", "import", false},  // imported rows have no address
              {"0.0.0.0/0", "", false},
              {"0.0.0.0/0", "203.0.113.7\n", false},
          }) {
@@ -141,12 +141,12 @@ TEST(Moderation, removeByAddressOrNameTakesEveryRowAndTheAuditSaysWhoDidIt) {
     EXPECT_NE(older.find("\tcarol\tremove entries from 203.0.113.0/24: 30 ("), std::string::npos) << older;
 
     m.env.erase("SUDO_USER");
-    ASSERT_EQ(m.run("remove", {"12345"}), 3);   // nothing there: partly done
+    ASSERT_EQ(m.run("remove", {"12345"}), 3);  // nothing there: partly done
     ASSERT_EQ(m.run("audit", {"--limit", "1"}), 0);
     EXPECT_NE(m.out.find("\troot\tremove entries by ID: 1 (12345)"), std::string::npos) << m.out;
 
     EXPECT_EQ(m.run("remove", {"12x"}), 2);
-    EXPECT_EQ(m.run("remove", {"--name", "Ann Lee"}), 2);   // not a stored name without --plain
+    EXPECT_EQ(m.run("remove", {"--name", "Ann Lee"}), 2);  // not a stored name without --plain
     EXPECT_EQ(m.store->entryCount(), 1);
 }
 
@@ -161,13 +161,14 @@ TEST(Moderation, levelBoardRowsAreListedAndRemovedToo) {
     ASSERT_EQ(m.run("remove", {"--level", "--name", "Ann"}), 0) << m.err;
     EXPECT_EQ(m.out, "removed 1 level entries\n");
     EXPECT_EQ(m.store->levelEntryCount(), 1);
-    EXPECT_EQ(m.store->entryCount(), 1);   // the score board is left alone
+    EXPECT_EQ(m.store->entryCount(), 1);  // the score board is left alone
 }
 
 TEST(Moderation, anAddressBanRefusesWritesFromTheRangeUntilLifted) {
     Moderation m;
     int64_t now = 1'800'000'000 * second;
-    Service service(*m.store, [&] { return now; }, ServiceOptions{0, 1});
+    Service service(
+        *m.store, [&] { return now; }, ServiceOptions{0, 1});
     ASSERT_TRUE(service.reload());
     const std::string upload = "dataCHK=70000&dataWrite=70000%3DAnn%2C060";
 

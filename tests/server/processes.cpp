@@ -131,8 +131,8 @@ PgServer::PgServer(const std::string& dir) : bin_(newestPostgresBin()), dir_(dir
     fs::create_directories(dir_);
     if (runAndWait({"/bin/chown", "postgres:", dir, dir_}) != 0) return;
     std::string log = dir_ + "/setup.log";
-    std::vector<std::string> initdb{"/usr/sbin/runuser", "-u", "postgres", "--", bin_ + "/initdb",
-                                    "-D", dir_ + "/data", "-A", "trust", "-U", "postgres", "--no-sync"};
+    std::vector<std::string> initdb{"/usr/sbin/runuser", "-u", "postgres", "--", bin_ + "/initdb", "-D",
+                                    dir_ + "/data",      "-A", "trust",    "-U", "postgres",       "--no-sync"};
     if (runAndWait(initdb, log) != 0) return;
     ok_ = start();
 }
@@ -151,8 +151,8 @@ std::string PgServer::logs() const {
 }
 
 bool PgServer::pgCtl(std::vector<std::string> args, const std::string& log) {
-    std::vector<std::string> command{"/usr/sbin/runuser", "-u", "postgres", "--",
-                                     bin_ + "/pg_ctl",   "-D", dir_ + "/data"};
+    std::vector<std::string> command{"/usr/sbin/runuser", "-u", "postgres",    "--",
+                                     bin_ + "/pg_ctl",    "-D", dir_ + "/data"};
     command.insert(command.end(), args.begin(), args.end());
     return runAndWait(command, log) == 0;
 }

@@ -61,8 +61,11 @@ TEST(RankList, offeringInArrivalOrderMatchesARebuildInRankOrder) {
 
 TEST(weekStart, weeksBeginMondayMidnightUtc) {
     constexpr int64_t s = microsPerSecond;
-    const int64_t monday = 1'797'811'200 * s;   // 2026-12-21 00:00:00 UTC
-    struct Case { int64_t at; int64_t start; };
+    const int64_t monday = 1'797'811'200 * s;  // 2026-12-21 00:00:00 UTC
+    struct Case {
+        int64_t at;
+        int64_t start;
+    };
     for (auto [at, start] : std::initializer_list<Case>{{monday, monday},
                                                         {monday - 1, monday - 7 * 86400 * s},
                                                         {monday + 7 * 86400 * s - 1, monday},

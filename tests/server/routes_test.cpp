@@ -1,5 +1,5 @@
-#include "log.h"
 #include "routes.h"
+#include "log.h"
 #include "store/sqliteStore.h"
 
 #include <gtest/gtest.h>
@@ -45,12 +45,13 @@ TEST(Router, sendsEachRequestToItsHandlerAndRefusesWrongMethodsAndBodies) {
              {"GET", "/livez", "", "", "", 200, false},
              {"GET", "/index.html", "", "", "", 404, false}}) {
         SCOPED_TRACE(std::string(c.method) + " " + c.path);
-        HttpRequest req{c.method, std::string(c.path) + "?" + c.query, c.path, c.query, c.body, "10.0.0.1", c.type,
-                        "", ""};
+        HttpRequest req{c.method, std::string(c.path) + "?" + c.query, c.path, c.query, c.body, "10.0.0.1", c.type, "",
+                        ""};
         EXPECT_EQ(router.waitsOnStore(req), c.waits);
         EXPECT_EQ(router.handle(req).status, c.status);
     }
-    HttpRequest read{"POST", "/app/padrank/R_padrank.php", "/app/padrank/R_padrank.php", "", "dataRead=read",
-                     "10.0.0.1", form, "", ""};
+    HttpRequest read{
+        "POST", "/app/padrank/R_padrank.php", "/app/padrank/R_padrank.php", "", "dataRead=read", "10.0.0.1", form, "",
+        ""};
     EXPECT_EQ(router.handle(read).body, "70000=Ann,060\n");
 }

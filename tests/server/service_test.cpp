@@ -10,7 +10,7 @@ using namespace frogrank;
 namespace {
 
 constexpr int64_t second = microsPerSecond;
-constexpr int64_t monday = 1'797'811'200 * second;   // 2026-12-21 00:00:00 UTC
+constexpr int64_t monday = 1'797'811'200 * second;  // 2026-12-21 00:00:00 UTC
 
 std::string upload(int score, const std::string& name, const std::string& jump = "060") {
     std::string s = std::to_string(score);
@@ -23,7 +23,8 @@ struct Fixture {
         std::string error;
         store = SqliteStore::open(":memory:", error);
         EXPECT_TRUE(store && store->migrate()) << error;
-        service = std::make_unique<Service>(*store, [this] { return now; }, options);
+        service = std::make_unique<Service>(
+            *store, [this] { return now; }, options);
         EXPECT_TRUE(service->reload());
     }
     std::string read(const char* which) { return service->readScores(std::string("dataRead=") + which).body; }
@@ -47,7 +48,7 @@ TEST(Service, storedWriteRepliesGoodAndShowsInBothLists) {
 
 TEST(Service, weekListStartsOverAtMondayMidnightUtcAndPastWeeksStayStored) {
     Fixture f;
-    f.now = monday + 7 * 86400 * second - 1;   // Sunday, one microsecond before midnight
+    f.now = monday + 7 * 86400 * second - 1;  // Sunday, one microsecond before midnight
     ASSERT_EQ(f.service->writeScore(upload(90000, "Ann"), "a").body, "good");
     EXPECT_EQ(f.read("read"), "90000=Ann,060\n");
 
@@ -78,7 +79,7 @@ TEST(Service, bannedNameIsHiddenAndItsWritesRefused) {
 }
 
 TEST(Service, writesPerAddressAreLimitedAndTheAllowanceRefills) {
-    Fixture f(ServiceOptions{6, 2});   // one write per ten seconds, two at once
+    Fixture f(ServiceOptions{6, 2});  // one write per ten seconds, two at once
     EXPECT_EQ(f.service->writeScore(upload(61000, "p1"), "10.0.0.1").status, 200);
     EXPECT_EQ(f.service->writeScore(upload(61000, "p2"), "10.0.0.1").status, 200);
     EXPECT_EQ(f.service->writeScore(upload(61000, "p3"), "10.0.0.1").status, 429);
@@ -120,21 +121,25 @@ TEST(Service, levelEntryIsStoredOnlyWhenValid) {
 TEST(Readiness, followsTheLastCheckAndTheLastWrite) {
     // Each step: what happened at which second, then whether the instance is ready and why not.
     enum class Event { check, failedCheck, write, failedWrite, none };
-    struct Step { int64_t at; Event event; bool ready; const char* reason; };
+    struct Step {
+        int64_t at;
+        Event event;
+        bool ready;
+        const char* reason;
+    };
     Readiness readiness;
-    for (auto step : std::initializer_list<Step>{
-             {0, Event::none, false, "not checked yet"},
-             {1, Event::check, true, ""},
-             {2, Event::failedWrite, false, "last write not stored"},
-             {3, Event::check, false, "last write not stored"},
-             {4, Event::write, true, ""},
-             {5, Event::failedCheck, false, "database does not answer"},
-             {6, Event::write, true, ""},
-             {7, Event::failedWrite, false, "last write not stored"},
-             {16, Event::check, false, "last write not stored"},
-             {17, Event::check, true, ""},
-             {22, Event::none, true, ""},
-             {23, Event::none, false, "database check overdue"}}) {
+    for (auto step : std::initializer_list<Step>{{0, Event::none, false, "not checked yet"},
+                                                 {1, Event::check, true, ""},
+                                                 {2, Event::failedWrite, false, "last write not stored"},
+                                                 {3, Event::check, false, "last write not stored"},
+                                                 {4, Event::write, true, ""},
+                                                 {5, Event::failedCheck, false, "database does not answer"},
+                                                 {6, Event::write, true, ""},
+                                                 {7, Event::failedWrite, false, "last write not stored"},
+                                                 {16, Event::check, false, "last write not stored"},
+                                                 {17, Event::check, true, ""},
+                                                 {22, Event::none, true, ""},
+                                                 {23, Event::none, false, "database check overdue"}}) {
         SCOPED_TRACE(step.at);
         int64_t now = step.at * second;
         if (step.event == Event::check || step.event == Event::failedCheck)
@@ -148,14 +153,17 @@ TEST(Readiness, followsTheLastCheckAndTheLastWrite) {
 }
 
 TEST(rateKey, givesIpv6NetworksOneBucketPerSlash64) {
-    struct Case { const char* addr; const char* key; };
+    struct Case {
+        const char* addr;
+        const char* key;
+    };
     for (auto c : std::initializer_list<Case>{{"10.0.0.1", "10.0.0.1"},
-                                             {"::ffff:10.0.0.1", "10.0.0.1"},
-                                             {"2001:db8:1:2::1", "2001:db8:1:2::/64"},
-                                             {"2001:db8:1:2:ffff:eeee:dddd:cccc", "2001:db8:1:2::/64"},
-                                             {"2001:db8:1:3::1", "2001:db8:1:3::/64"},
-                                             {"::1", "::/64"},
-                                             {"unknown", "unknown"}}) {
+                                              {"::ffff:10.0.0.1", "10.0.0.1"},
+                                              {"2001:db8:1:2::1", "2001:db8:1:2::/64"},
+                                              {"2001:db8:1:2:ffff:eeee:dddd:cccc", "2001:db8:1:2::/64"},
+                                              {"2001:db8:1:3::1", "2001:db8:1:3::/64"},
+                                              {"::1", "::/64"},
+                                              {"unknown", "unknown"}}) {
         SCOPED_TRACE(c.addr);
         EXPECT_EQ(rateKey(c.addr), c.key);
     }

@@ -45,15 +45,21 @@ struct WebFolder {
 
 TEST(loadStatic, picksThePrecompressedCopyTheClientAccepts) {
     WebFolder web;
-    struct Case { const char* path; const char* accept; const char* body; const char* encoding; const char* type; };
-    for (auto c : std::initializer_list<Case>{
-             {"/game.js", "gzip, deflate, br", "js-br", "br", "text/javascript; charset=utf-8"},
-             {"/game.js", "gzip", "js-gz", "gzip", "text/javascript; charset=utf-8"},
-             {"/game.js", "br;q=0, gzip;q=0", "js", "", "text/javascript; charset=utf-8"},
-             {"/game.js", "", "js", "", "text/javascript; charset=utf-8"},
-             {"/game.wasm", "br, gzip", "wasm-gz", "gzip", "application/wasm"},
-             {"/", "", "page", "", "text/html; charset=utf-8"},
-             {"/sub", "", "sub page", "", "text/html; charset=utf-8"}}) {
+    struct Case {
+        const char* path;
+        const char* accept;
+        const char* body;
+        const char* encoding;
+        const char* type;
+    };
+    for (auto c :
+         std::initializer_list<Case>{{"/game.js", "gzip, deflate, br", "js-br", "br", "text/javascript; charset=utf-8"},
+                                     {"/game.js", "gzip", "js-gz", "gzip", "text/javascript; charset=utf-8"},
+                                     {"/game.js", "br;q=0, gzip;q=0", "js", "", "text/javascript; charset=utf-8"},
+                                     {"/game.js", "", "js", "", "text/javascript; charset=utf-8"},
+                                     {"/game.wasm", "br, gzip", "wasm-gz", "gzip", "application/wasm"},
+                                     {"/", "", "page", "", "text/html; charset=utf-8"},
+                                     {"/sub", "", "sub page", "", "text/html; charset=utf-8"}}) {
         SCOPED_TRACE(std::string(c.path) + " " + c.accept);
         auto file = loadStatic(web.root, c.path, {c.accept});
         EXPECT_EQ(file.status, 200);
@@ -68,10 +74,27 @@ TEST(loadStatic, picksThePrecompressedCopyTheClientAccepts) {
 TEST(loadStatic, servesNothingOutsideTheFolder) {
     WebFolder web;
     // Paths as they stand after the one percent-decoding of the request line.
-    for (const char* path : {"/missing.js", "/../secret.txt", "/sub/../../secret.txt", "/..", "/.", "/./index.html",
-                             "game.js", "", "//etc/passwd", "//proc/self/environ", "/sub//index.html",
-                             "/%2e%2e/secret.txt", "/..%2fsecret.txt", "/sub\\..\\..\\secret.txt", "/leak.txt",
-                             "/leak-absolute.txt", "/up/secret.txt", "/pipe", "/game.js/", "//", "/sub//"}) {
+    for (const char* path : {"/missing.js",
+                             "/../secret.txt",
+                             "/sub/../../secret.txt",
+                             "/..",
+                             "/.",
+                             "/./index.html",
+                             "game.js",
+                             "",
+                             "//etc/passwd",
+                             "//proc/self/environ",
+                             "/sub//index.html",
+                             "/%2e%2e/secret.txt",
+                             "/..%2fsecret.txt",
+                             "/sub\\..\\..\\secret.txt",
+                             "/leak.txt",
+                             "/leak-absolute.txt",
+                             "/up/secret.txt",
+                             "/pipe",
+                             "/game.js/",
+                             "//",
+                             "/sub//"}) {
         SCOPED_TRACE(path);
         auto file = loadStatic(web.root, path, {"gzip, br"});
         EXPECT_EQ(file.status, 404);
@@ -91,13 +114,22 @@ TEST(loadStatic, followsLinksThatStayInsideAndSkipsCopiesThatLeadOut) {
 }
 
 TEST(hasContentHash, needsADotAndEightLowerCaseHexDigitsBeforeTheExtension) {
-    struct Case { const char* name; bool hashed; };
-    for (auto c : std::initializer_list<Case>{{"game.3f9a1c2b.wasm", true}, {"/sub/frog.0123456789abcdef.png", true},
-                                             {"a.b.3f9a1c2b0.js", true}, {"game.3F9A1C2B.wasm", false},
-                                             {"game.3f9a1c2.wasm", false}, {"3f9a1c2b.wasm", false},
-                                             {"game.wasm", false}, {"sw.js", false}, {"index.html", false},
-                                             {"/dir.3f9a1c2b/game.js", false}, {"game.3f9a1c2g.js", false},
-                                             {"game.3f9a1c2b", false}}) {
+    struct Case {
+        const char* name;
+        bool hashed;
+    };
+    for (auto c : std::initializer_list<Case>{{"game.3f9a1c2b.wasm", true},
+                                              {"/sub/frog.0123456789abcdef.png", true},
+                                              {"a.b.3f9a1c2b0.js", true},
+                                              {"game.3F9A1C2B.wasm", false},
+                                              {"game.3f9a1c2.wasm", false},
+                                              {"3f9a1c2b.wasm", false},
+                                              {"game.wasm", false},
+                                              {"sw.js", false},
+                                              {"index.html", false},
+                                              {"/dir.3f9a1c2b/game.js", false},
+                                              {"game.3f9a1c2g.js", false},
+                                              {"game.3f9a1c2b", false}}) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(hasContentHash(c.name), c.hashed);
     }
@@ -110,19 +142,24 @@ TEST(loadStatic, answersNotModifiedWhenTheClientCopyIsCurrent) {
     ASSERT_FALSE(plain.etag.empty());
     EXPECT_NE(plain.etag, packed.etag);
     std::string older = "Mon, 01 Jan 2001 00:00:00 GMT";
-    struct Case { const char* what; std::string accept, ifNoneMatch, ifModifiedSince; int status; };
-    for (const auto& c : std::initializer_list<Case>{
-             {"same tag", "", plain.etag, "", 304},
-             {"weak form of the tag", "", "W/" + plain.etag, "", 304},
-             {"one of several tags", "", "\"other\", " + plain.etag, "", 304},
-             {"any tag", "", "*", "", 304},
-             {"another tag", "", "\"other\"", "", 200},
-             {"the plain file's tag while taking brotli", "br", plain.etag, "", 200},
-             {"the brotli copy's tag", "br", packed.etag, "", 304},
-             {"not modified since", "", "", plain.lastModified, 304},
-             {"modified since", "", "", older, 200},
-             {"a tag that does not match decides over the date", "", "\"other\"", plain.lastModified, 200},
-             {"an unreadable date", "", "", "yesterday", 200}}) {
+    struct Case {
+        const char* what;
+        std::string accept, ifNoneMatch, ifModifiedSince;
+        int status;
+    };
+    for (const auto& c :
+         std::initializer_list<Case>{{"same tag", "", plain.etag, "", 304},
+                                     {"weak form of the tag", "", "W/" + plain.etag, "", 304},
+                                     {"one of several tags", "", "\"other\", " + plain.etag, "", 304},
+                                     {"any tag", "", "*", "", 304},
+                                     {"another tag", "", "\"other\"", "", 200},
+                                     {"the plain file's tag while taking brotli", "br", plain.etag, "", 200},
+                                     {"the brotli copy's tag", "br", packed.etag, "", 304},
+                                     {"not modified since", "", "", plain.lastModified, 304},
+                                     {"modified since", "", "", older, 200},
+                                     {"a tag that does not match decides over the date", "", "\"other\"",
+                                      plain.lastModified, 200},
+                                     {"an unreadable date", "", "", "yesterday", 200}}) {
         SCOPED_TRACE(c.what);
         auto file = loadStatic(web.root, "/game.js", {c.accept, c.ifNoneMatch, c.ifModifiedSince});
         EXPECT_EQ(file.status, c.status);

@@ -64,7 +64,9 @@ struct Packed {
 Packed shelve(const std::vector<const Cell*>& cells, int width, bool powerOfTwoHeight) {
     Packed out;
     out.width = width;
-    struct Span { int x, w, y; };
+    struct Span {
+        int x, w, y;
+    };
     std::vector<Span> sky{{0, width, 0}};
     for (const Cell* c : cells) {
         int bestY = kMaxPage + 1, bestX = 0;
@@ -102,8 +104,8 @@ Packed bestPage(const std::vector<const Cell*>& cells, bool mipmapped) {
     for (int width = 64; width <= kMaxPage; width *= 2) {
         Packed p = shelve(cells, width, mipmapped);
         bool all = p.placed.size() == cells.size();
-        if (all && (best.placed.size() != cells.size() ||
-                    int64_t(p.width) * p.height < int64_t(best.width) * best.height))
+        if (all &&
+            (best.placed.size() != cells.size() || int64_t(p.width) * p.height < int64_t(best.width) * best.height))
             best = p;
         if (width == kMaxPage && best.placed.size() != cells.size()) best = p;
     }
@@ -151,8 +153,8 @@ void appendPages(std::vector<Cell>& cells, bool mipmapped, int scene, PageSet& s
             blit(*cell, at.first, at.second, page);
             const ShippedPicture& p = *cell->picture;
             int b = cell->border;
-            Placement pl{p.name, index, at.first + b, page.height - (at.second + b) - p.height, p.width, p.height,
-                         p.repeat, opaque(p)};
+            Placement pl{p.name,  index,    at.first + b, page.height - (at.second + b) - p.height,
+                         p.width, p.height, p.repeat,     opaque(p)};
             where[p.name] = pl;
         }
         if (mipmapped)
@@ -224,8 +226,8 @@ std::string pageListJson(const PageSet& set) {
             const Placement& p = list[i];
             out << "      {\"name\": \"" << p.name << "\", \"page\": " << p.page << ", \"x\": " << p.x
                 << ", \"y\": " << p.y << ", \"w\": " << p.w << ", \"h\": " << p.h
-                << ", \"repeat\": " << (p.repeat ? "true" : "false") << ", \"opaque\": " << (p.opaque ? "true" : "false")
-                << "}" << (i + 1 < list.size() ? ",\n" : "\n");
+                << ", \"repeat\": " << (p.repeat ? "true" : "false")
+                << ", \"opaque\": " << (p.opaque ? "true" : "false") << "}" << (i + 1 < list.size() ? ",\n" : "\n");
         }
         out << "    ]" << (s + 1 < set.scenes.size() ? ",\n" : "\n");
     }

@@ -16,19 +16,21 @@ Shape upArrow(Vec2 o, float s) {
 
 Shape circularArrow(Vec2 o, float r) {
     float band = r * 0.2f, gapStart = -1.55f, gapEnd = -0.55f;
-    Shape arc = subtract(ring(o, r, band), polygon({o, polar(o, r * 2, gapStart), polar(o, r * 2, (gapStart + gapEnd) / 2),
-                                                    polar(o, r * 2, gapEnd)}));
+    Shape arc = subtract(ring(o, r, band),
+                         polygon({o, polar(o, r * 2, gapStart), polar(o, r * 2, (gapStart + gapEnd) / 2),
+                                  polar(o, r * 2, gapEnd)}));
     // The head sits where the arc ends and points on round into the gap.
     Vec2 end = polar(o, r, gapStart), along{-std::sin(gapStart), std::cos(gapStart)}, out = normalize(end - o);
     Shape head = inflate(polygon({end + along * (r * 0.55f), end + out * (r * 0.5f) - along * (r * 0.05f),
-                                  end - out * (r * 0.5f) - along * (r * 0.05f)}), r * 0.05f);
+                                  end - out * (r * 0.5f) - along * (r * 0.05f)}),
+                         r * 0.05f);
     return unite(arc, head);
 }
 
 Shape speaker(Vec2 o, float s) {
     Shape box = roundRect({o.x - s * 0.62f, o.y - s * 0.26f, o.x - s * 0.22f, o.y + s * 0.26f}, s * 0.06f);
-    Shape cone = polygon({o + Vec2{-s * 0.32f, -s * 0.26f}, o + Vec2{s * 0.12f, -s * 0.62f}, o + Vec2{s * 0.12f, s * 0.62f},
-                          o + Vec2{-s * 0.32f, s * 0.26f}});
+    Shape cone = polygon({o + Vec2{-s * 0.32f, -s * 0.26f}, o + Vec2{s * 0.12f, -s * 0.62f},
+                          o + Vec2{s * 0.12f, s * 0.62f}, o + Vec2{-s * 0.32f, s * 0.26f}});
     return inflate(unite(box, cone), s * 0.06f);
 }
 
@@ -37,7 +39,8 @@ Shape cross(Vec2 o, float s, float width) {
 }
 
 Shape checkMark(Vec2 o, float s, float width) {
-    return taperedPath({o + Vec2{-s * 0.8f, 0}, o + Vec2{-s * 0.25f, s * 0.55f}, o + Vec2{s * 0.85f, -s * 0.6f}}, width, width);
+    return taperedPath({o + Vec2{-s * 0.8f, 0}, o + Vec2{-s * 0.25f, s * 0.55f}, o + Vec2{s * 0.85f, -s * 0.6f}}, width,
+                       width);
 }
 
 }  // namespace
@@ -64,7 +67,9 @@ void drawStartButton(Canvas& c) {
     glossyBox(c, {10, 8, w - 10, h - 16}, h * 0.36f, palette::leaf);
     Vec2 o{w / 2 + h * 0.04f, h * 0.45f};
     float r = h * 0.3f;
-    Shape play = inflate(polygon({o + Vec2{-r * 0.6f, -r * 0.85f}, o + Vec2{r * 0.85f, 0}, o + Vec2{-r * 0.6f, r * 0.85f}}), r * 0.1f);
+    Shape play = inflate(polygon(
+                             {o + Vec2{-r * 0.6f, -r * 0.85f}, o + Vec2{r * 0.85f, 0}, o + Vec2{-r * 0.6f, r * 0.85f}}),
+                         r * 0.1f);
     paintIcon(c, play, h);
     paintTwinkle(c, {w * 0.14f, h * 0.3f}, h * 0.09f, palette::sunLight);
     paintTwinkle(c, {w * 0.86f, h * 0.62f}, h * 0.07f, palette::sunLight);
@@ -73,10 +78,8 @@ void drawStartButton(Canvas& c) {
 void drawRankButton(Canvas& c, bool best) {
     float w = float(c.width()), h = float(c.height());
     glossyBox(c, {8, 6, w - 8, h - 12}, h * 0.3f, best ? hex(0xd9437a) : hex(0x3f8fe0));
-    if (best)
-        paintCrown(c, {w / 2, h * 0.47f}, h * 0.36f);
-    else
-        paintTrophy(c, {w / 2, h * 0.45f}, h * 0.4f);
+    if (best) paintCrown(c, {w / 2, h * 0.47f}, h * 0.36f);
+    else paintTrophy(c, {w / 2, h * 0.45f}, h * 0.4f);
 }
 
 void drawCloseButton(Canvas& c) {
@@ -90,7 +93,8 @@ void drawUploadButton(Canvas& c) {
     glossyBox(c, {8, 6, w - 8, h - 12}, h * 0.3f, palette::pond);
     Vec2 o{w / 2, h * 0.47f};
     float s = h * 0.3f;
-    Shape cloud = unite(unite(circle(o + Vec2{-s * 0.7f, s * 0.15f}, s * 0.5f), circle(o + Vec2{0, -s * 0.2f}, s * 0.72f)),
+    Shape cloud = unite(unite(circle(o + Vec2{-s * 0.7f, s * 0.15f}, s * 0.5f),
+                              circle(o + Vec2{0, -s * 0.2f}, s * 0.72f)),
                         unite(circle(o + Vec2{s * 0.75f, s * 0.12f}, s * 0.52f),
                               roundRect({o.x - s * 0.9f, o.y, o.x + s * 0.95f, o.y + s * 0.65f}, s * 0.3f)));
     paintIcon(c, cloud, h);
@@ -129,7 +133,8 @@ void drawArrowButton(Canvas& c, bool up) {
     glossyDisc(c, o, 27 * s, palette::sun);
     Vec2 a = o + Vec2{0, up ? -6 * s : 6 * s};
     float dy = up ? 1.0f : -1.0f;
-    Shape chevron = taperedPath({a + Vec2{-11 * s, 8 * s * dy}, a + Vec2{0, -3 * s * dy}, a + Vec2{11 * s, 8 * s * dy}}, 4 * s, 4 * s);
+    Shape chevron = taperedPath({a + Vec2{-11 * s, 8 * s * dy}, a + Vec2{0, -3 * s * dy}, a + Vec2{11 * s, 8 * s * dy}},
+                                4 * s, 4 * s);
     paintIcon(c, chevron, 64 * s);
 }
 

@@ -68,7 +68,8 @@ void drawLotusCluster(Canvas& c) {
     paintLotusFlower(c, {176 * s, 164 * s}, 30 * s, 0.7f);
     // A closed bud on the small leaf.
     Vec2 bud{150 * s, 76 * s};
-    Shape b = polygon({bud + Vec2{0, -22 * s}, bud + Vec2{14 * s, 0}, bud + Vec2{8 * s, 12 * s}, bud + Vec2{-8 * s, 12 * s}, bud + Vec2{-14 * s, 0}});
+    Shape b = polygon({bud + Vec2{0, -22 * s}, bud + Vec2{14 * s, 0}, bud + Vec2{8 * s, 12 * s},
+                       bud + Vec2{-8 * s, 12 * s}, bud + Vec2{-14 * s, 0}});
     b = inflate(b, 3 * s);
     c.shadow(b, {3 * s, 5 * s}, 4 * s, withAlpha(palette::pondDeep, 0.4f));
     c.fill(inflate(b, 2 * s), hex(0xb0406a));

@@ -24,7 +24,8 @@ void paintBubble(Canvas& c, Vec2 o, float r, float alpha) {
     c.fill(circle(o, r), radial(o + Vec2{r * 0.2f, r * 0.25f}, r, withAlpha(hex(0xc8fff8), 0.08f * alpha),
                                 withAlpha(hex(0xe0fffb), 0.4f * alpha)));
     c.fill(ring(o, r - r * 0.06f, r * 0.06f), withAlpha(white, 0.8f * alpha));
-    Shape arc = intersect(ring(o, r * 0.7f, r * 0.1f), polygon({o, o + Vec2{-r * 2, -r * 0.2f}, o + Vec2{-r * 0.2f, -r * 2}}));
+    Shape arc = intersect(ring(o, r * 0.7f, r * 0.1f),
+                          polygon({o, o + Vec2{-r * 2, -r * 0.2f}, o + Vec2{-r * 0.2f, -r * 2}}));
     c.fill(arc, withAlpha(white, 0.85f * alpha), 1.2f);
     c.fill(circle(o + Vec2{r * 0.45f, r * 0.45f}, r * 0.1f), withAlpha(white, 0.6f * alpha));
 }
@@ -64,7 +65,9 @@ void drawSplashSheet(Canvas& c) {
         float fadeOut = 1 - smoothstep(0.45f, 1.2f, t);
         // Churned water first: a dark hole where the frog went in, under a burst of white foam.
         float hole = (1 - smoothstep(0.0f, 0.6f, t)) * 30 * s;
-        if (hole > 1) c.fill(circle(o, hole), radial(o, hole, withAlpha(palette::pondDeep, 0.55f), withAlpha(palette::pondDeep, 0)), 3 * s);
+        if (hole > 1)
+            c.fill(circle(o, hole),
+                   radial(o, hole, withAlpha(palette::pondDeep, 0.55f), withAlpha(palette::pondDeep, 0)), 3 * s);
         for (int w = 0; w < 2; ++w) {
             float ringR = (14 + (46 + 14 * w) * std::sqrt(t)) * s * (1 - 0.25f * w);
             c.fill(ring(o, ringR, (8 - 5 * t) * s), withAlpha(hex(0xeafffd), (0.9f - 0.35f * w) * fadeOut), 3 * s);
@@ -76,7 +79,8 @@ void drawSplashSheet(Canvas& c) {
                 Vec2 p = polar(o, foam * 0.45f, lumps.range(0, 2 * pi));
                 c.fill(circle(p, foam * lumps.range(0.4f, 0.7f)), withAlpha(white, 0.8f), 3 * s);
             }
-            c.fill(circle(o, foam * 0.7f), radial(o, foam * 0.7f, withAlpha(white, 0.95f), withAlpha(hex(0xbff4f4), 0.4f)), 3 * s);
+            c.fill(circle(o, foam * 0.7f),
+                   radial(o, foam * 0.7f, withAlpha(white, 0.95f), withAlpha(hex(0xbff4f4), 0.4f)), 3 * s);
         }
         Random rnd(29);
         for (int k = 0; k < 24; ++k) {
@@ -96,8 +100,8 @@ void drawSparkleSheet(Canvas& c) {
         float s = size / 128.0f;
         float flash = std::sin(pi * std::min(1.0f, t * 1.6f));
         if (flash > 0.02f) {
-            c.fill(circle(o, 40 * s * flash), radial(o, 40 * s * flash, withAlpha(palette::sunLight, 0.8f),
-                                                   withAlpha(palette::sun, 0)));
+            c.fill(circle(o, 40 * s * flash),
+                   radial(o, 40 * s * flash, withAlpha(palette::sunLight, 0.8f), withAlpha(palette::sun, 0)));
             paintTwinkle(c, o, 34 * s * flash + 4 * s, palette::sun);
         }
         float fadeOut = 1 - smoothstep(0.5f, 1.15f, t);
@@ -146,7 +150,8 @@ void drawPointPopup(Canvas& c) {
     float w = float(c.width()), h = float(c.height());
     Box b{6, 6, w - 6, h - 10};
     Shape pill = roundRect(b, (b.y1 - b.y0) / 2);
-    c.fill(inflate(pill, 6), radial({w / 2, h / 2}, w * 0.55f, withAlpha(palette::sunLight, 0.5f), withAlpha(palette::sun, 0)), 6);
+    c.fill(inflate(pill, 6),
+           radial({w / 2, h / 2}, w * 0.55f, withAlpha(palette::sunLight, 0.5f), withAlpha(palette::sun, 0)), 6);
     c.shadow(pill, {0, 3}, 3, withAlpha(black, 0.3f));
     c.fill(inflate(pill, 3), white);
     c.fill(pill, linear({0, b.y0}, {0, b.y1}, {{0, hex(0xffe58a)}, {0.5f, palette::sun}, {1, palette::orange}}));

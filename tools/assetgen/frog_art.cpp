@@ -102,10 +102,8 @@ void paintFrogTopView(Canvas& c, Vec2 b, float bodyRy, const std::vector<Shape>&
 
 void drawFrogTop(Canvas& c, bool jumping) {
     Canvas art(256, 256);
-    if (jumping)
-        paintFrogTopView(art, {128, 128}, 68, jumpingLegs());
-    else
-        paintFrogTopView(art, {128, 146}, 58, sittingLegs());
+    if (jumping) paintFrogTopView(art, {128, 128}, 68, jumpingLegs());
+    else paintFrogTopView(art, {128, 146}, 58, sittingLegs());
     c.drawTransformed(art, {c.width() * 0.5f, c.height() * 0.5f}, c.width() / 256.0f, 0);
 }
 
@@ -125,7 +123,11 @@ void drawTongue(Canvas& c) {
     Shape strip = unite(roundRect({w / 2 - r * 0.7f, tipR, w / 2 + r * 0.7f, h + r}, r * 0.7f),
                         ellipse({w / 2, tipR + 2}, tipR, tipR * 0.9f));
     Paint across = linear({w / 2 - tipR, 0}, {w / 2 + tipR, 0},
-                          {{0, hex(0xc23a5c)}, {0.35f, hex(0xff8fae)}, {0.5f, hex(0xffa6c0)}, {0.65f, hex(0xff7fa2)}, {1, hex(0xc23a5c)}});
+                          {{0, hex(0xc23a5c)},
+                           {0.35f, hex(0xff8fae)},
+                           {0.5f, hex(0xffa6c0)},
+                           {0.65f, hex(0xff7fa2)},
+                           {1, hex(0xc23a5c)}});
     c.fill(inflate(strip, 2.5f), hex(0x7a1f3a));
     c.fill(strip, rimShade(across, withAlpha(hex(0xb02e50), 0.8f), 4));
     c.fill(capsule({w / 2, tipR * 1.2f}, {w / 2, h}, 1.6f), withAlpha(hex(0xb02e50), 0.6f));

@@ -18,9 +18,12 @@ void paintWing(Canvas& c, Vec2 root, float length, float width, float angle, Col
         Vec2 n = polar({0, 0}, width * k, angle + pi / 2);
         c.fill(intersect(capsule(root + n * 0.3f, tip + n * 0.6f, 0.5f), wing), withAlpha(darker(tint, 0.4f), 0.45f));
     }
-    c.fill(intersect(ellipse(lerp(root, tip, 0.85f), length * 0.1f, width * 0.5f), wing), withAlpha(darker(tint, 0.3f), 0.5f));
-    c.fill(intersect(rotated(ellipse(lerp(root, tip, 0.4f) + polar({0, 0}, width * 0.35f, angle - pi / 2), length * 0.28f, width * 0.18f),
-                             lerp(root, tip, 0.4f), angle), wing),
+    c.fill(intersect(ellipse(lerp(root, tip, 0.85f), length * 0.1f, width * 0.5f), wing),
+           withAlpha(darker(tint, 0.3f), 0.5f));
+    c.fill(intersect(rotated(ellipse(lerp(root, tip, 0.4f) + polar({0, 0}, width * 0.35f, angle - pi / 2),
+                                     length * 0.28f, width * 0.18f),
+                             lerp(root, tip, 0.4f), angle),
+                     wing),
            withAlpha(white, 0.5f), 2);
 }
 
@@ -35,14 +38,18 @@ void paintMayfly(Canvas& c, int wingFrame) {
     Vec2 thorax{58 * s, 62 * s};
     float flap = wingFrame ? 0.55f : 0.0f;
     // Hind wings first, then the big front wings, all from the thorax.
-    paintWing(c, thorax + Vec2{2 * s, 2 * s}, 26 * s * (1 - flap * 0.3f), 7 * s, -pi / 2 + 0.9f - flap * 0.2f, hex(0xbfe8ff));
+    paintWing(c, thorax + Vec2{2 * s, 2 * s}, 26 * s * (1 - flap * 0.3f), 7 * s, -pi / 2 + 0.9f - flap * 0.2f,
+              hex(0xbfe8ff));
     paintWing(c, thorax, 44 * s * (1 - flap * 0.45f), 12 * s, -pi / 2 + 0.25f + flap * 0.2f, hex(0xbfe8ff));
-    paintWing(c, thorax + Vec2{-2 * s, 0}, 40 * s * (1 - flap * 0.45f), 11 * s, -pi / 2 - 0.2f + flap * 0.35f, hex(0xd9f2ff));
+    paintWing(c, thorax + Vec2{-2 * s, 0}, 40 * s * (1 - flap * 0.45f), 11 * s, -pi / 2 - 0.2f + flap * 0.35f,
+              hex(0xd9f2ff));
     // Long curved abdomen with three trailing filaments.
-    std::vector<Vec2> spine = bezierPoints(thorax, thorax + Vec2{18 * s, 6 * s}, thorax + Vec2{30 * s, 10 * s}, thorax + Vec2{44 * s, 2 * s}, 16);
+    std::vector<Vec2> spine = bezierPoints(thorax, thorax + Vec2{18 * s, 6 * s}, thorax + Vec2{30 * s, 10 * s},
+                                           thorax + Vec2{44 * s, 2 * s}, 16);
     Vec2 end = spine.back();
     for (float a : {-0.5f, -0.2f, 0.1f}) {
-        Shape tail = bezier(end, end + Vec2{8 * s, -4 * s}, polar(end, 14 * s, a - 0.3f), polar(end, 22 * s, a - 0.6f), 1.0f * s, 0.4f * s);
+        Shape tail = bezier(end, end + Vec2{8 * s, -4 * s}, polar(end, 14 * s, a - 0.3f), polar(end, 22 * s, a - 0.6f),
+                            1.0f * s, 0.4f * s);
         c.fill(tail, withAlpha(ink, 0.85f));
     }
     Shape abdomen = taperedPath(spine, 5.5f * s, 2 * s);
@@ -59,8 +66,10 @@ void paintMayfly(Canvas& c, int wingFrame) {
     c.fill(ellipse(thorax + Vec2{-2 * s, -2.5f * s}, 4 * s, 2 * s), withAlpha(white, 0.6f), 1.5f);
     c.fill(circle(head + Vec2{-2 * s, -1 * s}, 3.2f * s), hex(0x1a1a22));
     c.fill(circle(head + Vec2{-3 * s, -2.2f * s}, 1.1f * s), white);
-    for (float a : {-0.3f, 0.2f}) c.fill(capsule(head + Vec2{-4 * s, -3 * s}, polar(head, 16 * s, pi + a - 0.9f), 0.6f * s), ink);
-    for (float x : {-4.0f, 0.0f, 4.0f}) c.fill(capsule(thorax + Vec2{x * s, 5 * s}, thorax + Vec2{(x - 4) * s, 13 * s}, 0.7f * s), ink);
+    for (float a : {-0.3f, 0.2f})
+        c.fill(capsule(head + Vec2{-4 * s, -3 * s}, polar(head, 16 * s, pi + a - 0.9f), 0.6f * s), ink);
+    for (float x : {-4.0f, 0.0f, 4.0f})
+        c.fill(capsule(thorax + Vec2{x * s, 5 * s}, thorax + Vec2{(x - 4) * s, 13 * s}, 0.7f * s), ink);
 }
 
 }  // namespace

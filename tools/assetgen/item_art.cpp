@@ -14,7 +14,8 @@ void paintCoin(Canvas& c, Vec2 o, float r) {
     c.fill(circle(o, r * 0.74f), hex(0xc98a12));
     c.fill(circle(o, r * 0.7f), radial(o + Vec2{-r * 0.25f, -r * 0.3f}, r, hex(0xffe98a), hex(0xf2a91c)));
     paintStar(c, o, r * 0.5f, hex(0xfff3b0));
-    c.fill(intersect(ellipse(o + Vec2{-r * 0.2f, -r * 0.5f}, r * 0.6f, r * 0.3f), circle(o, r * 0.93f)), withAlpha(white, 0.35f), 3);
+    c.fill(intersect(ellipse(o + Vec2{-r * 0.2f, -r * 0.5f}, r * 0.6f, r * 0.3f), circle(o, r * 0.93f)),
+           withAlpha(white, 0.35f), 3);
     paintTwinkle(c, o + Vec2{r * 0.55f, -r * 0.6f}, r * 0.35f, white);
 }
 
@@ -32,10 +33,13 @@ void paintNoInsect(Canvas& c, Vec2 o, float r) {
             c.fill(wing, linear({0, mid.y - k * 0.1f}, {0, mid.y + k * 0.1f}, white, hex(0xaee4ff)));
         }
     }
-    Shape body = unite(capsule(f + Vec2{0, -k * 0.2f}, f + Vec2{0, k * 0.6f}, k * 0.08f), circle(f + Vec2{0, -k * 0.3f}, k * 0.14f));
+    Shape body = unite(capsule(f + Vec2{0, -k * 0.2f}, f + Vec2{0, k * 0.6f}, k * 0.08f),
+                       circle(f + Vec2{0, -k * 0.3f}, k * 0.14f));
     c.fill(inflate(body, k * 0.04f), ink);
     c.fill(body, linear({f.x - k * 0.1f, 0}, {f.x + k * 0.1f, 0}, hex(0x6fe0ff), hex(0x1a78c2)));
-    Shape no = unite(ring(o, r * 0.66f, r * 0.075f), rotated(roundRect({o.x - r * 0.66f, o.y - r * 0.07f, o.x + r * 0.66f, o.y + r * 0.07f}, r * 0.04f), o, pi / 4));
+    Shape no = unite(ring(o, r * 0.66f, r * 0.075f),
+                     rotated(roundRect({o.x - r * 0.66f, o.y - r * 0.07f, o.x + r * 0.66f, o.y + r * 0.07f}, r * 0.04f),
+                             o, pi / 4));
     c.fill(inflate(no, r * 0.05f), white);
     c.fill(no, linear({0, o.y - r}, {0, o.y + r}, hex(0xff6a6a), hex(0xc81e2e)));
 }
@@ -44,7 +48,8 @@ void paintClock(Canvas& c, Vec2 o, float r) {
     Color rim = palette::leaf;
     for (float side : {-1.0f, 1.0f}) {
         Vec2 bell = o + Vec2{side * r * 0.62f, -r * 0.72f};
-        Shape b = intersect(circle(bell, r * 0.3f), roundRect({bell.x - r, bell.y - r, bell.x + r, bell.y + r * 0.08f}, 0));
+        Shape b = intersect(circle(bell, r * 0.3f),
+                            roundRect({bell.x - r, bell.y - r, bell.x + r, bell.y + r * 0.08f}, 0));
         c.fill(inflate(b, r * 0.05f), palette::leafDeep);
         c.fill(b, linear({0, bell.y - r * 0.3f}, {0, bell.y}, palette::sunLight, palette::orange));
     }
@@ -54,12 +59,14 @@ void paintClock(Canvas& c, Vec2 o, float r) {
     c.fill(circle(o, r * 0.62f), radial(o + Vec2{-r * 0.2f, -r * 0.2f}, r * 0.8f, white, hex(0xe0ecea)));
     for (int i = 0; i < 12; ++i) {
         float a = i * pi / 6;
-        c.fill(capsule(polar(o, r * 0.5f, a), polar(o, r * (i % 3 ? 0.54f : 0.48f), a), r * (i % 3 ? 0.02f : 0.035f)), palette::ink);
+        c.fill(capsule(polar(o, r * 0.5f, a), polar(o, r * (i % 3 ? 0.54f : 0.48f), a), r * (i % 3 ? 0.02f : 0.035f)),
+               palette::ink);
     }
     c.fill(capsule(o, polar(o, r * 0.3f, -pi / 2 - 0.6f), r * 0.05f), palette::ink);
     c.fill(capsule(o, polar(o, r * 0.45f, -pi / 2 + 0.9f), r * 0.035f), palette::red);
     c.fill(circle(o, r * 0.07f), palette::ink);
-    c.fill(intersect(ellipse(o + Vec2{-r * 0.2f, -r * 0.5f}, r * 0.5f, r * 0.22f), circle(o, r * 0.8f)), withAlpha(white, 0.45f), 3);
+    c.fill(intersect(ellipse(o + Vec2{-r * 0.2f, -r * 0.5f}, r * 0.5f, r * 0.22f), circle(o, r * 0.8f)),
+           withAlpha(white, 0.45f), 3);
 }
 
 void paintItem(Canvas& c, int item, Vec2 o, float r) {
@@ -83,7 +90,8 @@ void drawItemPanel(Canvas& c, int item) {
     c.shadow(pill, {0, 4}, 5, withAlpha(black, 0.35f));
     c.fill(inflate(pill, 4), darker(tone, 0.5f));
     c.fill(pill, linear({0, b.y0}, {0, b.y1}, lighter(tone, 0.6f), tone));
-    c.fill(intersect(roundRect({b.x0, b.y0, b.x1, (b.y0 + b.y1) / 2}, (b.y1 - b.y0) / 2), pill), withAlpha(white, 0.35f));
+    c.fill(intersect(roundRect({b.x0, b.y0, b.x1, (b.y0 + b.y1) / 2}, (b.y1 - b.y0) / 2), pill),
+           withAlpha(white, 0.35f));
     paintItem(c, item, {h * 0.48f, h * 0.46f}, h * 0.4f);
 }
 

@@ -27,7 +27,9 @@ void drawLeaf(Canvas& c, int variant) {
         float notch;
         uint32_t seed;
     };
-    const Look looks[] = {{palette::leaf, -0.6f, 3}, {hex(0x86c43e), 2.2f, 5}, {hex(0x58b040), 0.9f, 8},
+    const Look looks[] = {{palette::leaf, -0.6f, 3},
+                          {hex(0x86c43e), 2.2f, 5},
+                          {hex(0x58b040), 0.9f, 8},
                           {hex(0x3f9a3a), -2.4f, 11}};
     const Look& look = looks[std::clamp(variant, 0, 3)];
     paintLotusLeaf(c, o, r, look.notch, look.tone, look.seed);

@@ -91,8 +91,8 @@ void drawMedal(Canvas& c, int level) {
         c.fill(circle(o, 56 * s), radial(o, 56 * s, withAlpha(white, 0.6f), withAlpha(white, 0)));
     // Ribbon straps from the top edge down behind the medal.
     for (float side : {-1.0f, 1.0f}) {
-        Shape strap = polygon({o + Vec2{side * 30 * s, -70 * s}, o + Vec2{side * 6 * s, -70 * s}, o + Vec2{-side * 12 * s, -12 * s},
-                               o + Vec2{side * 12 * s, -12 * s}});
+        Shape strap = polygon({o + Vec2{side * 30 * s, -70 * s}, o + Vec2{side * 6 * s, -70 * s},
+                               o + Vec2{-side * 12 * s, -12 * s}, o + Vec2{side * 12 * s, -12 * s}});
         strap = intersect(strap, roundRect({0, 0, 128 * s, 128 * s}, 0));
         c.fill(inflate(strap, 1.5f * s), darker(look.ribbonA, 0.5f));
         c.fill(strap, side < 0 ? look.ribbonA : darker(look.ribbonA, 0.15f));
@@ -105,8 +105,14 @@ void drawMedal(Canvas& c, int level) {
     if (look.rainbow) {
         c.fill(disc, [o](Vec2 p, float) {
             float a = std::atan2(p.y - o.y, p.x - o.x) / (2 * pi) + 0.5f;
-            return sampleStops({{0, hex(0xff5a6e)}, {0.17f, hex(0xffb03a)}, {0.33f, hex(0xfff05a)}, {0.5f, hex(0x5ae07a)},
-                                {0.67f, hex(0x4ab8ff)}, {0.83f, hex(0xb07aff)}, {1, hex(0xff5a6e)}}, a);
+            return sampleStops({{0, hex(0xff5a6e)},
+                                {0.17f, hex(0xffb03a)},
+                                {0.33f, hex(0xfff05a)},
+                                {0.5f, hex(0x5ae07a)},
+                                {0.67f, hex(0x4ab8ff)},
+                                {0.83f, hex(0xb07aff)},
+                                {1, hex(0xff5a6e)}},
+                               a);
         });
         c.fill(disc, withAlpha(white, 0.2f));
     } else {
@@ -114,8 +120,11 @@ void drawMedal(Canvas& c, int level) {
     }
     Shape face = circle(o, r * 0.76f);
     c.fill(inflate(face, 1.5f * s), withAlpha(look.metal.dark, 0.8f));
-    c.fill(face, radial(o + Vec2{-r * 0.3f, -r * 0.35f}, r * 1.2f, {{0, look.metal.light}, {0.5f, look.metal.base}, {1, darker(look.metal.base, 0.2f)}}));
-    Color emblemMetal = look.metal.base.r > 0.9f && look.metal.base.g > 0.7f && look.metal.base.b < 0.4f ? hex(0xffe680) : lighter(look.metal.base, 0.3f);
+    c.fill(face, radial(o + Vec2{-r * 0.3f, -r * 0.35f}, r * 1.2f,
+                        {{0, look.metal.light}, {0.5f, look.metal.base}, {1, darker(look.metal.base, 0.2f)}}));
+    Color emblemMetal = look.metal.base.r > 0.9f && look.metal.base.g > 0.7f && look.metal.base.b < 0.4f
+                            ? hex(0xffe680)
+                            : lighter(look.metal.base, 0.3f);
     switch (look.emblem) {
         case Emblem::star: paintStar(c, o, r * 0.52f, emblemMetal); break;
         case Emblem::twoStars:
@@ -132,7 +141,8 @@ void drawMedal(Canvas& c, int level) {
         case Emblem::bigStar: paintStar(c, o, r * 0.62f, palette::sun); break;
     }
     // Shine across the upper half.
-    c.fill(intersect(ellipse(o + Vec2{-r * 0.15f, -r * 0.45f}, r * 0.7f, r * 0.35f), disc), withAlpha(white, 0.25f), 3 * s);
+    c.fill(intersect(ellipse(o + Vec2{-r * 0.15f, -r * 0.45f}, r * 0.7f, r * 0.35f), disc), withAlpha(white, 0.25f),
+           3 * s);
     if (look.crown) paintCrown(c, o + Vec2{0, -r * 1.0f}, r * 0.78f);
     if (level >= 8) paintTwinkle(c, o + Vec2{r * 0.9f, -r * 0.75f}, r * 0.4f, white);
     if (level >= 11) paintTwinkle(c, o + Vec2{-r * 0.95f, r * 0.7f}, r * 0.32f, white);

@@ -3,6 +3,8 @@
 
 #include "sounds.h"
 
+// Tone tables: one tone per line reads better than one field per line.
+// clang-format off
 namespace sfx {
 
 namespace {
@@ -104,3 +106,4 @@ void makeRoundTune(Sound& s) {
 }
 
 }  // namespace sfx
+// clang-format on

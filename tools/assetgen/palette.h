@@ -4,7 +4,7 @@
 
 namespace art::palette {
 
-inline const Color ink = hex(0x233127);         // outlines
+inline const Color ink = hex(0x233127);  // outlines
 inline const Color leafLight = hex(0x9fdc5a);
 inline const Color leaf = hex(0x5fb83a);
 inline const Color leafDark = hex(0x2f7a2c);
@@ -25,7 +25,7 @@ inline const Color wood = hex(0xd99a5b);
 inline const Color woodDark = hex(0x8a5430);
 inline const Color sky = hex(0x6cc7ff);
 inline const Color violet = hex(0x9b6bff);
-inline const Color frogLight = hex(0xf7f7f5);    // tintable frog: light greys
+inline const Color frogLight = hex(0xf7f7f5);  // tintable frog: light greys
 inline const Color frogMid = hex(0xd4d6d2);
 inline const Color frogShade = hex(0xa3a6a1);
 inline const Color frogInk = hex(0x3a3d3a);

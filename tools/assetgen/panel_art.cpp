@@ -13,23 +13,27 @@ void paintWoodPanel(Canvas& c, Box b, float radius) {
     Shape outer = roundRect(b, radius);
     c.shadow(outer, {0, frame * 0.5f}, frame * 0.6f, withAlpha(palette::pondDeep, 0.5f));
     c.fill(inflate(outer, 2.5f), darker(palette::woodDark, 0.3f));
-    c.fill(outer, linear({0, b.y0}, {0, b.y1}, {{0, lighter(palette::wood, 0.25f)}, {0.5f, palette::wood}, {1, palette::woodDark}}));
+    c.fill(outer, linear({0, b.y0}, {0, b.y1},
+                         {{0, lighter(palette::wood, 0.25f)}, {0.5f, palette::wood}, {1, palette::woodDark}}));
     // Wood grain streaks in the frame.
     for (int i = 0; i < 9; ++i) {
         float y = b.y0 + frame * 0.25f + i * (b.y1 - b.y0 - frame * 0.5f) / 8;
-        c.fill(intersect(capsule({b.x0 + radius * 0.5f, y}, {b.x1 - radius * 0.5f, y + (i % 2 ? 2.0f : -2.0f)}, 1.0f), outer),
+        c.fill(intersect(capsule({b.x0 + radius * 0.5f, y}, {b.x1 - radius * 0.5f, y + (i % 2 ? 2.0f : -2.0f)}, 1.0f),
+                         outer),
                withAlpha(palette::woodDark, 0.25f));
     }
-    c.fill(intersect(outlineOf(roundRect(grow(b, -2), radius - 2), 1.5f), roundRect({b.x0, b.y0, b.x1, b.y0 + radius}, radius)),
+    c.fill(intersect(outlineOf(roundRect(grow(b, -2), radius - 2), 1.5f),
+                     roundRect({b.x0, b.y0, b.x1, b.y0 + radius}, radius)),
            withAlpha(white, 0.5f));
     Box in = grow(b, -frame);
     Shape card = roundRect(in, std::max(4.0f, radius - frame));
     c.fill(inflate(card, 2), darker(palette::woodDark, 0.2f));
-    c.fill(card, rimShade(linear({0, in.y0}, {0, in.y1}, hex(0xfffaea), palette::cream), withAlpha(hex(0xe8cf9e), 0.8f), frame * 0.6f));
+    c.fill(card, rimShade(linear({0, in.y0}, {0, in.y1}, hex(0xfffaea), palette::cream), withAlpha(hex(0xe8cf9e), 0.8f),
+                          frame * 0.6f));
     // Little nails in the middle of each rounded corner of the frame.
     float inward = radius - (radius - frame * 0.5f) * 0.7071f;
-    for (Vec2 n : {Vec2{b.x0 + inward, b.y0 + inward}, Vec2{b.x1 - inward, b.y0 + inward}, Vec2{b.x0 + inward, b.y1 - inward},
-                   Vec2{b.x1 - inward, b.y1 - inward}}) {
+    for (Vec2 n : {Vec2{b.x0 + inward, b.y0 + inward}, Vec2{b.x1 - inward, b.y0 + inward},
+                   Vec2{b.x0 + inward, b.y1 - inward}, Vec2{b.x1 - inward, b.y1 - inward}}) {
         float r = frame * 0.24f;
         c.fill(circle(n, r), radial(n + Vec2{-r * 0.3f, -r * 0.3f}, r * 1.4f, hex(0xfff3c0), hex(0x9a6a2a)));
     }
@@ -48,7 +52,8 @@ void drawBoardPanel(Canvas& c) {
     // A leafy header strip where the board's title sits.
     Box head{34, 30, w - 34, 92};
     c.fill(roundRect(head, 24), linear({0, head.y0}, {0, head.y1}, palette::leafLight, palette::leaf));
-    c.fill(intersect(roundRect({head.x0, head.y0, head.x1, head.y0 + 24}, 24), roundRect(head, 24)), withAlpha(white, 0.3f));
+    c.fill(intersect(roundRect({head.x0, head.y0, head.x1, head.y0 + 24}, 24), roundRect(head, 24)),
+           withAlpha(white, 0.3f));
     c.stroke(roundRect(head, 24), 3, palette::leafDark);
 }
 
@@ -73,11 +78,10 @@ void drawRankTitle(Canvas& c, bool best) {
     c.shadow(circle(o, r), {0, 3}, 4, withAlpha(black, 0.35f));
     c.fill(circle(o, r + 3), hex(0x8a5a10));
     c.fill(circle(o, r), linear({0, o.y - r}, {0, o.y + r}, palette::sunLight, palette::orange));
-    c.fill(circle(o, r * 0.8f), linear({0, o.y - r}, {0, o.y + r}, best ? hex(0xff7aa8) : hex(0x7cc4ff), best ? hex(0xb82a62) : hex(0x2a66b8)));
-    if (best)
-        paintCrown(c, o + Vec2{0, r * 0.05f}, r * 0.62f);
-    else
-        paintTrophy(c, o, r * 0.62f);
+    c.fill(circle(o, r * 0.8f), linear({0, o.y - r}, {0, o.y + r}, best ? hex(0xff7aa8) : hex(0x7cc4ff),
+                                       best ? hex(0xb82a62) : hex(0x2a66b8)));
+    if (best) paintCrown(c, o + Vec2{0, r * 0.05f}, r * 0.62f);
+    else paintTrophy(c, o, r * 0.62f);
     paintTwinkle(c, o + Vec2{-r * 1.5f, -r * 0.2f}, r * 0.35f, palette::sunLight);
     paintTwinkle(c, o + Vec2{r * 1.5f, -r * 0.1f}, r * 0.28f, palette::sunLight);
 }
@@ -114,13 +118,15 @@ void drawSpeechBubble(Canvas& c, int mood) {
     Color ink = hex(0x33424a);
     c.shadow(bubble, {3 * s, 6 * s}, 6 * s, withAlpha(black, 0.3f));
     c.fill(inflate(bubble, 5 * s), ink);
-    c.fill(bubble, rimShade(linear({0, o.y - h * 0.34f}, {0, o.y + h * 0.34f}, white, hex(0xe4eef0)), withAlpha(hex(0xc9d8dc), 0.8f), 8 * s));
+    c.fill(bubble, rimShade(linear({0, o.y - h * 0.34f}, {0, o.y + h * 0.34f}, white, hex(0xe4eef0)),
+                            withAlpha(hex(0xc9d8dc), 0.8f), 8 * s));
     c.fill(ellipse(o + Vec2{-w * 0.16f, -h * 0.2f}, w * 0.12f, h * 0.06f), withAlpha(white, 0.9f), 6 * s);
     float k = 50 * s;
     switch (mood) {
         case 1: {  // shocked
-            Shape bar = inflate(polygon({o + Vec2{-k * 0.22f, -k * 0.9f}, o + Vec2{k * 0.22f, -k * 0.9f}, o + Vec2{k * 0.1f, k * 0.3f},
-                                         o + Vec2{-k * 0.1f, k * 0.3f}}), k * 0.06f);
+            Shape bar = inflate(polygon({o + Vec2{-k * 0.22f, -k * 0.9f}, o + Vec2{k * 0.22f, -k * 0.9f},
+                                         o + Vec2{k * 0.1f, k * 0.3f}, o + Vec2{-k * 0.1f, k * 0.3f}}),
+                                k * 0.06f);
             Shape mark = unite(bar, circle(o + Vec2{0, k * 0.68f}, k * 0.17f));
             c.fill(inflate(mark, 3 * s), darker(palette::red, 0.4f));
             c.fill(mark, linear({0, o.y - k}, {0, o.y + k}, hex(0xff7a6a), palette::red));
@@ -128,9 +134,11 @@ void drawSpeechBubble(Canvas& c, int mood) {
         }
         case 2: {  // curious
             Shape hook = taperedPath(bezierPoints(o + Vec2{-k * 0.45f, -k * 0.4f}, o + Vec2{-k * 0.45f, -k * 1.05f},
-                                                  o + Vec2{k * 0.55f, -k * 1.0f}, o + Vec2{k * 0.42f, -k * 0.35f}, 16), k * 0.16f, k * 0.16f);
+                                                  o + Vec2{k * 0.55f, -k * 1.0f}, o + Vec2{k * 0.42f, -k * 0.35f}, 16),
+                                     k * 0.16f, k * 0.16f);
             Shape tail = taperedPath(bezierPoints(o + Vec2{k * 0.42f, -k * 0.35f}, o + Vec2{k * 0.3f, -k * 0.05f},
-                                                  o + Vec2{0, -k * 0.05f}, o + Vec2{0, k * 0.3f}, 10), k * 0.16f, k * 0.15f);
+                                                  o + Vec2{0, -k * 0.05f}, o + Vec2{0, k * 0.3f}, 10),
+                                     k * 0.16f, k * 0.15f);
             Shape mark = unite(unite(hook, tail), circle(o + Vec2{0, k * 0.68f}, k * 0.17f));
             c.fill(inflate(mark, 3 * s), darker(hex(0x3f8fe0), 0.4f));
             c.fill(mark, linear({0, o.y - k}, {0, o.y + k}, hex(0x8fd0ff), hex(0x3f8fe0)));
@@ -148,12 +156,16 @@ void drawSpeechBubble(Canvas& c, int mood) {
         case 4: {  // sad: a falling tear
             Vec2 t = o + Vec2{0, k * 0.1f};
             Shape drop = unite(circle(t + Vec2{0, k * 0.25f}, k * 0.42f),
-                               polygon({t + Vec2{0, -k * 0.85f}, t + Vec2{k * 0.4f, k * 0.1f}, t + Vec2{-k * 0.4f, k * 0.1f}}));
+                               polygon({t + Vec2{0, -k * 0.85f}, t + Vec2{k * 0.4f, k * 0.1f},
+                                        t + Vec2{-k * 0.4f, k * 0.1f}}));
             c.fill(inflate(drop, 3 * s), hex(0x1f5f9a));
             c.fill(drop, linear({0, t.y - k}, {0, t.y + k * 0.7f}, hex(0xbfeaff), hex(0x3c9ae0)));
             c.fill(ellipse(t + Vec2{-k * 0.15f, k * 0.1f}, k * 0.1f, k * 0.18f), withAlpha(white, 0.85f), 2 * s);
-            c.fill(taperedPath({o + Vec2{k * 0.75f, -k * 0.5f}, o + Vec2{k * 0.95f, -k * 0.2f}}, k * 0.06f, k * 0.02f), withAlpha(hex(0x3c9ae0), 0.7f));
-            c.fill(taperedPath({o + Vec2{-k * 0.8f, -k * 0.45f}, o + Vec2{-k * 0.95f, -k * 0.15f}}, k * 0.06f, k * 0.02f), withAlpha(hex(0x3c9ae0), 0.7f));
+            c.fill(taperedPath({o + Vec2{k * 0.75f, -k * 0.5f}, o + Vec2{k * 0.95f, -k * 0.2f}}, k * 0.06f, k * 0.02f),
+                   withAlpha(hex(0x3c9ae0), 0.7f));
+            c.fill(taperedPath({o + Vec2{-k * 0.8f, -k * 0.45f}, o + Vec2{-k * 0.95f, -k * 0.15f}}, k * 0.06f,
+                               k * 0.02f),
+                   withAlpha(hex(0x3c9ae0), 0.7f));
             break;
         }
         default: break;

@@ -29,8 +29,8 @@ void glossyDisc(Canvas& c, Vec2 o, float r, Color base) {
     c.shadow(circle(o, r * 0.96f), {0, r * 0.08f}, r * 0.08f, withAlpha(palette::pondDeep, 0.45f));
     c.fill(circle(o, r), linear({0, o.y - r}, {0, o.y + r}, darker(base, 0.25f), darker(base, 0.55f)));
     Shape face = circle(o, r * 0.88f);
-    c.fill(face, rimShade(linear({0, o.y - r}, {0, o.y + r}, {{0, lighter(base, 0.35f)}, {0.55f, base},
-                                                            {1, darker(base, 0.18f)}}),
+    c.fill(face, rimShade(linear({0, o.y - r}, {0, o.y + r},
+                                 {{0, lighter(base, 0.35f)}, {0.55f, base}, {1, darker(base, 0.18f)}}),
                           withAlpha(darker(base, 0.3f), 0.6f), r * 0.12f));
     gloss(c, face, {o.x - r * 0.66f, o.y - r * 0.86f, o.x + r * 0.66f, o.y - r * 0.02f}, 0.55f);
 }
@@ -43,15 +43,15 @@ void glossyBox(Canvas& c, Box b, float r, Color base) {
     Box inner = grow(b, -inset);
     inner.y1 -= inset * 0.6f;
     Shape face = roundRect(inner, std::max(2.0f, r - inset));
-    c.fill(face, rimShade(linear({0, inner.y0}, {0, inner.y1}, {{0, lighter(base, 0.35f)}, {0.55f, base},
-                                                                {1, darker(base, 0.15f)}}),
+    c.fill(face, rimShade(linear({0, inner.y0}, {0, inner.y1},
+                                 {{0, lighter(base, 0.35f)}, {0.55f, base}, {1, darker(base, 0.15f)}}),
                           withAlpha(darker(base, 0.3f), 0.5f), h * 0.1f));
     gloss(c, face, {inner.x0 + h * 0.05f, inner.y0 - h * 0.25f, inner.x1 - h * 0.05f, inner.y0 + h * 0.42f}, 0.5f);
 }
 
 FrogColors tintableFrog() {
-    return {palette::frogLight, palette::frogMid, palette::frogShade, hex(0xffffff), palette::frogInk,
-            hex(0xffc4c4, 0.45f)};
+    return {palette::frogLight, palette::frogMid, palette::frogShade,
+            hex(0xffffff),      palette::frogInk, hex(0xffc4c4, 0.45f)};
 }
 
 FrogColors greenFrog() {
@@ -73,7 +73,8 @@ void paintEye(Canvas& c, Vec2 o, float r, const FrogColors& k, float look) {
 
 void paintFrogFront(Canvas& c, Vec2 o, float s, const FrogColors& k, bool withBody) {
     float line = std::max(2.0f, s * 0.05f);
-    Paint skin = rimShade(radial(o + Vec2{-s * 0.25f, -s * 0.5f}, s * 1.6f, {{0, k.light}, {0.6f, k.mid}, {1, k.shade}}),
+    Paint skin = rimShade(radial(o + Vec2{-s * 0.25f, -s * 0.5f}, s * 1.6f,
+                                 {{0, k.light}, {0.6f, k.mid}, {1, k.shade}}),
                           withAlpha(k.shade, 0.7f), s * 0.14f);
     if (withBody) {
         Vec2 b = o + Vec2{0, s * 0.95f};
@@ -95,8 +96,8 @@ void paintFrogFront(Canvas& c, Vec2 o, float s, const FrogColors& k, bool withBo
         // Front arms reaching down to the hands.
         for (float side : {-1.0f, 1.0f}) {
             Shape arm = bezier(b + Vec2{side * s * 0.5f, -s * 0.3f}, b + Vec2{side * s * 0.7f, s * 0.1f},
-                               b + Vec2{side * s * 0.5f, s * 0.45f}, b + Vec2{side * s * 0.36f, s * 0.66f},
-                               s * 0.14f, s * 0.1f);
+                               b + Vec2{side * s * 0.5f, s * 0.45f}, b + Vec2{side * s * 0.36f, s * 0.66f}, s * 0.14f,
+                               s * 0.1f);
             outlined(c, arm, skin, line, k.ink);
             for (int t = -1; t <= 1; ++t) {
                 Vec2 toe = b + Vec2{side * s * 0.36f + t * s * 0.11f, s * 0.76f};
@@ -109,8 +110,8 @@ void paintFrogFront(Canvas& c, Vec2 o, float s, const FrogColors& k, bool withBo
     c.shadow(head, {0, s * 0.06f}, s * 0.08f, withAlpha(black, 0.2f));
     outlined(c, head, skin, line, k.ink);
     // Soft top light on the head.
-    c.fill(intersect(ellipse(o + Vec2{-s * 0.05f, -s * 0.22f}, s * 0.62f, s * 0.3f), head),
-           withAlpha(white, 0.35f), s * 0.2f);
+    c.fill(intersect(ellipse(o + Vec2{-s * 0.05f, -s * 0.22f}, s * 0.62f, s * 0.3f), head), withAlpha(white, 0.35f),
+           s * 0.2f);
     paintEye(c, eyeL, s * 0.29f, k, 0.6f);
     paintEye(c, eyeR, s * 0.29f, k, -0.6f);
     // Cheeks and a wide happy mouth.
@@ -153,10 +154,13 @@ void paintLotusLeaf(Canvas& c, Vec2 o, float r, float notch, Color tone, uint32_
     // Bright rim where the light falls (upper left), darker edge opposite.
     Shape rim = intersect(outlineOf(circle(o, r * 0.9f), r * 0.045f), leafShape);
     Vec2 lightDir = normalize(Vec2{-0.6f, -0.8f});
-    c.fill(rim, [=](Vec2 p, float) {
-        float k = dot(normalize(p - o), lightDir);
-        return withAlpha(lighter(tone, 0.7f), smoothstep(0.1f, 0.9f, k) * 0.7f);
-    }, r * 0.03f);
+    c.fill(
+        rim,
+        [=](Vec2 p, float) {
+            float k = dot(normalize(p - o), lightDir);
+            return withAlpha(lighter(tone, 0.7f), smoothstep(0.1f, 0.9f, k) * 0.7f);
+        },
+        r * 0.03f);
     c.fill(circle(o, r * 0.07f), radial(o, r * 0.07f, lighter(tone, 0.5f), tone));
 }
 
@@ -180,10 +184,9 @@ void paintLotusFlower(Canvas& c, Vec2 o, float s, float angle) {
             Shape p = petal(a, len, width);
             Vec2 tip = polar(o, len, angle + a);
             c.fill(inflate(p, s * 0.03f), withAlpha(hex(0xb0406a), 0.9f));
-            c.fill(p, linear(o, tip, {{0, lighter(inner, 0.3f)}, {0.6f, mix(inner, outer, 0.5f + ring * -0.15f)},
-                                      {1, outer}}));
-            c.fill(intersect(capsule(lerp(o, tip, 0.25f), lerp(o, tip, 0.85f), s * 0.02f), p),
-                   withAlpha(white, 0.45f));
+            c.fill(p, linear(o, tip,
+                             {{0, lighter(inner, 0.3f)}, {0.6f, mix(inner, outer, 0.5f + ring * -0.15f)}, {1, outer}}));
+            c.fill(intersect(capsule(lerp(o, tip, 0.25f), lerp(o, tip, 0.85f), s * 0.02f), p), withAlpha(white, 0.45f));
         }
     }
     c.fill(circle(o, s * 0.2f), radial(o, s * 0.2f, palette::sunLight, palette::orange));
@@ -195,8 +198,8 @@ void paintStar(Canvas& c, Vec2 o, float r, Color base, float angle) {
     Shape s = inflate(star(o, r - round * 1.5f, (r - round) * 0.48f, 5, angle), round);
     c.shadow(s, {0, r * 0.08f}, r * 0.08f, withAlpha(black, 0.3f));
     c.fill(inflate(s, std::max(1.5f, r * 0.07f)), darker(base, 0.55f));
-    c.fill(s, radial(o + Vec2{-r * 0.2f, -r * 0.3f}, r * 1.2f, {{0, lighter(base, 0.6f)}, {0.5f, base},
-                                                               {1, darker(base, 0.25f)}}));
+    c.fill(s, radial(o + Vec2{-r * 0.2f, -r * 0.3f}, r * 1.2f,
+                     {{0, lighter(base, 0.6f)}, {0.5f, base}, {1, darker(base, 0.25f)}}));
     // A faceted look: the upper-left half of each point is lighter.
     for (int i = 0; i < 5; ++i) {
         float a = angle + i * 2 * pi / 5;
@@ -220,8 +223,10 @@ void paintRibbon(Canvas& c, Box b, Color base) {
     for (float side : {-1.0f, 1.0f}) {
         float xo = side < 0 ? b.x0 : b.x1;
         float xi = xo - side * (tail * 1.8f);
-        std::vector<Vec2> pts{{xi, b.y0 + h * 0.3f}, {xo + side * tail * 0.2f, b.y0 + h * 0.3f},
-                              {xo - side * tail * 0.5f, b.y0 + h * 0.65f}, {xo + side * tail * 0.2f, b.y1},
+        std::vector<Vec2> pts{{xi, b.y0 + h * 0.3f},
+                              {xo + side * tail * 0.2f, b.y0 + h * 0.3f},
+                              {xo - side * tail * 0.5f, b.y0 + h * 0.65f},
+                              {xo + side * tail * 0.2f, b.y1},
                               {xi, b.y1}};
         Shape t = polygon(pts);
         c.shadow(t, {0, h * 0.05f}, h * 0.05f, withAlpha(black, 0.3f));
@@ -248,7 +253,8 @@ void paintRibbon(Canvas& c, Box b, Color base) {
 
 void paintTrophy(Canvas& c, Vec2 o, float s) {
     Color gold = palette::sun, dark = hex(0xb8860b), ink = hex(0x6b4a0a);
-    Shape cup = unite(intersect(circle(o + Vec2{0, -s * 0.35f}, s * 0.5f), roundRect({o.x - s, o.y - s * 0.55f, o.x + s, o.y + s}, 1)),
+    Shape cup = unite(intersect(circle(o + Vec2{0, -s * 0.35f}, s * 0.5f),
+                                roundRect({o.x - s, o.y - s * 0.55f, o.x + s, o.y + s}, 1)),
                       roundRect({o.x - s * 0.5f, o.y - s * 0.62f, o.x + s * 0.5f, o.y - s * 0.35f}, s * 0.04f));
     Shape handles = unite(ring(o + Vec2{-s * 0.5f, -s * 0.3f}, s * 0.22f, s * 0.06f),
                           ring(o + Vec2{s * 0.5f, -s * 0.3f}, s * 0.22f, s * 0.06f));
@@ -257,7 +263,8 @@ void paintTrophy(Canvas& c, Vec2 o, float s) {
     Shape all = unite(unite(cup, handles), unite(stem, base));
     c.shadow(all, {0, s * 0.06f}, s * 0.06f, withAlpha(black, 0.35f));
     c.fill(inflate(all, std::max(1.5f, s * 0.06f)), ink);
-    c.fill(all, linear({o.x - s * 0.6f, 0}, {o.x + s * 0.6f, 0}, {{0, dark}, {0.35f, lighter(gold, 0.5f)}, {0.6f, gold}, {1, dark}}));
+    c.fill(all, linear({o.x - s * 0.6f, 0}, {o.x + s * 0.6f, 0},
+                       {{0, dark}, {0.35f, lighter(gold, 0.5f)}, {0.6f, gold}, {1, dark}}));
     c.fill(intersect(capsule(o + Vec2{-s * 0.25f, -s * 0.5f}, o + Vec2{-s * 0.2f, -s * 0.05f}, s * 0.05f), cup),
            withAlpha(white, 0.7f));
     paintStar(c, o + Vec2{0, -s * 0.3f}, s * 0.18f, hex(0xfff3b0));
@@ -265,21 +272,28 @@ void paintTrophy(Canvas& c, Vec2 o, float s) {
 
 void paintCrown(Canvas& c, Vec2 o, float s) {
     Color gold = palette::sun, dark = hex(0xb8860b), ink = hex(0x6b4a0a);
-    Shape crown = inflate(polygon({{o.x - s * 0.62f, o.y + s * 0.4f}, {o.x - s * 0.72f, o.y - s * 0.35f},
-                                   {o.x - s * 0.32f, o.y - s * 0.02f}, {o.x, o.y - s * 0.5f},
-                                   {o.x + s * 0.32f, o.y - s * 0.02f}, {o.x + s * 0.72f, o.y - s * 0.35f},
+    Shape crown = inflate(polygon({{o.x - s * 0.62f, o.y + s * 0.4f},
+                                   {o.x - s * 0.72f, o.y - s * 0.35f},
+                                   {o.x - s * 0.32f, o.y - s * 0.02f},
+                                   {o.x, o.y - s * 0.5f},
+                                   {o.x + s * 0.32f, o.y - s * 0.02f},
+                                   {o.x + s * 0.72f, o.y - s * 0.35f},
                                    {o.x + s * 0.62f, o.y + s * 0.4f}}),
                           s * 0.04f);
     Shape band = roundRect({o.x - s * 0.64f, o.y + s * 0.26f, o.x + s * 0.64f, o.y + s * 0.48f}, s * 0.05f);
     Shape all = unite(crown, band);
-    for (float x : {-0.72f, 0.0f, 0.72f}) all = unite(all, circle(o + Vec2{x * s, (x == 0 ? -0.56f : -0.4f) * s}, s * 0.09f));
+    for (float x : {-0.72f, 0.0f, 0.72f})
+        all = unite(all, circle(o + Vec2{x * s, (x == 0 ? -0.56f : -0.4f) * s}, s * 0.09f));
     c.shadow(all, {0, s * 0.06f}, s * 0.06f, withAlpha(black, 0.35f));
     c.fill(inflate(all, std::max(1.5f, s * 0.06f)), ink);
     c.fill(all, linear({0, o.y - s * 0.6f}, {0, o.y + s * 0.5f}, lighter(gold, 0.45f), dark));
     c.fill(band, linear({0, o.y + s * 0.26f}, {0, o.y + s * 0.48f}, gold, dark));
-    c.fill(circle(o + Vec2{0, s * 0.37f}, s * 0.08f), radial(o + Vec2{-s * 0.02f, s * 0.35f}, s * 0.1f, hex(0xff9db0), palette::red));
-    c.fill(circle(o + Vec2{-s * 0.36f, s * 0.37f}, s * 0.06f), radial(o + Vec2{-s * 0.37f, s * 0.35f}, s * 0.07f, hex(0xa8f0ff), hex(0x2f7fd0)));
-    c.fill(circle(o + Vec2{s * 0.36f, s * 0.37f}, s * 0.06f), radial(o + Vec2{s * 0.35f, s * 0.35f}, s * 0.07f, hex(0xb8ffb0), hex(0x2f9a3a)));
+    c.fill(circle(o + Vec2{0, s * 0.37f}, s * 0.08f),
+           radial(o + Vec2{-s * 0.02f, s * 0.35f}, s * 0.1f, hex(0xff9db0), palette::red));
+    c.fill(circle(o + Vec2{-s * 0.36f, s * 0.37f}, s * 0.06f),
+           radial(o + Vec2{-s * 0.37f, s * 0.35f}, s * 0.07f, hex(0xa8f0ff), hex(0x2f7fd0)));
+    c.fill(circle(o + Vec2{s * 0.36f, s * 0.37f}, s * 0.06f),
+           radial(o + Vec2{s * 0.35f, s * 0.35f}, s * 0.07f, hex(0xb8ffb0), hex(0x2f9a3a)));
     c.fill(intersect(ellipse(o + Vec2{-s * 0.1f, -s * 0.05f}, s * 0.45f, s * 0.12f), crown), withAlpha(white, 0.35f));
 }
 

@@ -7,8 +7,8 @@ namespace art {
 namespace {
 
 Box boxOf(const std::vector<Vec2>& pts, float pad) {
-    Box b{std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
-          std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};
+    Box b{std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest(),
+          std::numeric_limits<float>::lowest()};
     for (Vec2 p : pts) b = unite(b, Box{p.x, p.y, p.x, p.y});
     return grow(b, pad);
 }

@@ -4,6 +4,8 @@
 #include "noise.h"
 #include "sounds.h"
 
+// Tone tables: one tone per line reads better than one field per line.
+// clang-format off
 namespace sfx {
 
 namespace {
@@ -248,3 +250,4 @@ void makeWriteFail(Sound& s) {
 }
 
 }  // namespace sfx
+// clang-format on

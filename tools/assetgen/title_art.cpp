@@ -33,7 +33,8 @@ void drawTitleLogo(Canvas& c) {
     // Ripples on the water around the leaf.
     Vec2 leafC{512 * s, 404 * s};
     for (int i = 0; i < 3; ++i)
-        c.fill(scaled(ring(leafC, (330 + i * 40) * s, 3 * s), leafC, 1, 0.24f), withAlpha(white, 0.5f - i * 0.14f), 3 * s);
+        c.fill(scaled(ring(leafC, (330 + i * 40) * s, 3 * s), leafC, 1, 0.24f), withAlpha(white, 0.5f - i * 0.14f),
+               3 * s);
     paintLeafInPerspective(c, leafC, 300 * s, 0.34f, palette::leaf, 43);
     paintLotusFlower(c, {232 * s, 400 * s}, 62 * s, 0.2f);
     paintLotusFlower(c, {806 * s, 412 * s}, 50 * s, 0.9f);
@@ -57,9 +58,12 @@ void drawTitleBackground(Canvas& c) {
     float w = float(c.width()), h = float(c.height());
     c.generate([w, h](Vec2 p) {
         float t = p.y / h;
-        Color col = sampleStops({{0, hex(0x8fe6df)}, {0.35f, palette::pondLight}, {0.7f, palette::pond}, {1, palette::pondDark}}, t);
+        Color col = sampleStops(
+            {{0, hex(0x8fe6df)}, {0.35f, palette::pondLight}, {0.7f, palette::pond}, {1, palette::pondDark}}, t);
         Vec2 u{p.x / w, p.y / w};
-        CellDistances cells = tileCells(u * 4.0f + Vec2{tileFbm(u * 3.0f, 3, 3, 5) - 0.5f, tileFbm(u * 3.0f, 3, 3, 9) - 0.5f}, 4, 77);
+        CellDistances cells = tileCells(u * 4.0f +
+                                            Vec2{tileFbm(u * 3.0f, 3, 3, 5) - 0.5f, tileFbm(u * 3.0f, 3, 3, 9) - 0.5f},
+                                        4, 77);
         float caustic = 1 - smoothstep(0.0f, 0.1f, cells.second - cells.nearest);
         col = mix(col, white, caustic * 0.16f * (1.1f - t));
         float n = tileFbm(u * 2.0f, 2, 4, 83);
@@ -77,8 +81,8 @@ void drawTitleBackground(Canvas& c) {
         Vec2 at;
         float r;
     };
-    const Pad pads[] = {{{70, 180}, 70}, {{450, 120}, 56}, {{485, 700}, 78}, {{60, 720}, 90}, {{300, 880}, 76},
-                        {{480, 960}, 60}, {{200, 420}, 40}, {{150, 1000}, 50}};
+    const Pad pads[] = {{{70, 180}, 70},  {{450, 120}, 56}, {{485, 700}, 78}, {{60, 720}, 90},
+                        {{300, 880}, 76}, {{480, 960}, 60}, {{200, 420}, 40}, {{150, 1000}, 50}};
     int k = 0;
     for (const Pad& pd : pads) {
         Vec2 at{pd.at.x * w / 512.0f, pd.at.y * h / 1024.0f};
@@ -87,11 +91,10 @@ void drawTitleBackground(Canvas& c) {
         ++k;
     }
     // A soft vignette pulls the eye to the middle.
-    c.fill(roundRect({-40, -40, w + 40, h + 40}, 0),
-           [w, h](Vec2 p, float) {
-               float dx = (p.x - w / 2) / (w * 0.75f), dy = (p.y - h / 2) / (h * 0.7f);
-               return withAlpha(palette::pondDeep, smoothstep(0.55f, 1.1f, std::sqrt(dx * dx + dy * dy)) * 0.5f);
-           });
+    c.fill(roundRect({-40, -40, w + 40, h + 40}, 0), [w, h](Vec2 p, float) {
+        float dx = (p.x - w / 2) / (w * 0.75f), dy = (p.y - h / 2) / (h * 0.7f);
+        return withAlpha(palette::pondDeep, smoothstep(0.55f, 1.1f, std::sqrt(dx * dx + dy * dy)) * 0.5f);
+    });
 }
 
 void drawLoadPanel(Canvas& c) {
@@ -118,7 +121,8 @@ void drawLoadPanel(Canvas& c) {
     c.fill(circle(o, r), linear({0, o.y - r}, {0, o.y + r}, palette::sunLight, palette::orange));
     c.fill(circle(o, r * 0.86f), radial(o + Vec2{-r * 0.3f, -r * 0.3f}, r * 1.3f, hex(0xbff0ff), palette::pond));
     paintFrogFront(c, o + Vec2{0, 22 * s}, 84 * s, greenFrog(), false);
-    c.fill(intersect(ellipse(o + Vec2{0, -r * 0.55f}, r * 0.6f, r * 0.25f), circle(o, r * 0.86f)), withAlpha(white, 0.3f), 6 * s);
+    c.fill(intersect(ellipse(o + Vec2{0, -r * 0.55f}, r * 0.6f, r * 0.25f), circle(o, r * 0.86f)),
+           withAlpha(white, 0.3f), 6 * s);
 }
 
 void drawHouseBanner(Canvas& c) {
@@ -136,7 +140,9 @@ void drawHouseBanner(Canvas& c) {
         c.fill(intersect(ring(p, r, 1.3f), card), withAlpha(white, 0.6f));
         c.fill(intersect(circle(p + Vec2{-r * 0.35f, -r * 0.35f}, r * 0.2f), card), withAlpha(white, 0.8f));
     }
-    for (int i = 0; i < 3; ++i) paintLotusLeaf(c, {float(200 + i * 120), h * 0.62f + (i % 2 ? -8.0f : 6.0f)}, 22, 0.6f * i, palette::leaf, uint32_t(50 + i));
+    for (int i = 0; i < 3; ++i)
+        paintLotusLeaf(c, {float(200 + i * 120), h * 0.62f + (i % 2 ? -8.0f : 6.0f)}, 22, 0.6f * i, palette::leaf,
+                       uint32_t(50 + i));
     paintLotusFlower(c, {530, h * 0.5f}, 24, 0.4f);
     c.fill(intersect(roundRect({b.x0, b.y0, b.x1, b.y0 + (b.y1 - b.y0) * 0.45f}, 20), card), withAlpha(white, 0.25f));
     // The frog icon on the left, a play badge on the right.

@@ -91,16 +91,20 @@ void drawVine(Canvas& c) {
         float len = (44 - i * 0.55f) * s;
         Vec2 tip = at + out * len;
         Vec2 nrm{-out.y, out.x};
-        std::vector<Vec2> pts = bezierPoints(at, at + out * len * 0.3f + nrm * len * 0.32f, tip - out * len * 0.25f + nrm * len * 0.16f, tip, 12);
-        std::vector<Vec2> back = bezierPoints(tip, tip - out * len * 0.25f - nrm * len * 0.16f, at + out * len * 0.3f - nrm * len * 0.32f, at, 12);
+        std::vector<Vec2> pts = bezierPoints(at, at + out * len * 0.3f + nrm * len * 0.32f,
+                                             tip - out * len * 0.25f + nrm * len * 0.16f, tip, 12);
+        std::vector<Vec2> back = bezierPoints(tip, tip - out * len * 0.25f - nrm * len * 0.16f,
+                                              at + out * len * 0.3f - nrm * len * 0.32f, at, 12);
         pts.insert(pts.end(), back.begin() + 1, back.end());
         leaves.push_back({polygon(pts), {at, tip}});
     }
     for (auto& [leaf, ends] : leaves) {
         c.shadow(leaf, {3 * s, 4 * s}, 3 * s, withAlpha(black, 0.2f));
         c.fill(inflate(leaf, 2 * s), ink);
-        c.fill(leaf, rimShade(linear(ends.first, ends.second, palette::leafDark, palette::leafLight), withAlpha(palette::leafDark, 0.6f), 3 * s));
-        c.fill(intersect(capsule(ends.first, lerp(ends.first, ends.second, 0.85f), 1.1f * s), leaf), withAlpha(palette::leafDeep, 0.6f));
+        c.fill(leaf, rimShade(linear(ends.first, ends.second, palette::leafDark, palette::leafLight),
+                              withAlpha(palette::leafDark, 0.6f), 3 * s));
+        c.fill(intersect(capsule(ends.first, lerp(ends.first, ends.second, 0.85f), 1.1f * s), leaf),
+               withAlpha(palette::leafDeep, 0.6f));
     }
     c.fill(inflate(stemShape, 2.5f * s), ink);
     c.fill(stemShape, linear({0, 0}, {w, 0}, palette::leafLight, palette::leafDark));

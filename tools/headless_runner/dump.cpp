@@ -64,8 +64,7 @@ json settingsJson(const engine::SettingsStore& s) {
 json classValuesJson(const engine::Registry& r) {
     json j = json::object();
     // Not a structured binding: the web compiler cannot capture one in a lambda.
-    for (const auto& entry : r.classValues())
-        std::visit([&](auto* p) { j[entry.first] = *p; }, entry.second.ptr);
+    for (const auto& entry : r.classValues()) std::visit([&](auto* p) { j[entry.first] = *p; }, entry.second.ptr);
     return j;
 }
 
@@ -75,10 +74,15 @@ json requestsJson(const engine::ScriptedHttp& http) {
         const auto& p = *rec.pending;
         json headers = json::object();
         for (const auto& [k, v] : p.request.headers) headers[k] = v;
-        json r{{"method", p.request.method}, {"url", p.request.url}, {"headers", headers}, {"body", p.request.body},
+        json r{{"method", p.request.method},
+               {"url", p.request.url},
+               {"headers", headers},
+               {"body", p.request.body},
                {"done", p.done}};
         if (p.done)
-            r["result"] = {{"ok", p.reply.ok}, {"status", p.reply.status}, {"text", p.reply.text},
+            r["result"] = {{"ok", p.reply.ok},
+                           {"status", p.reply.status},
+                           {"text", p.reply.text},
                            {"error", p.reply.error}};
         list.push_back(r);
     }
@@ -91,9 +95,9 @@ json keyboardJson(const engine::FakeKeyboard& k) {
         j["text"] = s->text;
         j["visible"] = s->visible;
         j["done"] = s->done;
-        j["options"] = {{"type", s->options.type},       {"autocorrection", s->options.autocorrection},
+        j["options"] = {{"type", s->options.type},           {"autocorrection", s->options.autocorrection},
                         {"multiline", s->options.multiline}, {"secure", s->options.secure},
-                        {"hint", s->options.hint},       {"characterLimit", s->options.characterLimit}};
+                        {"hint", s->options.hint},           {"characterLimit", s->options.characterLimit}};
     }
     return j;
 }

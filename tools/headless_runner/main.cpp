@@ -57,12 +57,12 @@ int main(int argc, char** argv) {
         else if (a == "--record") {
             recordPath = next();
             options.record = true;
-        }
-        else if (a == "--size") {
+        } else if (a == "--size") {
             std::string s = next();
             auto x = s.find('x');
             options.screen.width = static_cast<int>(engine::parseInteger(s.substr(0, x)).value_or(1080));
-            options.screen.height = static_cast<int>(engine::parseInteger(x == std::string::npos ? "" : s.substr(x + 1)).value_or(1920));
+            options.screen.height = static_cast<int>(
+                engine::parseInteger(x == std::string::npos ? "" : s.substr(x + 1)).value_or(1920));
         } else if (a == "--help" || a == "-h") {
             usage();
             return 0;

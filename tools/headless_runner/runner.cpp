@@ -23,7 +23,8 @@ Run::Run(Options options) : options_(std::move(options)) {
         options_.seed);
     engine_->setScreen(options_.screen);
     // Each fixed step is one tick of 1/fps seconds; a rate that is not whole cannot be recorded.
-    engine_->recorder().setTicksPerSecond(options_.fps >= 1 && options_.fps <= 100000 ? static_cast<uint32_t>(options_.fps) : 1);
+    engine_->recorder().setTicksPerSecond(
+        options_.fps >= 1 && options_.fps <= 100000 ? static_cast<uint32_t>(options_.fps) : 1);
 }
 
 Run::~Run() {
@@ -89,8 +90,14 @@ bool Run::pointOn(const std::string& name, engine::Vec2& point) {
         engine::Vec3 s = engine::worldToScreen(*cam, centre, engine_->screen());
         engine::Vec2 p{s.x, s.y};
         if (!engine::insideViewport(*cam, p, engine_->screen())) continue;
-        if (!any) { point = p; any = true; }
-        if (w.pick(p) == target) { point = p; return true; }
+        if (!any) {
+            point = p;
+            any = true;
+        }
+        if (w.pick(p) == target) {
+            point = p;
+            return true;
+        }
     }
     return any;
 }
@@ -121,18 +128,30 @@ void Run::apply(const ScriptLine& line) {
     using Handler = void (Run::*)(const ScriptLine&);
     // Arguments were checked against the command table when the line was read.
     static const std::map<std::string, Handler> handlers = {
-        {"press", &Run::pressOn},         {"release", &Run::releaseOn},
-        {"tap", &Run::tapOn},             {"hover", &Run::hoverOn},
-        {"press-at", &Run::pointerDown},  {"down", &Run::pointerDown},
-        {"release-at", &Run::pointerUp},  {"up", &Run::pointerUp},
-        {"tap-at", &Run::tapAt},          {"move", &Run::pointerMove},
-        {"back", &Run::back},             {"type", &Run::type},
-        {"done", &Run::done},             {"set", &Run::set},
-        {"delete", &Run::erase},          {"reply", &Run::reply},
-        {"reply-error", &Run::replyError}, {"dump", &Run::dumpNow},
-        {"dump-every", &Run::dumpEvery},  {"dump-on-change", &Run::dumpOnChange},
-        {"class-value", &Run::classValue}, {"text", &Run::text},
-        {"position", &Run::position},     {"call", &Run::call},
+        {"press", &Run::pressOn},
+        {"release", &Run::releaseOn},
+        {"tap", &Run::tapOn},
+        {"hover", &Run::hoverOn},
+        {"press-at", &Run::pointerDown},
+        {"down", &Run::pointerDown},
+        {"release-at", &Run::pointerUp},
+        {"up", &Run::pointerUp},
+        {"tap-at", &Run::tapAt},
+        {"move", &Run::pointerMove},
+        {"back", &Run::back},
+        {"type", &Run::type},
+        {"done", &Run::done},
+        {"set", &Run::set},
+        {"delete", &Run::erase},
+        {"reply", &Run::reply},
+        {"reply-error", &Run::replyError},
+        {"dump", &Run::dumpNow},
+        {"dump-every", &Run::dumpEvery},
+        {"dump-on-change", &Run::dumpOnChange},
+        {"class-value", &Run::classValue},
+        {"text", &Run::text},
+        {"position", &Run::position},
+        {"call", &Run::call},
     };
     const CommandSpec* spec = findCommand(line.command);
     auto it = handlers.find(line.command);

@@ -106,7 +106,11 @@ bool parseLine(const std::string& raw, int lineNumber, ScriptLine& out, std::str
     auto usage = [&] {
         std::string u = l.command;
         for (ArgKind k : spec->args)
-            u += k == K::Word ? " WORD" : k == K::Number ? " NUMBER" : k == K::Integer ? " INTEGER" : k == K::Text ? " TEXT" : " WORDS...";
+            u += k == K::Word      ? " WORD"
+                 : k == K::Number  ? " NUMBER"
+                 : k == K::Integer ? " INTEGER"
+                 : k == K::Text    ? " TEXT"
+                                   : " WORDS...";
         return u;
     };
     for (ArgKind kind : spec->args) {
@@ -122,8 +126,10 @@ bool parseLine(const std::string& raw, int lineNumber, ScriptLine& out, std::str
         }
         std::string word = nextWord(line, at);
         if (word.empty()) return fail("missing argument: " + usage());
-        if (kind == K::Number && !engine::parseDecimal(word)) return fail("\"" + word + "\" is not a number: " + usage());
-        if (kind == K::Integer && !engine::parseInteger(word)) return fail("\"" + word + "\" is not a whole number: " + usage());
+        if (kind == K::Number && !engine::parseDecimal(word))
+            return fail("\"" + word + "\" is not a number: " + usage());
+        if (kind == K::Integer && !engine::parseInteger(word))
+            return fail("\"" + word + "\" is not a whole number: " + usage());
         l.args.push_back(word);
     }
     if (!nextWord(line, at).empty()) return fail("too many arguments: " + usage());

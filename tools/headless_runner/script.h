@@ -25,7 +25,7 @@ const std::vector<CommandSpec>& scriptCommands();
 const CommandSpec* findCommand(const std::string& name);
 
 struct ScriptLine {
-    long long frame = 0;            // applied before this frame's step (0: before the first frame)
+    long long frame = 0;  // applied before this frame's step (0: before the first frame)
     std::string command;
     std::vector<std::string> args;  // one entry per argument of the command, by position; Words adds one per word
     std::string rest;               // the text after the command, as written

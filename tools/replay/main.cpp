@@ -9,9 +9,10 @@
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fputs("usage: frog_replay FILE [--field] [--content DIR]\n"
-                   "  FILE     a raw recording (frog_headless --record), or with --field the upload's dataReplay text\n",
-                   stderr);
+        std::fputs(
+            "usage: frog_replay FILE [--field] [--content DIR]\n"
+            "  FILE     a raw recording (frog_headless --record), or with --field the upload's dataReplay text\n",
+            stderr);
         return 2;
     }
     std::string content = FROG_CONTENT_DIR;
@@ -36,7 +37,8 @@ int main(int argc, char** argv) {
         std::printf("{\"error\":\"%s\"}\n", o.error.c_str());
         return 3;
     }
-    std::printf("{\"score\":%d,\"landings\":%lld,\"uploadOffered\":%s,\"frames\":%lld,\"stateHash\":\"%016" PRIx64 "\"}\n",
+    std::printf("{\"score\":%d,\"landings\":%lld,\"uploadOffered\":%s,\"frames\":%lld,\"stateHash\":\"%016" PRIx64
+                "\"}\n",
                 o.score, o.landings, o.uploadOffered ? "true" : "false", o.frames, o.stateHash);
     return 0;
 }

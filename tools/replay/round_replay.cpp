@@ -32,7 +32,8 @@ bool applyStartValues(const engine::RecordingHeader& h, engine::SettingsStore& s
     for (const auto& [name, value] : h.values) {
         if (name == game::kRecordedFrogColor && value >= 0 && value <= 4) settings.setInt(name, value);
         else if (name == game::kRecordedScreenState && (value == 0 || value == 1)) game::startSet::screenState = value;
-        else if (name == game::kRecordedAdsState && (value == 0 || value == 1)) game::AdmobManager::createState = value == 1;
+        else if (name == game::kRecordedAdsState && (value == 0 || value == 1))
+            game::AdmobManager::createState = value == 1;
         else return error = "start value not allowed: " + name, false;
     }
     return true;

@@ -2,12 +2,12 @@
 // Same seed and script as frog_headless, so a picture shows exactly what a dump describes.
 #include <algorithm>
 #include <chrono>
-#include <memory>
-#include <thread>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/format/number_format.h"
@@ -64,7 +64,8 @@ int main(int argc, char** argv) {
             std::string s = next();
             auto x = s.find('x');
             options.screen.width = static_cast<int>(engine::parseInteger(s.substr(0, x)).value_or(540));
-            options.screen.height = static_cast<int>(engine::parseInteger(x == std::string::npos ? "" : s.substr(x + 1)).value_or(960));
+            options.screen.height = static_cast<int>(
+                engine::parseInteger(x == std::string::npos ? "" : s.substr(x + 1)).value_or(960));
         } else {
             usage();
             return a == "--help" ? 0 : 2;
@@ -116,7 +117,8 @@ int main(int argc, char** argv) {
             player.beforeFrame(run);
             run.stepFrames(1);
             // With sound the frames keep the real clock, so the mix sounds as it would in play.
-            if (audio) std::this_thread::sleep_until(started + std::chrono::microseconds(run.engine().frame() * 1000000 / 60));
+            if (audio)
+                std::this_thread::sleep_until(started + std::chrono::microseconds(run.engine().frame() * 1000000 / 60));
         }
         // Twice, so pictures first used this frame are loaded before the one that is kept.
         for (int pass = 0; pass < 2; ++pass) {

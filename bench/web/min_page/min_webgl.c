@@ -1,11 +1,13 @@
 // The floor for the game's first frame: a page that makes a WebGL context and draws one cleared
 // frame, built with the same emscripten and flags class as the game.
+#include <GLES2/gl2.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
 #include <emscripten/html5_webgl.h>
-#include <GLES2/gl2.h>
 
+// clang-format off
 EM_JS(void, markFirstFrame, (), { window.firstFrame = performance.now(); });
+// clang-format on
 
 static void frame(void) {
     glClearColor(0.07f, 0.25f, 0.23f, 1.0f);

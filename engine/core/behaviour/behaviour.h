@@ -1,9 +1,9 @@
 #pragma once
 // Base of every game behaviour: lifecycle hooks, engine services and owned timed sequences.
 #include <memory>
+#include <string>
 #include <type_traits>
 #include <typeinfo>
-#include <string>
 #include <vector>
 
 #include "engine/core/behaviour/fields.h"

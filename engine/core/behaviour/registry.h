@@ -29,7 +29,10 @@ public:
     }
     // Back to the start values: a fresh run of the app.
     void resetClassValues() const;
-    struct ClassValue { ValuePtr ptr; std::variant<int, float, bool> initial; };
+    struct ClassValue {
+        ValuePtr ptr;
+        std::variant<int, float, bool> initial;
+    };
     const std::map<std::string, ClassValue>& classValues() const { return values_; }
 
 private:

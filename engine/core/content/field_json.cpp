@@ -64,8 +64,9 @@ void FieldsFromJson::field(const char* name, unsigned& v) {
     if (auto j = take(name)) {
         double d = j->is_number() ? j->get<double>() : std::nan("");
         if (d >= 0 && d <= std::numeric_limits<unsigned>::max() && d == std::floor(d)) v = static_cast<unsigned>(d);
-        else warn_(std::string("field ") + name + " wants a whole number from 0 to " +
-                   std::to_string(std::numeric_limits<unsigned>::max()));
+        else
+            warn_(std::string("field ") + name + " wants a whole number from 0 to " +
+                  std::to_string(std::numeric_limits<unsigned>::max()));
     }
 }
 void FieldsFromJson::field(const char* name, float& v) {

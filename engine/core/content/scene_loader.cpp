@@ -18,7 +18,7 @@ constexpr const char* kFileKey = "$file";
 
 // The keys an object description may hold besides the ones its visitor reads.
 constexpr const char* kStructureKeys[] = {kFileKey, "behaviours", "children", "renderer", "label",
-                                          "camera", "collider", "audio", "animation"};
+                                          "camera", "collider",   "audio",    "animation"};
 
 const json& member(const json& j, const char* key) {
     static const json none;
@@ -138,7 +138,8 @@ void SceneLoader::buildObject(World& world, const json& desc, SceneObject* paren
     Vec3 position, euler, scale{1, 1, 1};
     int layer = 0;
     bool active = true, persistent = false;
-    FieldsFromJson values(desc, nullptr, [&](const std::string& line) { warn(world, from + ": " + name + ": " + line); });
+    FieldsFromJson values(desc, nullptr,
+                          [&](const std::string& line) { warn(world, from + ": " + name + ": " + line); });
     values.field("name", name);
     values.field("position", position);
     values.field("euler", euler);
@@ -164,8 +165,9 @@ void SceneLoader::buildObject(World& world, const json& desc, SceneObject* paren
             if (b.is_object() && b.contains("class") && b["class"].is_string()) cls = b["class"].get<std::string>();
             auto behaviour = b.is_object() ? registry_.make(cls) : nullptr;
             if (!behaviour) {
-                warn(world, where + ": " + (b.is_object() ? "unknown behaviour class \"" + cls + "\""
-                                                          : "a behaviour entry wants an object, not " + b.dump()));
+                warn(world, where + ": " +
+                                (b.is_object() ? "unknown behaviour class \"" + cls + "\""
+                                               : "a behaviour entry wants an object, not " + b.dump()));
                 continue;
             }
             Behaviour& added = o.addBehaviour(std::move(behaviour));
@@ -271,10 +273,16 @@ SceneObject* SceneLoader::resolve(World& world, const std::string& ref) const {
     if (parts.empty()) return nullptr;
     SceneObject* o = nullptr;
     for (const auto& p : world.objects())
-        if (p->name() == parts[0]) { o = p.get(); break; }
+        if (p->name() == parts[0]) {
+            o = p.get();
+            break;
+        }
     if (!o)
         for (const auto& t : world.templates())
-            if (t->name() == parts[0]) { o = t.get(); break; }
+            if (t->name() == parts[0]) {
+                o = t.get();
+                break;
+            }
     for (size_t i = 1; o && i < parts.size(); ++i) o = o->childByName(parts[i]);
     return o;
 }

@@ -17,7 +17,9 @@ public:
     }
     std::shared_ptr<KeyboardSession> current() const override { return session_; }
 
-    void type(const std::string& text) { if (session_) session_->text = text; }
+    void type(const std::string& text) {
+        if (session_) session_->text = text;
+    }
     void done() {
         if (!session_) return;
         session_->done = true;

@@ -15,9 +15,7 @@ public:
     }
     void write(const std::string& key, const SettingValue& value) override { values_[key] = value; }
     void erase(const std::string& key) override { values_.erase(key); }
-    std::vector<std::pair<std::string, SettingValue>> all() const override {
-        return {values_.begin(), values_.end()};
-    }
+    std::vector<std::pair<std::string, SettingValue>> all() const override { return {values_.begin(), values_.end()}; }
 
 private:
     std::map<std::string, SettingValue> values_;

@@ -30,7 +30,10 @@ void ScriptedHttp::poll() {
     ++polls_;
     for (size_t i = 0; i < inFlight_.size();) {
         InFlight& f = inFlight_[i];
-        if (--f.framesLeft > 0) { ++i; continue; }
+        if (--f.framesLeft > 0) {
+            ++i;
+            continue;
+        }
         HttpReply& r = f.pending->reply;
         if (!f.reply.transportError.empty()) {
             r.ok = false;

@@ -10,11 +10,11 @@
 namespace engine {
 
 struct ScriptedReply {
-    std::string pathSuffix;     // matches a request whose address (before any "?") ends with it
+    std::string pathSuffix;  // matches a request whose address (before any "?") ends with it
     int status = 200;
     std::string body;
-    int delayFrames = 1;        // completes this many polls after the request
-    std::string transportError; // non-empty: no reply, this error instead
+    int delayFrames = 1;         // completes this many polls after the request
+    std::string transportError;  // non-empty: no reply, this error instead
 };
 
 class ScriptedHttp : public HttpClient {

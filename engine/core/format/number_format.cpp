@@ -1,11 +1,11 @@
 #include "engine/core/format/number_format.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cctype>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -63,7 +63,7 @@ std::optional<unsigned long long> hundredths(double value) {
         if (exponent > 56) return std::nullopt;  // the hundredths would pass 2^63
         return (mantissa * 100) << -shift;
     }
-    if (shift >= 64) return 0ULL;  // under 2^60 / 2^64 of a hundredth: rounds to nothing
+    if (shift >= 64) return 0ULL;                // under 2^60 / 2^64 of a hundredth: rounds to nothing
     unsigned long long scaled = mantissa * 100;  // under 2^60
     unsigned long long whole = scaled >> shift, rest = scaled & ((1ULL << shift) - 1), half = 1ULL << (shift - 1);
     if (rest > half || (rest == half && (whole & 1))) ++whole;
@@ -76,7 +76,8 @@ std::string formatN2(double value) {
     if (auto h = hundredths(value)) {
         std::string digits = std::to_string(*h);
         if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
-        text = (std::signbit(value) ? "-" : "") + digits.substr(0, digits.size() - 2) + "." + digits.substr(digits.size() - 2);
+        text = (std::signbit(value) ? "-" : "") + digits.substr(0, digits.size() - 2) + "." +
+               digits.substr(digits.size() - 2);
     } else {
         // Room for every digit of the largest double, so a huge clock value is never cut.
         char buf[400];

@@ -15,10 +15,8 @@ struct Quat {
     Vec3 euler() const;  // degrees, each in [0, 360)
     // Inline: the frame's transforms and collider boxes spend most of their time here.
     Quat operator*(const Quat& o) const {
-        return {w * o.x + x * o.w + y * o.z - z * o.y,
-                w * o.y - x * o.z + y * o.w + z * o.x,
-                w * o.z + x * o.y - y * o.x + z * o.w,
-                w * o.w - x * o.x - y * o.y - z * o.z};
+        return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
+                w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
     }
     Vec3 operator*(const Vec3& v) const {
         Vec3 u{x, y, z};

@@ -19,7 +19,9 @@ void putVarint(std::string& b, uint64_t v) {
     }
     b += static_cast<char>(v);
 }
-void putSigned(std::string& b, int64_t v) { putVarint(b, (static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63)); }
+void putSigned(std::string& b, int64_t v) {
+    putVarint(b, (static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63));
+}
 void putU64(std::string& b, uint64_t v) {
     for (int k = 0; k < 8; ++k) b += static_cast<char>(v >> (8 * k));
 }
@@ -229,7 +231,8 @@ bool RecordingReader::walk(bool keep, RecordedFrame* out) {
                 return true;
             case kRun: {
                 uint32_t n;
-                if (!c.small(n, static_cast<uint64_t>(limits_.maxFrames)) || n == 0) return error_ = "broken run", false;
+                if (!c.small(n, static_cast<uint64_t>(limits_.maxFrames)) || n == 0)
+                    return error_ = "broken run", false;
                 if (keep) {
                     runLeft_ = n - 1;
                     out->ticks = ticks_;
@@ -258,8 +261,11 @@ bool RecordingReader::walk(bool keep, RecordedFrame* out) {
                 lastY_ = static_cast<int32_t>(y);
                 if (++events > limits_.maxEvents) return error_ = "more events than allowed", false;
                 if (keep) {
-                    auto kind = op == kDown ? PointerEvent::Kind::Down : op == kUp ? PointerEvent::Kind::Up : PointerEvent::Kind::Move;
-                    out->events.push_back({kind, {static_cast<float>(lastX_) / 16.0f, static_cast<float>(lastY_) / 16.0f}});
+                    auto kind = op == kDown ? PointerEvent::Kind::Down
+                                : op == kUp ? PointerEvent::Kind::Up
+                                            : PointerEvent::Kind::Move;
+                    out->events.push_back(
+                        {kind, {static_cast<float>(lastX_) / 16.0f, static_cast<float>(lastY_) / 16.0f}});
                 }
                 break;
             }
@@ -272,12 +278,14 @@ bool RecordingReader::walk(bool keep, RecordedFrame* out) {
                 float x, y;
                 std::memcpy(&x, &bx, 4);
                 std::memcpy(&y, &by, 4);
-                if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 2.0f * kMaxScreen || std::fabs(y) > 2.0f * kMaxScreen)
+                if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 2.0f * kMaxScreen ||
+                    std::fabs(y) > 2.0f * kMaxScreen)
                     return error_ = "pointer far off the screen", false;
                 if (++events > limits_.maxEvents) return error_ = "more events than allowed", false;
                 if (keep) {
                     auto kind = kindOpByte == kDown ? PointerEvent::Kind::Down
-                                : kindOpByte == kUp ? PointerEvent::Kind::Up : PointerEvent::Kind::Move;
+                                : kindOpByte == kUp ? PointerEvent::Kind::Up
+                                                    : PointerEvent::Kind::Move;
                     out->events.push_back({kind, {x, y}});
                 }
                 break;
@@ -293,12 +301,12 @@ bool RecordingReader::walk(bool keep, RecordedFrame* out) {
             }
             case kScreen: {
                 uint32_t w, h;
-                if (!c.small(w, kMaxScreen) || !c.small(h, kMaxScreen) || w == 0 || h == 0) return error_ = "broken screen size", false;
+                if (!c.small(w, kMaxScreen) || !c.small(h, kMaxScreen) || w == 0 || h == 0)
+                    return error_ = "broken screen size", false;
                 if (keep) out->screen = ScreenSize{static_cast<int>(w), static_cast<int>(h)};
                 break;
             }
-            default:
-                return error_ = "unknown op", false;
+            default: return error_ = "unknown op", false;
         }
     }
 }

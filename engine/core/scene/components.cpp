@@ -18,7 +18,10 @@ Material& MeshRenderer::material() {
 void Animation::play(const std::string& name) {
     if (!clips.count(name)) return;
     for (auto& p : playing_)
-        if (p.name == name) { p.time = 0; return; }
+        if (p.name == name) {
+            p.time = 0;
+            return;
+        }
     playing_.push_back({name, 0});
 }
 

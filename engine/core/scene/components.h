@@ -31,10 +31,10 @@ public:
         : size(o.size), order(o.order), enabled(o.enabled), sprite(o.sprite), spriteName(o.spriteName),
           shared_(o.shared_), pool_(o.pool_) {}
     MeshRenderer& operator=(const MeshRenderer&) = delete;
-    Vec2 size{1, 1};        // local units before the object's scale
-    int order = 0;          // ties in depth are drawn by order, then creation
+    Vec2 size{1, 1};  // local units before the object's scale
+    int order = 0;    // ties in depth are drawn by order, then creation
     bool enabled = true;
-    bool sprite = false;    // a sprite renderer: the picture is `sprite` rather than the material's texture
+    bool sprite = false;  // a sprite renderer: the picture is `sprite` rather than the material's texture
     std::string spriteName;
 
     // Shared material: every renderer that shares it shows the same change.
@@ -42,7 +42,10 @@ public:
     const Material& sharedMaterial() const { return *shared_; }
     // Own instance, made on first use, like a per-object copy.
     Material& material();
-    void setSharedMaterial(std::shared_ptr<Material> m) { shared_ = std::move(m); instanced_ = false; }
+    void setSharedMaterial(std::shared_ptr<Material> m) {
+        shared_ = std::move(m);
+        instanced_ = false;
+    }
     const std::shared_ptr<Material>& sharedPtr() const { return shared_; }
     // The picture this renderer shows now.
     const std::string& shownTexture() const { return sprite ? spriteName : shared_->texture; }
@@ -62,8 +65,8 @@ struct TextLabel {
     float size = 0.5f;
     Color color{1, 1, 1, 1};
     TextAlign align = TextAlign::Center;
-    float lineSpacing = 1.0f;   // multiple of size between baselines
-    bool anchorTop = false;     // true: the first line hangs below the origin; false: the block is centred
+    float lineSpacing = 1.0f;  // multiple of size between baselines
+    bool anchorTop = false;    // true: the first line hangs below the origin; false: the block is centred
     int order = 10;
     bool bold = false;
     Color outline{0, 0, 0, 0};  // alpha 0: no outline
@@ -71,10 +74,10 @@ struct TextLabel {
 
 // Orthographic camera; looks along its object's forward (+z) axis with its up (+y) axis up.
 struct Camera {
-    float size = 5;                 // half the view height in world units
-    Rect viewport{0, 0, 1, 1};      // normalised screen rectangle, origin bottom-left
-    float depth = 0;                // cameras draw in increasing depth, later ones on top
-    bool clearColor = true;         // false: keeps what earlier cameras drew
+    float size = 5;             // half the view height in world units
+    Rect viewport{0, 0, 1, 1};  // normalised screen rectangle, origin bottom-left
+    float depth = 0;            // cameras draw in increasing depth, later ones on top
+    bool clearColor = true;     // false: keeps what earlier cameras drew
     Color background{0.2f, 0.5f, 0.6f, 1};
     unsigned cullingMask = 0xFFFFFFFFu;
     bool enabled = true;
@@ -120,10 +123,15 @@ public:
     std::string defaultClip;
     bool playOnStart = false;
 
-    struct Playing { std::string name; float time = 0; };
+    struct Playing {
+        std::string name;
+        float time = 0;
+    };
 
     void play(const std::string& name);
-    void play() { if (!defaultClip.empty()) play(defaultClip); }
+    void play() {
+        if (!defaultClip.empty()) play(defaultClip);
+    }
     void stop() { playing_.clear(); }
     // A clip the animation does not have keeps no speed.
     void setSpeed(const std::string& name, float speed);

@@ -53,7 +53,11 @@ SceneObject::Pose SceneObject::worldPose() const {
 void SceneObject::moved() { world_->transformsChanged(); }
 
 void SceneObject::setPosition(const Vec3& p) {
-    if (!parent_) { localPos_ = p; moved(); return; }
+    if (!parent_) {
+        localPos_ = p;
+        moved();
+        return;
+    }
     localPos_ = parent_->worldToLocalVector(p - parent_->position());
     moved();
 }

@@ -40,20 +40,32 @@ public:
 
     // Transform. World values are derived from the parent chain.
     Vec3 localPosition() const { return localPos_; }
-    void setLocalPosition(const Vec3& p) { localPos_ = p; moved(); }
+    void setLocalPosition(const Vec3& p) {
+        localPos_ = p;
+        moved();
+    }
     Quat localRotation() const { return localRot_; }
-    void setLocalRotation(const Quat& q) { localRot_ = q; moved(); }
+    void setLocalRotation(const Quat& q) {
+        localRot_ = q;
+        moved();
+    }
     Vec3 localEuler() const { return localRot_.euler(); }
-    void setLocalEuler(const Vec3& degrees) { localRot_ = Quat::fromEuler(degrees); moved(); }
+    void setLocalEuler(const Vec3& degrees) {
+        localRot_ = Quat::fromEuler(degrees);
+        moved();
+    }
     Vec3 localScale() const { return localScale_; }
-    void setLocalScale(const Vec3& s) { localScale_ = s; moved(); }
+    void setLocalScale(const Vec3& s) {
+        localScale_ = s;
+        moved();
+    }
 
     // World position, rotation and scale together, in one walk up the parents.
     struct Pose {
         Vec3 position;
         Quat rotation;
         Vec3 scale;
-        Vec3 axes[3];   // where the local unit axes land in the world, scale and turns included
+        Vec3 axes[3];  // where the local unit axes land in the world, scale and turns included
     };
     Pose worldPose() const;
     Vec3 position() const { return parent_ ? worldPose().position : localPos_; }

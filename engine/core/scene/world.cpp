@@ -36,7 +36,10 @@ public:
 private:
     void remap(ObjRef& r) {
         for (const auto& [from, to] : map_)
-            if (r.get() == from) { r = ObjRef(to); return; }
+            if (r.get() == from) {
+                r = ObjRef(to);
+                return;
+            }
     }
     const std::vector<std::pair<const SceneObject*, SceneObject*>>& map_;
 };
@@ -143,14 +146,16 @@ World::~World() {
 }
 
 SceneObject& World::create(const std::string& name, SceneObject* parent) {
-    auto o = std::allocate_shared<SceneObject>(PoolAllocator<SceneObject>(&engine_->framePool()), *this, nextId(), name);
+    auto o = std::allocate_shared<SceneObject>(PoolAllocator<SceneObject>(&engine_->framePool()), *this, nextId(),
+                                               name);
     objects_.push_back(o);
     if (parent) o->setParent(parent, false);
     return *o;
 }
 
 SceneObject& World::createTemplate(const std::string& name, SceneObject* parent) {
-    auto o = std::allocate_shared<SceneObject>(PoolAllocator<SceneObject>(&engine_->framePool()), *this, nextId(), name);
+    auto o = std::allocate_shared<SceneObject>(PoolAllocator<SceneObject>(&engine_->framePool()), *this, nextId(),
+                                               name);
     o->isTemplate_ = true;
     templates_.push_back(o);
     if (parent) o->setParent(parent, false);
@@ -334,7 +339,10 @@ SceneObject* World::pick(Vec2 p) const {
             if (!((cam->camera_->cullingMask >> (o->layer & 31)) & 1u)) continue;
             if (!o->activeInHierarchy()) continue;
             float t = rayHit(*o, origin, dir);
-            if (t >= 0 && t < bestT) { bestT = t; best = o; }
+            if (t >= 0 && t < bestT) {
+                bestT = t;
+                best = o;
+            }
         }
         if (best) return best;
     }
@@ -396,7 +404,9 @@ namespace {
 template <class T>
 T mix(const T& a, const T& b, float t);
 template <>
-Vec3 mix(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * t; }
+Vec3 mix(const Vec3& a, const Vec3& b, float t) {
+    return a + (b - a) * t;
+}
 template <>
 Color mix(const Color& a, const Color& b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
@@ -408,7 +418,10 @@ std::optional<T> sample(const std::vector<AnimationKey>& keys, float t, std::opt
     const AnimationKey* prev = nullptr;
     for (const auto& k : keys) {
         if (!(k.*track)) continue;
-        if (k.t <= t) { prev = &k; continue; }
+        if (k.t <= t) {
+            prev = &k;
+            continue;
+        }
         if (!prev) return k.*track;
         float span = k.t - prev->t;
         float f = span > 0 ? (t - prev->t) / span : 1.0f;
@@ -426,17 +439,24 @@ void World::runAnimations(float dt) {
         auto& playing = anim->playingMutable();
         for (size_t p = 0; p < playing.size();) {
             auto clipIt = anim->clips.find(playing[p].name);
-            if (clipIt == anim->clips.end()) { playing.erase(playing.begin() + p); continue; }
+            if (clipIt == anim->clips.end()) {
+                playing.erase(playing.begin() + p);
+                continue;
+            }
             const AnimationClip& clip = clipIt->second;
             playing[p].time += dt * clip.speed;
             bool finished = false;
             float t = playing[p].time;
             if (t >= clip.length) {
                 if (clip.loop && clip.length > 0) t = std::fmod(t, clip.length), playing[p].time = t;
-                else { t = clip.length; finished = true; }
+                else {
+                    t = clip.length;
+                    finished = true;
+                }
             }
             if (auto v = sample(clip.keys, t, &AnimationKey::position)) o->localPos_ = *v, transformsChanged();
-            if (auto v = sample(clip.keys, t, &AnimationKey::euler)) o->localRot_ = Quat::fromEuler(*v), transformsChanged();
+            if (auto v = sample(clip.keys, t, &AnimationKey::euler))
+                o->localRot_ = Quat::fromEuler(*v), transformsChanged();
             if (auto v = sample(clip.keys, t, &AnimationKey::scale)) o->localScale_ = *v, transformsChanged();
             if (o->renderer_) {
                 if (auto v = sample(clip.keys, t, &AnimationKey::color)) o->renderer_->material().color = *v;
@@ -460,7 +480,10 @@ void World::runTriggers() {
         if (!o->collider_->enabled || !o->activeInHierarchy()) continue;
         (o->collider_->trigger ? triggers : solids).push_back({o, {}, {}, false, {}, {}, false});
     }
-    if (triggers.empty()) { touching_.clear(); return; }
+    if (triggers.empty()) {
+        touching_.clear();
+        return;
+    }
     // Boxes are measured when first needed, and again after a hook ran, since a hook may move things.
     auto box = [](Boxed& b) {
         if (!b.measured) {
@@ -531,7 +554,9 @@ void World::removeNow(SceneObject& object) {
         }
     }
     std::sort(tree.begin(), tree.end());
-    auto gone = [&](const std::shared_ptr<SceneObject>& p) { return std::binary_search(tree.begin(), tree.end(), p.get()); };
+    auto gone = [&](const std::shared_ptr<SceneObject>& p) {
+        return std::binary_search(tree.begin(), tree.end(), p.get());
+    };
     // Hold the objects until both lists are clean, then let them go together.
     std::vector<std::shared_ptr<SceneObject>>& keep = keepUntilClean_;
     for (const auto& p : objects_)
@@ -556,7 +581,10 @@ void World::endOfFrame() {
     // Objects already removed with a parent are skipped by looking them up by id.
     for (uint64_t id : ids) {
         for (const auto& p : objects_) {
-            if (p->id_ == id) { removeNow(*p); break; }
+            if (p->id_ == id) {
+                removeNow(*p);
+                break;
+            }
         }
     }
 }

@@ -77,7 +77,8 @@ private:
     friend class SceneObject;
     void wakeTree(SceneObject& object);
     void wakeObject(SceneObject& object);
-    void copyTree(const SceneObject& src, SceneObject& dst, std::vector<std::pair<const SceneObject*, SceneObject*>>& map);
+    void copyTree(const SceneObject& src, SceneObject& dst,
+                  std::vector<std::pair<const SceneObject*, SceneObject*>>& map);
     void removeNow(SceneObject& object);
     void collectTree(SceneObject& object, std::vector<SceneObject*>& out);
 

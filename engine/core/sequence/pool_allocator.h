@@ -25,7 +25,9 @@ public:
 
     // Any two can free each other's blocks: each block knows its pool.
     template <class U>
-    bool operator==(const PoolAllocator<U>&) const { return true; }
+    bool operator==(const PoolAllocator<U>&) const {
+        return true;
+    }
 
 private:
     FramePool* pool_;

@@ -18,8 +18,9 @@ void* Sequence::promise_type::allocateFrame(std::size_t n, std::nullptr_t) { ret
 void Sequence::promise_type::releaseFrame(void* p) { FramePool::release(p); }
 
 void Sequence::promise_type::unhandled_exception() {
-    if (owner) owner->object().world().engine().log().info(std::string("sequence of ") + owner->className() +
-                                                           " stopped by an error");
+    if (owner)
+        owner->object().world().engine().log().info(std::string("sequence of ") + owner->className() +
+                                                    " stopped by an error");
 }
 
 void SecondsAwait::await_suspend(Sequence::Handle h) const {

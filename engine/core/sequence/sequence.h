@@ -19,7 +19,7 @@ public:
     struct promise_type {
         Behaviour* owner = nullptr;
         WaitKind wait = WaitKind::None;
-        double waitStart = 0;     // elapsed time of the frame the wait began in
+        double waitStart = 0;  // elapsed time of the frame the wait began in
         double waitSeconds = 0;
         double waitSlack = 0;     // how far short of waitSeconds still counts as there
         long long waitFrame = 0;  // frame the wait began in
@@ -29,7 +29,7 @@ public:
 
         // A behaviour's sequence takes its memory from the engine's frame pool; any other from the heap.
         template <class Self, class... Args>
-            requires std::is_base_of_v<Behaviour, std::remove_cvref_t<Self>>
+        requires std::is_base_of_v<Behaviour, std::remove_cvref_t<Self>>
         static void* operator new(std::size_t n, Self& self, Args&&...) {
             return allocateFrame(n, static_cast<const Behaviour&>(self));
         }
@@ -51,7 +51,10 @@ public:
     explicit Sequence(Handle h) : h_(h) {}
     Sequence(Sequence&& o) noexcept : h_(std::exchange(o.h_, {})) {}
     Sequence& operator=(Sequence&& o) noexcept {
-        if (this != &o) { reset(); h_ = std::exchange(o.h_, {}); }
+        if (this != &o) {
+            reset();
+            h_ = std::exchange(o.h_, {});
+        }
         return *this;
     }
     Sequence(const Sequence&) = delete;
@@ -62,7 +65,12 @@ public:
     Handle release() { return std::exchange(h_, {}); }
 
 private:
-    void reset() { if (h_) { h_.destroy(); h_ = {}; } }
+    void reset() {
+        if (h_) {
+            h_.destroy();
+            h_ = {};
+        }
+    }
     Handle h_{};
 };
 

@@ -102,7 +102,8 @@ std::shared_ptr<HttpPending> CurlHttp::send(HttpRequest request) {
             curl_easy_setopt(easy, CURLOPT_POSTFIELDS, r.body.c_str());
         }
     }
-    for (const auto& [name, value] : r.headers) t->headers = curl_slist_append(t->headers, (name + ": " + value).c_str());
+    for (const auto& [name, value] : r.headers)
+        t->headers = curl_slist_append(t->headers, (name + ": " + value).c_str());
     if (t->headers) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t->headers);
     curl_multi_add_handle(static_cast<CURLM*>(multi_), easy);
     transfers_.push_back(std::move(t));

@@ -11,9 +11,9 @@
 namespace engine {
 
 struct CurlHttpDesc {
-    long connectTimeoutMs = 5000;   // 0: curl's own default
-    long totalTimeoutMs = 15000;    // 0: no limit
-    size_t maxReplyBytes = 1 << 20; // a longer reply ends as "reply too large"
+    long connectTimeoutMs = 5000;    // 0: curl's own default
+    long totalTimeoutMs = 15000;     // 0: no limit
+    size_t maxReplyBytes = 1 << 20;  // a longer reply ends as "reply too large"
 };
 
 class CurlHttp : public HttpClient {
@@ -25,7 +25,10 @@ public:
 
     // False when curl could not start; every request then ends with an error on the next poll.
     bool ok() const { return multi_ != nullptr; }
-    void setTimeouts(long connectMs, long totalMs) { desc_.connectTimeoutMs = connectMs; desc_.totalTimeoutMs = totalMs; }
+    void setTimeouts(long connectMs, long totalMs) {
+        desc_.connectTimeoutMs = connectMs;
+        desc_.totalTimeoutMs = totalMs;
+    }
     void setMaxReplyBytes(size_t bytes) { desc_.maxReplyBytes = bytes; }
 
     std::shared_ptr<HttpPending> send(HttpRequest request) override;

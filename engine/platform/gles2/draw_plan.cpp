@@ -15,8 +15,14 @@ namespace {
 void cameraMatrix(const SceneObject& cam, Vec2 half, float m[16]) {
     Vec3 c = cam.position(), r = cam.right(), u = cam.up();
     std::fill(m, m + 16, 0.0f);
-    m[0] = r.x / half.x; m[4] = r.y / half.x; m[8] = r.z / half.x; m[12] = -dot(r, c) / half.x;
-    m[1] = u.x / half.y; m[5] = u.y / half.y; m[9] = u.z / half.y; m[13] = -dot(u, c) / half.y;
+    m[0] = r.x / half.x;
+    m[4] = r.y / half.x;
+    m[8] = r.z / half.x;
+    m[12] = -dot(r, c) / half.x;
+    m[1] = u.x / half.y;
+    m[5] = u.y / half.y;
+    m[9] = u.z / half.y;
+    m[13] = -dot(u, c) / half.y;
     m[15] = 1;
 }
 
@@ -184,8 +190,9 @@ std::span<const CameraPlan> DrawPlanner::plan(const World& world, int w, int h, 
     cameras_.clear();
     for (const auto& o : world.objects())
         if (o->camera() && o->camera()->enabled && o->activeInHierarchy()) cameras_.push_back(o.get());
-    std::stable_sort(cameras_.begin(), cameras_.end(),
-                     [](const SceneObject* a, const SceneObject* b) { return a->camera()->depth < b->camera()->depth; });
+    std::stable_sort(cameras_.begin(), cameras_.end(), [](const SceneObject* a, const SceneObject* b) {
+        return a->camera()->depth < b->camera()->depth;
+    });
     ScreenSize screen{w, h};
     size_t used = 0;
     for (const SceneObject* camObject : cameras_) {
@@ -250,20 +257,18 @@ BatchKey batchKey(const PlannedItem& item, const CameraPlan& cam) {
     BatchKey k;
     k.blend = item.blend;
     switch (item.kind) {
-    case PlannedItem::Kind::Label:
-        k.program = BatchKey::Program::Text;
-        break;
-    case PlannedItem::Kind::Under:
-    case PlannedItem::Kind::Ground:
-    case PlannedItem::Kind::Filler:
-        k.program = item.kind == PlannedItem::Kind::Under ? BatchKey::Program::Under : BatchKey::Program::Ground;
-        k.slot = item.kind == PlannedItem::Kind::Filler ? -1 : item.look.slot;
-        k.layerSlot = cam.overlay.look.slot;
-        break;
-    case PlannedItem::Kind::Quad:
-        k.slot = item.look.slot;
-        if (k.slot < 0) k.loose = item.object->renderer()->shownTexture();
-        break;
+        case PlannedItem::Kind::Label: k.program = BatchKey::Program::Text; break;
+        case PlannedItem::Kind::Under:
+        case PlannedItem::Kind::Ground:
+        case PlannedItem::Kind::Filler:
+            k.program = item.kind == PlannedItem::Kind::Under ? BatchKey::Program::Under : BatchKey::Program::Ground;
+            k.slot = item.kind == PlannedItem::Kind::Filler ? -1 : item.look.slot;
+            k.layerSlot = cam.overlay.look.slot;
+            break;
+        case PlannedItem::Kind::Quad:
+            k.slot = item.look.slot;
+            if (k.slot < 0) k.loose = item.object->renderer()->shownTexture();
+            break;
     }
     return k;
 }

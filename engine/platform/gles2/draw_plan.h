@@ -37,10 +37,10 @@ struct PlannedItem {
     const SceneObject* object = nullptr;  // null for a filler
     Vec3 corners[4];                      // quads: bottom-left, bottom-right, top-right, top-left
     float uv[8] = {};
-    Color tint;                           // straight; a filler's is the camera's background
+    Color tint;  // straight; a filler's is the camera's background
     PictureLook look;
     bool blend = true;
-    bool wrap = false;                    // the picture repeats across the quad, wrapped in the shader
+    bool wrap = false;  // the picture repeats across the quad, wrapped in the shader
 };
 
 // The layer folded into the ground: its picture and how a world point maps into it.
@@ -60,7 +60,7 @@ struct CameraPlan {
     bool clear = true;
     Color background;
     float pixelsPerUnit = 1;
-    bool folded = false;                 // ground items carry `overlay`
+    bool folded = false;  // ground items carry `overlay`
     Overlay overlay;
     std::vector<PlannedItem> items;
 };

@@ -226,10 +226,8 @@ Color premultiplied(Color c) { return {c.r * c.a, c.g * c.a, c.b * c.a, c.a}; }
 }  // namespace
 
 Gles2Renderer::Gles2Renderer(Gles2RendererDesc desc)
-    : desc_(std::move(desc)),
-      manifest_(AssetManifest::load(desc_.assetDir, desc_.contentDir)),
-      book_(PictureBook::load(desc_.assetDir)),
-      text_(StbTextDesc{desc_.fontDir}) {
+    : desc_(std::move(desc)), manifest_(AssetManifest::load(desc_.assetDir, desc_.contentDir)),
+      book_(PictureBook::load(desc_.assetDir)), text_(StbTextDesc{desc_.fontDir}) {
     if (!manifest_.ok()) log_.once(manifest_.error() + "; pictures show white");
     if (!text_.error().empty()) log_.once(text_.error());
 
@@ -526,14 +524,18 @@ void Gles2Renderer::pushQuad(const Vec3 c[4], const float uv[8], Color color, co
     PagePicture p = l.slot < 0 ? PagePicture{} : l.place;
     float wrap = l.slot >= 0 && wrapped ? 1.0f : 0.0f;
     for (int i = 0; i < 4; ++i)
-        vertices_.push_back({c[i].x, c[i].y, c[i].z, uv[i * 2], uv[i * 2 + 1], p.u0, p.v0, p.du, p.dv, color.r,
-                             color.g, color.b, color.a, 0, 0, 0, 0, wrap, 0, 0, 0});
+        vertices_.push_back({c[i].x,  c[i].y,  c[i].z,  uv[i * 2], uv[i * 2 + 1],
+                             p.u0,    p.v0,    p.du,    p.dv,      color.r,
+                             color.g, color.b, color.a, 0,         0,
+                             0,       0,       wrap,    0,         0,
+                             0});
 }
 
 void Gles2Renderer::pushText(const Vec3 c[4], const float uv[8], Color color, Color o, float soft, float outlineEdge) {
     for (int i = 0; i < 4; ++i)
-        vertices_.push_back({c[i].x, c[i].y, c[i].z, uv[i * 2], uv[i * 2 + 1], 0, 0, 1, 1, color.r, color.g, color.b,
-                             color.a, o.r, o.g, o.b, o.a, 0, soft, outlineEdge, 0});
+        vertices_.push_back({c[i].x, c[i].y, c[i].z,  uv[i * 2], uv[i * 2 + 1], 0,           0,
+                             1,      1,      color.r, color.g,   color.b,       color.a,     o.r,
+                             o.g,    o.b,    o.a,     0,         soft,          outlineEdge, 0});
 }
 
 void Gles2Renderer::setProjection(const float m[16]) {
@@ -546,21 +548,17 @@ void Gles2Renderer::setProjection(const float m[16]) {
 
 void Gles2Renderer::drawItem(const PlannedItem& it, const CameraPlan& cam) {
     switch (it.kind) {
-    case PlannedItem::Kind::Label:
-        drawLabelItem(*it.object, cam.pixelsPerUnit);
-        return;
-    case PlannedItem::Kind::Ground:
-    case PlannedItem::Kind::Filler:
-    case PlannedItem::Kind::Under:
-        drawGround(it, cam);
-        return;
-    case PlannedItem::Kind::Quad: {
-        Batch b{kSprite, it.blend, it.look.slot, -1, 0};
-        if (it.look.slot < 0) b.loose = texture(it.object->renderer()->shownTexture()).id;
-        bindForBatch(b);
-        pushQuad(it.corners, it.uv, it.tint, it.look, it.wrap);
-        return;
-    }
+        case PlannedItem::Kind::Label: drawLabelItem(*it.object, cam.pixelsPerUnit); return;
+        case PlannedItem::Kind::Ground:
+        case PlannedItem::Kind::Filler:
+        case PlannedItem::Kind::Under: drawGround(it, cam); return;
+        case PlannedItem::Kind::Quad: {
+            Batch b{kSprite, it.blend, it.look.slot, -1, 0};
+            if (it.look.slot < 0) b.loose = texture(it.object->renderer()->shownTexture()).id;
+            bindForBatch(b);
+            pushQuad(it.corners, it.uv, it.tint, it.look, it.wrap);
+            return;
+        }
     }
 }
 
@@ -577,9 +575,33 @@ void Gles2Renderer::drawGround(const PlannedItem& it, const CameraPlan& cam) {
     for (int i = 0; i < 4; ++i) {
         const Vec3& c = it.corners[i];
         Vec2 uv2 = o.uvAt(c);
-        groundVertices_.push_back({c.x, c.y, c.z, it.uv[i * 2], it.uv[i * 2 + 1], uv2.x, uv2.y, gp.u0, gp.v0, gp.du,
-                                   gp.dv, lp.u0, lp.v0, lp.du, lp.dv, ground.r, ground.g, ground.b, ground.a, layer.r,
-                                   layer.g, layer.b, layer.a, it.wrap ? 1.0f : 0.0f, o.wrap ? 1.0f : 0.0f, 0, 0});
+        groundVertices_.push_back({c.x,
+                                   c.y,
+                                   c.z,
+                                   it.uv[i * 2],
+                                   it.uv[i * 2 + 1],
+                                   uv2.x,
+                                   uv2.y,
+                                   gp.u0,
+                                   gp.v0,
+                                   gp.du,
+                                   gp.dv,
+                                   lp.u0,
+                                   lp.v0,
+                                   lp.du,
+                                   lp.dv,
+                                   ground.r,
+                                   ground.g,
+                                   ground.b,
+                                   ground.a,
+                                   layer.r,
+                                   layer.g,
+                                   layer.b,
+                                   layer.a,
+                                   it.wrap ? 1.0f : 0.0f,
+                                   o.wrap ? 1.0f : 0.0f,
+                                   0,
+                                   0});
     }
 }
 
@@ -679,8 +701,10 @@ void Gles2Renderer::drawOverlay(const ScreenOverlay& overlay, int w, int h) {
             if (it.caret) {
                 float x = it.rect.x + text_.measure(shown, it.height, it.bold) + it.height * 0.08f;
                 float half = it.height * 0.45f, thick = std::max(2.0f, it.height * 0.07f);
-                Vec3 c[4] = {{x, it.rect.y - half, 0}, {x + thick, it.rect.y - half, 0},
-                             {x + thick, it.rect.y + half, 0}, {x, it.rect.y + half, 0}};
+                Vec3 c[4] = {{x, it.rect.y - half, 0},
+                             {x + thick, it.rect.y - half, 0},
+                             {x + thick, it.rect.y + half, 0},
+                             {x, it.rect.y + half, 0}};
                 float uv[8] = {0, 0, 1, 0, 1, 1, 0, 1};
                 bindForBatch({kSprite, true, -1, -1, white_.id});
                 pushQuad(c, uv, it.color, loose);

@@ -75,9 +75,9 @@ private:
     struct Vertex {
         float x, y, z;
         float u, v;
-        float rx, ry, rw, rh;         // the picture's rectangle on its page
+        float rx, ry, rw, rh;  // the picture's rectangle on its page
         float r, g, b, a;
-        float or_, og, ob, oa;        // text outline
+        float or_, og, ob, oa;  // text outline
         float wrap, soft, outlineEdge, unused;
     };
     struct GroundVertex {
@@ -128,8 +128,8 @@ private:
     int atlasUploadedSize_ = 0;
     Texture white_;
     std::unordered_map<std::string, Texture> textures_;
-    int scene_ = -2;                          // the scene whose pages are bound
-    std::vector<int> scenePages_;             // page index per slot
+    int scene_ = -2;               // the scene whose pages are bound
+    std::vector<int> scenePages_;  // page index per slot
     std::unordered_map<int, unsigned> pageTextures_;
     std::vector<Vertex> vertices_;
     std::vector<GroundVertex> groundVertices_;

@@ -79,7 +79,8 @@ PictureBook PictureBook::parse(const std::string& assetDir, const std::string& j
         for (const auto& e : s) {
             if (!e.is_object() || !e.contains("name") || !e["name"].is_string()) continue;
             int page = 0, x = 0, y = 0, w = 0, h = 0;
-            if (!sane(e, "page", 0, int(book.pages_.size()) - 1, page) || book.pages_[size_t(page)].width == 0) continue;
+            if (!sane(e, "page", 0, int(book.pages_.size()) - 1, page) || book.pages_[size_t(page)].width == 0)
+                continue;
             const PageFile& f = book.pages_[size_t(page)];
             if (!sane(e, "x", 0, f.width - 1, x) || !sane(e, "y", 0, f.height - 1, y) ||
                 !sane(e, "w", 1, f.width - x, w) || !sane(e, "h", 1, f.height - y, h))
@@ -119,7 +120,8 @@ bool PictureBook::readPage(const PageFile& page, const LevelSink& each) {
     if (!in) return false;
     // The whole size first: nothing is handed on from a file that turns out short or long.
     size_t expected = 20;
-    for (int l = 0, w = page.width, h = page.height; l < page.levels; ++l, w = std::max(1, w / 2), h = std::max(1, h / 2))
+    for (int l = 0, w = page.width, h = page.height; l < page.levels;
+         ++l, w = std::max(1, w / 2), h = std::max(1, h / 2))
         expected += size_t(w) * size_t(h) * 4;
     if (std::fseek(in.get(), 0, SEEK_END) != 0 || static_cast<size_t>(std::ftell(in.get())) != expected) return false;
     std::rewind(in.get());

@@ -13,11 +13,11 @@
 namespace engine {
 
 struct PagePicture {
-    int page = -1;                   // index into pages()
+    int page = -1;                         // index into pages()
     float u0 = 0, v0 = 0, du = 1, dv = 1;  // the picture's rectangle on its page, in page coordinates
     bool repeat = false;
     bool opaque = false;
-    bool mipmapped = false;          // its page has mipmap levels
+    bool mipmapped = false;  // its page has mipmap levels
 };
 
 struct PageFile {

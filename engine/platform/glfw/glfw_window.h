@@ -14,7 +14,7 @@ namespace engine {
 class OverlayKeyboard;
 
 struct GlfwWindowDesc {
-    int width = 540;   // window units; the framebuffer may hold more pixels on a high-DPI screen
+    int width = 540;  // window units; the framebuffer may hold more pixels on a high-DPI screen
     int height = 960;
     std::string title = "Frog Pond";
     bool resizable = true;

@@ -110,8 +110,7 @@ void OverlayKeyboard::fillOverlay(ScreenOverlay& overlay, int w, int h, double b
     if (shown.empty())
         overlay.text(s.options.hint.empty() ? kPlaceholder : s.options.hint, tx, cy, l.textHeight,
                      {0.55f, 0.55f, 0.5f, 1}, TextAlign::Left);
-    else
-        overlay.text(shown, tx, cy, l.textHeight, {0.1f, 0.12f, 0.1f, 1}, TextAlign::Left);
+    else overlay.text(shown, tx, cy, l.textHeight, {0.1f, 0.12f, 0.1f, 1}, TextAlign::Left);
     // The caret follows the typed text, blinking.
     overlay.items.back().rect.w = fieldWidth;
     if (std::fmod(blinkTime, 1.0) < 0.6) {

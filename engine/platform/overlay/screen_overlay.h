@@ -11,15 +11,15 @@ namespace engine {
 
 struct OverlayItem {
     enum class Kind { Quad, Text } kind = Kind::Quad;
-    Rect rect;               // quad: pixels, origin bottom-left; text: rect.x, rect.y is the anchor and a
-                             // rect.w above 0 the widest it may be (left-aligned text then shows its end)
-    std::string texture;     // quad picture; empty draws plain colour
+    Rect rect;            // quad: pixels, origin bottom-left; text: rect.x, rect.y is the anchor and a
+                          // rect.w above 0 the widest it may be (left-aligned text then shows its end)
+    std::string texture;  // quad picture; empty draws plain colour
     Color color{1, 1, 1, 1};
-    std::string text;        // UTF-8
-    float height = 16;       // text line height in pixels
+    std::string text;   // UTF-8
+    float height = 16;  // text line height in pixels
     TextAlign align = TextAlign::Left;
     bool bold = false;
-    bool caret = false;      // text: a caret drawn after its end, in its colour
+    bool caret = false;  // text: a caret drawn after its end, in its colour
 };
 
 // Drawn in list order, later items on top.

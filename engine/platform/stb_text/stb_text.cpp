@@ -166,9 +166,9 @@ void StbText::grow() {
 }
 
 const StbText::Glyph& StbText::glyph(const Resolved& r) {
-    uint64_t key = (static_cast<uint64_t>(std::find_if(fonts_.begin(), fonts_.end(),
-                                                       [&](const auto& f) { return f.get() == r.font; }) -
-                                          fonts_.begin())
+    uint64_t key = (static_cast<uint64_t>(
+                        std::find_if(fonts_.begin(), fonts_.end(), [&](const auto& f) { return f.get() == r.font; }) -
+                        fonts_.begin())
                     << 32) |
                    static_cast<uint32_t>(r.glyph);
     if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
@@ -249,8 +249,8 @@ void StbText::layout(std::string_view text, const TextLayoutParams& p, std::vect
             if (g.aw > 0) {
                 float x0 = pen + g.xoff * k;
                 float y1 = baseline - g.yoff * k;
-                out.push_back({x0, y1 - g.ah * k, x0 + g.aw * k, y1, float(g.ax), float(g.ay), float(g.aw),
-                               float(g.ah)});
+                out.push_back(
+                    {x0, y1 - g.ah * k, x0 + g.aw * k, y1, float(g.ax), float(g.ay), float(g.aw), float(g.ah)});
             }
             pen += g.advance * k;
         }

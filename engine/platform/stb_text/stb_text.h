@@ -14,20 +14,20 @@
 namespace engine {
 
 struct StbTextDesc {
-    std::string fontDir;    // empty: $FROG_FONT_DIR, then the Debian font folders
-    int glyphPixels = 48;   // line height the glyphs are rasterised at
-    int atlasSize = 512;    // first atlas edge; doubles when full
+    std::string fontDir;   // empty: $FROG_FONT_DIR, then the Debian font folders
+    int glyphPixels = 48;  // line height the glyphs are rasterised at
+    int atlasSize = 512;   // first atlas edge; doubles when full
     int maxAtlasSize = 4096;
 };
 
 // One glyph placed in label units (line height = size), y up, with its atlas rectangle in pixels.
 struct GlyphQuad {
-    float x0, y0, x1, y1;   // x0,y0 bottom-left
-    float ax, ay, aw, ah;   // atlas pixels, ay is the top row
+    float x0, y0, x1, y1;  // x0,y0 bottom-left
+    float ax, ay, aw, ah;  // atlas pixels, ay is the top row
 };
 
 struct TextLayoutParams {
-    float size = 1;          // line height
+    float size = 1;  // line height
     TextAlign align = TextAlign::Center;
     float lineSpacing = 1;
     bool anchorTop = false;
@@ -70,7 +70,10 @@ private:
         int ax = 0, ay = 0, aw = 0, ah = 0;
         float xoff = 0, yoff = 0, advance = 0;
     };
-    struct Resolved { Font* font; int glyph; };
+    struct Resolved {
+        Font* font;
+        int glyph;
+    };
 
     bool load(Font& font);
     Resolved resolve(uint32_t codepoint, bool bold);

@@ -24,6 +24,7 @@ namespace {
 // The browser's own fetch, which is all the game needs (emscripten's fetch library is several times
 // larger). The flight's address goes to the page and comes back with the reply; a client destroyed
 // mid-flight tells the page to drop it, so no reply finds a freed flight.
+// clang-format off
 EM_JS(void, frogFetch, (void* flight, const char* method, const char* url, const char* headers, const char* body,
                         int bodyBytes, int timeoutMs), {
     var live = Module.frogFlights = Module.frogFlights || {};
@@ -46,6 +47,7 @@ EM_JS(void, frogFetch, (void* flight, const char* method, const char* url, const
     }).catch(function () { done(0, null); });
 });
 EM_JS(void, frogFetchDrop, (void* flight), { if (Module.frogFlights) delete Module.frogFlights[flight]; });
+// clang-format on
 
 }  // namespace
 

@@ -11,6 +11,7 @@ namespace engine {
 namespace {
 
 // The page script (shell/frog.js) owns the field; these only talk to it.
+// clang-format off
 EM_JS(void, frogKeyboardOpen, (const char* text, int multiline, int secure, int limit), {
     if (window.frogKeyboard) window.frogKeyboard.open(UTF8ToString(text), !!multiline, !!secure, limit);
 });
@@ -22,6 +23,7 @@ EM_JS(char*, frogKeyboardText, (), {
     stringToUTF8(v, p, n);
     return p;
 });
+// clang-format on
 
 }  // namespace
 

@@ -7,9 +7,11 @@
 namespace engine {
 namespace {
 
+// clang-format off
 EM_JS(int, frogFontReady, (const char* text), {
     return !window.frogFonts || window.frogFonts.ready(UTF8ToString(text)) ? 1 : 0;
 });
+// clang-format on
 
 }  // namespace
 

@@ -12,6 +12,7 @@ namespace engine {
 namespace {
 
 // localStorage may be missing or full (private mode); every call falls back quietly.
+// clang-format off
 EM_JS(char*, frogStorageGet, (const char* key), {
     try {
         var v = window.localStorage.getItem(UTF8ToString(key));
@@ -40,6 +41,7 @@ EM_JS(char*, frogStorageKeys, (const char* prefix), {
         return out;
     } catch (e) { return 0; }
 });
+// clang-format on
 
 std::optional<std::string> take(char* p) {
     if (!p) return std::nullopt;

@@ -6,11 +6,13 @@ namespace engine {
 namespace {
 
 // Sources are numbers well below 2^53, so a JavaScript number holds them exactly.
+// clang-format off
 EM_JS(void, frogAudioPlay, (const char* clip, float volume, int loop, double source), {
     if (window.frogAudio) window.frogAudio.play(UTF8ToString(clip), volume, !!loop, source);
 });
 EM_JS(void, frogAudioStop, (double source), { if (window.frogAudio) window.frogAudio.stop(source); });
 EM_JS(void, frogAudioVolume, (float volume), { if (window.frogAudio) window.frogAudio.volume(volume); });
+// clang-format on
 
 }  // namespace
 

@@ -36,6 +36,7 @@ EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* user) {
     return EM_TRUE;
 }
 
+// clang-format off
 EM_JS(int, frogTakeBack, (), {
     var b = window.frogPage && window.frogPage.backPressed;
     if (b) window.frogPage.backPressed = false;
@@ -51,6 +52,7 @@ EM_JS(int, frogLateIn, (), { return !window.frogPage || window.frogPage.loadLate
 EM_JS(void, frogAudioRunning, (int running), {
     if (window.frogAudio) window.frogAudio.setRunning(!!running);
 });
+// clang-format on
 
 }  // namespace
 
@@ -65,9 +67,7 @@ WebPage::WebPage(Input& input) : input_(input) {
     emscripten_set_mousemove_callback(canvas, this, EM_TRUE, onMouse);
 }
 
-WebPage::~WebPage() {
-    emscripten_html5_remove_all_event_listeners();
-}
+WebPage::~WebPage() { emscripten_html5_remove_all_event_listeners(); }
 
 double WebPage::pixelRatio() const {
     double r = emscripten_get_device_pixel_ratio();

@@ -35,7 +35,10 @@ struct Lifecycle : ::testing::Test {
 };
 
 TEST_F(Lifecycle, everyCreationRunsBeforeAnyStartAndStartBeforeTheFirstFrame) {
-    t.scenes[0] = [&](engine::World& w) { add(w, "a"); add(w, "b"); };
+    t.scenes[0] = [&](engine::World& w) {
+        add(w, "a");
+        add(w, "b");
+    };
     t.boot();
     t.frames(1);
     EXPECT_EQ(j.lines, (std::vector<std::string>{"a:create@0", "b:create@0", "a:start@1", "b:start@1", "a:update@1",

@@ -6,29 +6,43 @@
 #include <string>
 #include <vector>
 
+#include "core/test_engine.h"
 #include "engine/core/format/number_format.h"
 #include "engine/core/math/quat.h"
 #include "engine/core/random.h"
-#include "core/test_engine.h"
 #include "engine/core/scene/camera_math.h"
 
 namespace {
 
 TEST(numberFormat, scoreHasThousandsSeparatorsAndTwoDigitMinimum) {
-    struct Case { long long value; const char* text; };
-    for (auto [value, text] : std::initializer_list<Case>{
-             {0, "00"}, {7, "07"}, {1234, "1,234"}, {-195, "-195"}, {58973, "58,973"}, {1234567, "1,234,567"},
-             {-5, "-05"}, {2147483647, "2,147,483,647"}}) {
+    struct Case {
+        long long value;
+        const char* text;
+    };
+    for (auto [value, text] : std::initializer_list<Case>{{0, "00"},
+                                                          {7, "07"},
+                                                          {1234, "1,234"},
+                                                          {-195, "-195"},
+                                                          {58973, "58,973"},
+                                                          {1234567, "1,234,567"},
+                                                          {-5, "-05"},
+                                                          {2147483647, "2,147,483,647"}}) {
         SCOPED_TRACE(value);
         EXPECT_EQ(engine::formatScore(value), text);
     }
 }
 
 TEST(numberFormat, clockHasTwoDecimalsAndSeparators) {
-    struct Case { double value; const char* text; };
-    for (auto [value, text] : std::initializer_list<Case>{
-             {7.25, "7.25"}, {0, "0.00"}, {1234.5, "1,234.50"}, {1000, "1,000.00"}, {35.27, "35.27"},
-             {1e20, "100,000,000,000,000,000,000.00"}}) {
+    struct Case {
+        double value;
+        const char* text;
+    };
+    for (auto [value, text] : std::initializer_list<Case>{{7.25, "7.25"},
+                                                          {0, "0.00"},
+                                                          {1234.5, "1,234.50"},
+                                                          {1000, "1,000.00"},
+                                                          {35.27, "35.27"},
+                                                          {1e20, "100,000,000,000,000,000,000.00"}}) {
         SCOPED_TRACE(value);
         EXPECT_EQ(engine::formatN2(value), text);
     }
@@ -41,8 +55,21 @@ TEST(numberFormat, clockRoundsAsPrintfDoes) {
         std::snprintf(buf, sizeof buf, "%.2f", v);
         return std::string(buf);
     };
-    std::vector<double> values{0.125, 0.375, -0.125, 2.675, 0.005, 0.015, 0.0049999, -0.004, -0.0,
-                               1e-300, 72057594037927.935, 1.4411518807585587e17, 9.2e18, 1e19, 123456789.125};
+    std::vector<double> values{0.125,
+                               0.375,
+                               -0.125,
+                               2.675,
+                               0.005,
+                               0.015,
+                               0.0049999,
+                               -0.004,
+                               -0.0,
+                               1e-300,
+                               72057594037927.935,
+                               1.4411518807585587e17,
+                               9.2e18,
+                               1e19,
+                               123456789.125};
     engine::Random random(7);
     for (int k = 0; k < 20000; ++k) {
         double v = random.range(0.0f, 1.0f) * std::pow(10.0, random.range(-4, 20)) * (k % 2 ? -1 : 1);
@@ -64,10 +91,17 @@ TEST(numberFormat, clockRoundsAsPrintfDoes) {
 }
 
 TEST(numberFormat, shortestFloatTextReadsBackExactly) {
-    struct Case { float value; const char* text; };
-    for (auto [value, text] : std::initializer_list<Case>{
-             {1080.0f, "1080"}, {0.5625f, "0.5625"}, {35.27f, "35.27"}, {0.1f, "0.1"}, {-2.5f, "-2.5"},
-             {1e20f, "1e+20"}, {0.0f, "0"}}) {
+    struct Case {
+        float value;
+        const char* text;
+    };
+    for (auto [value, text] : std::initializer_list<Case>{{1080.0f, "1080"},
+                                                          {0.5625f, "0.5625"},
+                                                          {35.27f, "35.27"},
+                                                          {0.1f, "0.1"},
+                                                          {-2.5f, "-2.5"},
+                                                          {1e20f, "1e+20"},
+                                                          {0.0f, "0"}}) {
         SCOPED_TRACE(text);
         EXPECT_EQ(engine::formatShortest(value), text);
     }

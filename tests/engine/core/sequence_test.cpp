@@ -26,10 +26,23 @@ public:
 };
 
 TEST(sequence, waitResumesOnTheFirstFrameAtLeastThatManySecondsLater) {
-    struct Case { double fps; double seconds; int frames; };
-    for (auto c : std::initializer_list<Case>{{60, 0, 1}, {60, 0.01, 1}, {60, 1.0 / 60, 1}, {60, 0.02, 2},
-                                              {60, 0.1, 6}, {60, 0.5, 30}, {60, 1.0, 60}, {60, 1.2, 72},
-                                              {30, 0.01, 1}, {30, 0.05, 2}, {30, 0.5, 15}, {30, 1.0, 30}}) {
+    struct Case {
+        double fps;
+        double seconds;
+        int frames;
+    };
+    for (auto c : std::initializer_list<Case>{{60, 0, 1},
+                                              {60, 0.01, 1},
+                                              {60, 1.0 / 60, 1},
+                                              {60, 0.02, 2},
+                                              {60, 0.1, 6},
+                                              {60, 0.5, 30},
+                                              {60, 1.0, 60},
+                                              {60, 1.2, 72},
+                                              {30, 0.01, 1},
+                                              {30, 0.05, 2},
+                                              {30, 0.5, 15},
+                                              {30, 1.0, 30}}) {
         SCOPED_TRACE(testing::Message() << c.fps << " fps, " << c.seconds << " s");
         test::TestEngine t;
         Waiter* w = nullptr;
@@ -46,9 +59,18 @@ TEST(sequence, waitResumesOnTheFirstFrameAtLeastThatManySecondsLater) {
 }
 
 TEST(sequence, waitOfSecondsFromAFloatFieldResumesOnTheFrameItsValueNames) {
-    struct Case { float seconds; int frames60; int frames30; };
-    for (auto c : std::initializer_list<Case>{{0.8f, 48, 24}, {1.2f, 72, 36}, {1.6f, 96, 48}, {2.4f, 144, 72},
-                                              {0.7f, 42, 21}, {2.1f, 126, 63}, {1.7f, 102, 51}}) {
+    struct Case {
+        float seconds;
+        int frames60;
+        int frames30;
+    };
+    for (auto c : std::initializer_list<Case>{{0.8f, 48, 24},
+                                              {1.2f, 72, 36},
+                                              {1.6f, 96, 48},
+                                              {2.4f, 144, 72},
+                                              {0.7f, 42, 21},
+                                              {2.1f, 126, 63},
+                                              {1.7f, 102, 51}}) {
         for (double fps : {60.0, 30.0}) {
             SCOPED_TRACE(testing::Message() << fps << " fps, " << c.seconds << "f s");
             test::TestEngine t;
@@ -155,7 +177,11 @@ public:
 };
 
 TEST(sequence, awaitedRequestResumesWhenItsReplyArrives) {
-    struct Case { engine::ScriptedReply reply; bool ok; long long frames; };
+    struct Case {
+        engine::ScriptedReply reply;
+        bool ok;
+        long long frames;
+    };
     for (const auto& c : std::vector<Case>{{{"/app/list", 200, "1=a,001\n", 3, ""}, true, 3},
                                            {{"/app/list", 500, "good", 1, ""}, false, 1},
                                            {{"/app/list", 0, "", 2, "connection refused"}, false, 2}}) {

@@ -74,13 +74,17 @@ TEST(mayflyPos, seventyFliesHoverInsideTheirBoxFromTheirFirstFrame) {
     EXPECT_EQ(visited, (std::vector<bool>{true, true, true}));
     int moved = 0;
     for (int n = 0; n < 70; ++n)
-        if (engine::distance(first[static_cast<size_t>(n)], b.run.world().findActive(fly(n))->position()) > 0.01f) ++moved;
+        if (engine::distance(first[static_cast<size_t>(n)], b.run.world().findActive(fly(n))->position()) > 0.01f)
+            ++moved;
     EXPECT_EQ(moved, 70);
 }
 
 TEST(catchFly, clockShowsElevenSecondsThenClearText) {
     BonusRun b;
-    struct Case { long long frame; const char* text; };
+    struct Case {
+        long long frame;
+        const char* text;
+    };
     for (auto [frame, text] : std::initializer_list<Case>{{kClockStart - 1, ""},
                                                           {kClockStart, "10s"},
                                                           {kClockStart + 59, "10s"},

@@ -30,7 +30,8 @@ TEST(bonusGame, longRoundLeadsThroughTheBonusGameBackToTheTitleScreen) {
     }
     // The title scene is built at the end of this frame; its first frame is the next one.
     long long titleLoaded = r.frame();
-    int32_t roundScore = engine::clampToInt32(engine::parseInteger(r.run->settings().getString("nowScore")).value_or(0));
+    int32_t roundScore = engine::clampToInt32(
+        engine::parseInteger(r.run->settings().getString("nowScore")).value_or(0));
     EXPECT_GT(roundScore, 0);
 
     r.step();
@@ -54,7 +55,8 @@ TEST(bonusGame, longRoundLeadsThroughTheBonusGameBackToTheTitleScreen) {
     EXPECT_FALSE(test::object(*r.run, "bonusFrog")->activeSelf());
     EXPECT_EQ(r.run->world().findActive("mayflyObj_0"), nullptr);
     EXPECT_EQ(test::text(*r.run, "text_highScore"),
-              "High Score : " + engine::formatScore(engine::parseInteger(r.run->settings().getString("myscore")).value_or(0)));
+              "High Score : " +
+                  engine::formatScore(engine::parseInteger(r.run->settings().getString("myscore")).value_or(0)));
 }
 
 }  // namespace

@@ -24,7 +24,10 @@ TEST(waterScroll, startsAtItsRatesAndMovesByThemEverySecond) {
 }
 
 TEST(panelScale, popsInFromAFifthInTenthStepsHoldsAndGoesBackToItsPlace) {
-    struct Case { float scale; int steps; };
+    struct Case {
+        float scale;
+        int steps;
+    };
     for (auto [scale, steps] : std::initializer_list<Case>{{1, 8}, {2, 16}}) {
         SCOPED_TRACE(scale);
         headless::Run run(test::options(kFixture));

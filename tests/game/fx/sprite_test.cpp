@@ -71,8 +71,8 @@ TEST(easy_sprite_zaq, stepModeShowsTheTopLeftCellFirstThenOneCellPerCall) {
     run.stepTo(30);
     expectOffset(offsetOf(run, "fx_step42"), kFirst);  // nothing moves on its own
     // Step mode wraps each row back to x = 0, and after the last cell starts the sheet again.
-    const engine::Vec2 calls[9] = {{0, 0.5f}, {0.25f, 0.5f}, {0.5f, 0.5f}, {0.75f, 0.5f}, {0, 0},
-                                   {0.25f, 0},  {0.5f, 0},     {0.75f, 0},    {0, 0.5f}};
+    const engine::Vec2 calls[9] = {{0, 0.5f},  {0.25f, 0.5f}, {0.5f, 0.5f}, {0.75f, 0.5f}, {0, 0},
+                                   {0.25f, 0}, {0.5f, 0},     {0.75f, 0},   {0, 0.5f}};
     for (int k = 0; k < 9; ++k) {
         SCOPED_TRACE(k + 1);
         b->nextTiling();

@@ -20,8 +20,8 @@ struct ScreenCase {
     int scene;
     std::string script;
     long long frame;
-    int landings = 0;                                  // played well for this many, then left alone
-    std::function<void(headless::Run&)> setUp = {};    // after boot
+    int landings = 0;                                // played well for this many, then left alone
+    std::function<void(headless::Run&)> setUp = {};  // after boot
 };
 
 const std::string kServer = "@0 set string serverUrl http://ranking.test/\n";

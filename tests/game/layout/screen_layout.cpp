@@ -33,9 +33,8 @@ std::vector<Cam> cameras(engine::World& world, engine::ScreenSize size) {
         out.push_back({o.get(), view});
     }
     // Highest depth first, as presses are routed.
-    std::stable_sort(out.begin(), out.end(), [](const Cam& a, const Cam& b) {
-        return a.object->camera()->depth > b.object->camera()->depth;
-    });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Cam& a, const Cam& b) { return a.object->camera()->depth > b.object->camera()->depth; });
     return out;
 }
 
@@ -44,7 +43,8 @@ bool sees(const Cam& c, const engine::SceneObject& o) {
 }
 
 // Screen box of local points of o through a camera.
-Box project(const Cam& c, const engine::SceneObject& o, engine::ScreenSize size, const std::vector<engine::Vec3>& local) {
+Box project(const Cam& c, const engine::SceneObject& o, engine::ScreenSize size,
+            const std::vector<engine::Vec3>& local) {
     float inf = std::numeric_limits<float>::infinity();
     Box b{inf, inf, -inf, -inf};
     for (const engine::Vec3& p : local) {
@@ -155,7 +155,9 @@ Screen measure(headless::Run& run, engine::StbText& font, const engine::HouseAds
             start = nl + 1;
             if (line.find_first_not_of(' ') == std::string::npos) continue;
             float width = font.measure(line, l->size, l->bold);
-            float left = l->align == engine::TextAlign::Left ? 0 : l->align == engine::TextAlign::Right ? -width : -width * 0.5f;
+            float left = l->align == engine::TextAlign::Left    ? 0
+                         : l->align == engine::TextAlign::Right ? -width
+                                                                : -width * 0.5f;
             float y1 = top - step * static_cast<float>(li), y0 = y1 - l->size;
             lineBoxes.push_back({line, {{left, y0, 0}, {left + width, y0, 0}, {left + width, y1, 0}, {left, y1, 0}}});
         }
@@ -207,7 +209,8 @@ std::vector<std::string> faults(const Screen& s) {
         if (s.banner) {
             Box near{s.banner->x0 - gap, s.banner->y0 - gap, s.banner->x1 + gap, s.banner->y1 + gap};
             if (c.pressable().overlaps(near, 0))
-                out.push_back("control " + c.name + " " + str(c.box) + " is within a finger of the banner " + str(*s.banner));
+                out.push_back("control " + c.name + " " + str(c.box) + " is within a finger of the banner " +
+                              str(*s.banner));
         }
         for (size_t k = i + 1; k < s.controls.size(); ++k)
             if (c.pressable().overlaps(s.controls[k].pressable(), kSlack))

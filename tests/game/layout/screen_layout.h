@@ -23,14 +23,14 @@ struct Box {
 struct Control {
     std::string name;
     Box box;
-    Box view;  // the viewport of the camera it is pressed through
+    Box view;               // the viewport of the camera it is pressed through
     Box pressable() const;  // the part inside that view
 };
 
 struct TextLine {
     std::string label;
     std::string text;
-    Box box;            // measured with the font's advance widths
+    Box box;  // measured with the font's advance widths
     Box view;
     std::string camera;
     std::string panel;  // the smallest picture drawn under it that holds its middle; empty: none

@@ -42,16 +42,25 @@ TEST(lotusLeafCreat, opensWithFourLeavesTheFrogOnTheFirstAndTheCounterAtFour) {
 }
 
 TEST(lotusLeafCreat, appliesEachScheduleRowWhenTheCounterReachesIt) {
-    struct Case { int reached; float setY, speed, destroyDelay, vineValue; };
+    struct Case {
+        int reached;
+        float setY, speed, destroyDelay, vineValue;
+    };
     Round r;
     r.step();
     auto& field = r.field();
-    for (auto c : std::initializer_list<Case>{{9, 0, 1, 3, 10},          {10, 0.4f, 1.0f, 2.4f, 10},
-                                              {20, 0.8f, 1.2f, 2.0f, 10}, {30, 1.2f, 1.4f, 1.6f, 20},
-                                              {40, 1.6f, 1.6f, 1.2f, 20}, {50, 2.0f, 1.8f, 1.0f, 20},
-                                              {60, 2.4f, 2.0f, 0.8f, 30}, {70, 2.4f, 2.0f, 0.8f, 30},
-                                              {80, 3.0f, 2.0f, 0.7f, 30}, {90, 3.0f, 2.0f, 0.7f, 30},
-                                              {100, 3.6f, 2.2f, 0.5f, 50}, {101, 3.6f, 2.2f, 0.5f, 50}}) {
+    for (auto c : std::initializer_list<Case>{{9, 0, 1, 3, 10},
+                                              {10, 0.4f, 1.0f, 2.4f, 10},
+                                              {20, 0.8f, 1.2f, 2.0f, 10},
+                                              {30, 1.2f, 1.4f, 1.6f, 20},
+                                              {40, 1.6f, 1.6f, 1.2f, 20},
+                                              {50, 2.0f, 1.8f, 1.0f, 20},
+                                              {60, 2.4f, 2.0f, 0.8f, 30},
+                                              {70, 2.4f, 2.0f, 0.8f, 30},
+                                              {80, 3.0f, 2.0f, 0.7f, 30},
+                                              {90, 3.0f, 2.0f, 0.7f, 30},
+                                              {100, 3.6f, 2.2f, 0.5f, 50},
+                                              {101, 3.6f, 2.2f, 0.5f, 50}}) {
         SCOPED_TRACE(c.reached);
         game::lotusLeafCreat::i = c.reached - 1;
         field.delay();
@@ -158,14 +167,18 @@ TEST(lotusLeafCreat, placesNoVineOnceAnInsectsAwayItemHasBeenTaken) {
 }
 
 TEST(lotusLeafCreat, endsTheRoundOnlyWhenASinkingLeafIsCloserThanOne) {
-    struct Case { float dist; bool ends; };
+    struct Case {
+        float dist;
+        bool ends;
+    };
     for (auto c : std::initializer_list<Case>{{0.99f, true}, {1.0f, false}, {2.5f, false}}) {
         SCOPED_TRACE(c.dist);
         Round r;
         r.to(roundtest::kStartFrame + 1);
         r.field().jumpState(c.dist);
         EXPECT_EQ(r.frog().gameOver, c.ends);
-        EXPECT_EQ(r.run->world().findActive("frog_Shadow") == nullptr || r.obj("frog_Shadow")->destroyPending(), c.ends);
+        EXPECT_EQ(r.run->world().findActive("frog_Shadow") == nullptr || r.obj("frog_Shadow")->destroyPending(),
+                  c.ends);
         r.step(30);
         EXPECT_EQ(r.rig().start, !c.ends);
         EXPECT_EQ(r.field().start, !c.ends);

@@ -26,17 +26,26 @@ TEST(frog, landsTheFirstJumpOnItsFortySeventhFrameAndMovesTheRoundOn) {
 }
 
 TEST(frog, acceptsEachPadOnlyForALeafClearlyInItsDirection) {
-    struct Case { float dx; bool pad1, pad2, pad3; };
+    struct Case {
+        float dx;
+        bool pad1, pad2, pad3;
+    };
     Round r;
     r.to(kStartFrame + 1);
     engine::SceneObject* frogObject = r.obj("frog");
     engine::SceneObject* leaf = r.obj("lotusLeaf1");
-    for (auto c : std::initializer_list<Case>{{1, true, false, false},       {0, false, true, false},
-                                              {-1, false, false, true},      {0.5f, false, false, false},
-                                              {-0.5f, false, false, false},  {0.35f, false, false, false},
-                                              {-0.35f, false, false, false}, {0.2f, false, false, false},
-                                              {-0.2f, false, false, false},  {0.51f, true, false, false},
-                                              {-0.51f, false, false, true},  {0.19f, false, true, false},
+    for (auto c : std::initializer_list<Case>{{1, true, false, false},
+                                              {0, false, true, false},
+                                              {-1, false, false, true},
+                                              {0.5f, false, false, false},
+                                              {-0.5f, false, false, false},
+                                              {0.35f, false, false, false},
+                                              {-0.35f, false, false, false},
+                                              {0.2f, false, false, false},
+                                              {-0.2f, false, false, false},
+                                              {0.51f, true, false, false},
+                                              {-0.51f, false, false, true},
+                                              {0.19f, false, true, false},
                                               {-0.19f, false, true, false}}) {
         for (int id : {1, 2, 3}) {
             SCOPED_TRACE(testing::Message() << "dx " << c.dx << " pad " << id);
@@ -52,7 +61,7 @@ TEST(frog, acceptsEachPadOnlyForALeafClearlyInItsDirection) {
             EXPECT_EQ(f.num, ok ? 2 : 1);
             EXPECT_NEAR(frogObject->localEuler().z, id == 1 ? 330.0f : id == 3 ? 30.0f : 0.0f, 1e-3);
             if (!ok) {
-                engine::Vec3 water = id == 1 ? engine::Vec3{2, 2, -2.46f}
+                engine::Vec3 water = id == 1   ? engine::Vec3{2, 2, -2.46f}
                                      : id == 3 ? engine::Vec3{-2, 2, -2.46f}
                                                : engine::Vec3{0, 2.5f, -2.46f};
                 EXPECT_EQ(f.tarPos, water);
@@ -99,7 +108,10 @@ TEST(frog, ignoresRequestsOutsideRestingButThePadStillShrinks) {
 }
 
 TEST(frog, padsWorkOnlyOnceTheCountdownHasShownStart) {
-    struct Case { long long pressFrame; bool jumps; };
+    struct Case {
+        long long pressFrame;
+        bool jumps;
+    };
     for (auto c : std::initializer_list<Case>{{60, false}, {kStartFrame - 1, false}, {kStartFrame + 1, true}}) {
         SCOPED_TRACE(c.pressFrame);
         Round r;
@@ -115,7 +127,10 @@ TEST(frog, padsWorkOnlyOnceTheCountdownHasShownStart) {
 }
 
 TEST(frog, takesItsColourFromTheStoredChoice) {
-    struct Case { int stored; engine::Color colour; };
+    struct Case {
+        int stored;
+        engine::Color colour;
+    };
     const engine::Color scene{0.5f, 0.5f, 0.5f, 1};
     for (auto c : std::initializer_list<Case>{{0, {0.42f, 0.66f, 0.30f, 1}},
                                               {1, {1, 0.1f, 0, 1}},

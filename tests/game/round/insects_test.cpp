@@ -4,8 +4,8 @@
 #include <string>
 
 #include "common/run_helpers.h"
-#include "engine/core/scene/camera_math.h"
 #include "engine/core/random.h"
+#include "engine/core/scene/camera_math.h"
 #include "game/round/colliderObj.h"
 #include "game/round/insect.h"
 
@@ -14,7 +14,9 @@ namespace {
 constexpr int kRound = 1;
 
 // The draws of one flight's start, in the order the insect takes them.
-struct Flight { int chance, side, size, startY, endY; };
+struct Flight {
+    int chance, side, size, startY, endY;
+};
 
 Flight drawFlight(engine::Random& r) {
     Flight f{};

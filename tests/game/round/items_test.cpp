@@ -103,7 +103,10 @@ TEST(item, twoBonusPointItemsInOneRoundAddTwoHundredThousand) {
 }
 
 TEST(item, isCollectedOnlyFromNearerThanHalfAUnit) {
-    struct Case { float distance; bool collected; };
+    struct Case {
+        float distance;
+        bool collected;
+    };
     for (auto [distance, collected] : std::initializer_list<Case>{{0.5f, false}, {0.4375f, true}}) {
         SCOPED_TRACE(distance);
         ItemRound r;
@@ -117,7 +120,12 @@ TEST(item, isCollectedOnlyFromNearerThanHalfAUnit) {
 
 TEST(item, checksEveryFifthOfASecondBothWhileWaitingAndWhileWatching) {
     // A waiting item sits on the frog until it goes live; a live one is brought to the frog.
-    struct Case { bool live; float away; long long changeBefore; long long collectedOn; };
+    struct Case {
+        bool live;
+        float away;
+        long long changeBefore;
+        long long collectedOn;
+    };
     for (auto c : std::initializer_list<Case>{{false, 0, 40, 45}, {true, 3, 25, 33}}) {
         SCOPED_TRACE(c.live);
         ItemRound r;
@@ -147,7 +155,7 @@ TEST(item, everyItemOfALongRoundIsCollectedAndItsPointsAddUp) {
         ASSERT_TRUE(round.land(1)) << landing;
         note();
     }
-    round.step(13);  // the frog is on leaf 51: the item of leaf 50 went with the last landing's check
+    round.step(13);               // the frog is on leaf 51: the item of leaf 50 went with the last landing's check
     EXPECT_EQ(kinds.size(), 3u);  // leaves 20, 35 and 50
     int points = 0;
     for (auto [id, kind] : kinds) {

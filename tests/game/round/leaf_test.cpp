@@ -6,7 +6,10 @@ using roundtest::kStartFrame;
 using roundtest::Round;
 
 TEST(lotusLeaf, startsItsCountdownOnlyForDestOne) {
-    struct Case { int num; bool sinks; };
+    struct Case {
+        int num;
+        bool sinks;
+    };
     for (auto c : std::initializer_list<Case>{{0, false}, {2, false}, {1, true}}) {
         SCOPED_TRACE(c.num);
         Round r;
@@ -18,8 +21,12 @@ TEST(lotusLeaf, startsItsCountdownOnlyForDestOne) {
 }
 
 TEST(lotusLeaf, waitsTheLifetimeSetAtItsStartThenSinksToMinusFivePointSixThree) {
-    struct Case { float lifetime; long long sinkFrame; };
-    for (auto c : std::initializer_list<Case>{{3.0f, 190}, {1.5f, 100}, {2.4f, 154}, {1.6f, 106}, {1.2f, 82}, {0.8f, 58}}) {
+    struct Case {
+        float lifetime;
+        long long sinkFrame;
+    };
+    for (auto c :
+         std::initializer_list<Case>{{3.0f, 190}, {1.5f, 100}, {2.4f, 154}, {1.6f, 106}, {1.2f, 82}, {0.8f, 58}}) {
         SCOPED_TRACE(c.lifetime);
         Round r;
         r.to(10);

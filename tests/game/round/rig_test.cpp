@@ -12,7 +12,12 @@ bool soundPlayed(headless::Run& run, const std::string& clip) {
 }
 
 TEST(moveBase, countsDownThreeTwoOneStartAndThenRuns) {
-    struct Case { long long frame; const char* text; bool running; int fly; };
+    struct Case {
+        long long frame;
+        const char* text;
+        bool running;
+        int fly;
+    };
     Round r;
     for (auto c : std::initializer_list<Case>{{30, "", false, 0},
                                               {31, "3", false, 0},
@@ -57,10 +62,15 @@ TEST(moveBase, followsTheFrogsLandingHeightFromStart) {
 }
 
 TEST(moveBase, runsTheClockFromStartAndFreezesItWhenTheRoundStops) {
-    struct Case { long long frame; const char* text; };
+    struct Case {
+        long long frame;
+        const char* text;
+    };
     Round r;
-    for (auto c : std::initializer_list<Case>{{kStartFrame - 1, "0.00"}, {kStartFrame, "0.00"},
-                                              {kStartFrame + 1, "0.02"}, {kStartFrame + 60, "1.00"},
+    for (auto c : std::initializer_list<Case>{{kStartFrame - 1, "0.00"},
+                                              {kStartFrame, "0.00"},
+                                              {kStartFrame + 1, "0.02"},
+                                              {kStartFrame + 60, "1.00"},
                                               {kStartFrame + 90, "1.50"}}) {
         SCOPED_TRACE(c.frame);
         r.to(c.frame);

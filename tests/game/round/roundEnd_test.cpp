@@ -49,7 +49,11 @@ void endRoundAt(Round& r, int counter) {
 }
 
 TEST(roundEnd, stopsShowsPanelsAndReturnsOnTheShortAndTheLongPath) {
-    struct Case { int counter; bool longRound; long long titleFrame; };
+    struct Case {
+        int counter;
+        bool longRound;
+        long long titleFrame;
+    };
     for (auto c : std::initializer_list<Case>{{54, false, 212 + 2130}, {55, true, 212 + 1890}}) {
         SCOPED_TRACE(c.counter);
         Round r;
@@ -113,10 +117,14 @@ TEST(roundEnd, aJumpTowardsALeafChangesNothing) {
 }
 
 TEST(roundEnd, opensTheBonusGameOnlyForAReleaseOnceTheOfferIsLive) {
-    struct Case { long long releaseFrame; const char* stored; long long titleFrame; };
+    struct Case {
+        long long releaseFrame;
+        const char* stored;
+        long long titleFrame;
+    };
     // The offer goes live in frame 362 after the inputs of that frame have been handled.
-    for (auto c : std::initializer_list<Case>{{356, "false", 212 + 1890}, {362, "false", 212 + 1890},
-                                              {363, "true", 363 + 90}}) {
+    for (auto c :
+         std::initializer_list<Case>{{356, "false", 212 + 1890}, {362, "false", 212 + 1890}, {363, "true", 363 + 90}}) {
         SCOPED_TRACE(c.releaseFrame);
         Round r;
         endRoundAt(r, 55);
@@ -151,7 +159,10 @@ TEST(roundEnd, ignoresFurtherReleasesOnceTheBonusLoadHasBegun) {
 }
 
 TEST(roundEnd, putsTheBubbleOnTheSideOfTheFrogFacingTheMiddle) {
-    struct Case { float frogX; float offset; };
+    struct Case {
+        float frogX;
+        float offset;
+    };
     for (auto c : std::initializer_list<Case>{{10, -0.7f}, {9.99f, 0.7f}, {8, 0.7f}, {12, -0.7f}}) {
         SCOPED_TRACE(c.frogX);
         Round r;

@@ -24,9 +24,7 @@ struct Round {
         headless::Options o = test::options(1, seed, screen);
         o.record = record;
         run = std::make_unique<headless::Run>(o);
-        if (!script.empty()) {
-            EXPECT_TRUE(run->addScript(script).empty());
-        }
+        if (!script.empty()) { EXPECT_TRUE(run->addScript(script).empty()); }
         run->boot();
     }
 

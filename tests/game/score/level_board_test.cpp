@@ -22,8 +22,9 @@ struct LevelBoard {
 };
 
 TEST(buttonScore, slidesOutWithTheLevelTimesAndTheirUnwrappedTotalAndSlidesBack) {
-    LevelBoard b("@0 set float time1 60.05\n@0 set float time9 15\n@0 set string score1 A+\n@0 set string score9 C\n"
-                 "@3 tap btnLastScores\n@40 tap btnScoreClose\n");
+    LevelBoard b(
+        "@0 set float time1 60.05\n@0 set float time9 15\n@0 set string score1 A+\n@0 set string score9 C\n"
+        "@3 tap btnLastScores\n@40 tap btnScoreClose\n");
     b.run.stepTo(4);
     EXPECT_FALSE(b.active("textTime"));
     const std::string gap = "            |              ";
@@ -46,8 +47,9 @@ TEST(buttonScore, slidesOutWithTheLevelTimesAndTheirUnwrappedTotalAndSlidesBack)
 }
 
 TEST(buttonScore, listsTheDeviceNamesNewestFirstEvenWhenANameHoldsAnEqualsSign) {
-    LevelBoard b("@0 set string name0 Lv6=Ann_Lee=01:15:050\n@0 set string name1 Lv9=a=b=60:00:000\n"
-                 "@0 set string name3 Lv2=unread=00:01:000\n@3 tap btnMyRanking\n");
+    LevelBoard b(
+        "@0 set string name0 Lv6=Ann_Lee=01:15:050\n@0 set string name1 Lv9=a=b=60:00:000\n"
+        "@0 set string name3 Lv2=unread=00:01:000\n@3 tap btnMyRanking\n");
     b.run.stepTo(5);
     EXPECT_EQ(test::text(b.run, "text_RankName"), "Lv9: a=b\nLv6: Ann_Lee\n");
     EXPECT_EQ(test::text(b.run, "text_RankTime"), "|   60:00:000\n|   01:15:050\n");
@@ -57,7 +59,13 @@ TEST(buttonScore, listsTheDeviceNamesNewestFirstEvenWhenANameHoldsAnEqualsSign) 
 }
 
 TEST(myScore, storesTheEnteredNameOnceAndSendsItToTheLevelScript) {
-    struct Case { int level; const char* button; const char* typed; const char* entry; const char* url; };
+    struct Case {
+        int level;
+        const char* button;
+        const char* typed;
+        const char* entry;
+        const char* url;
+    };
     const Case cases[] = {
         {7, "btnSendName", "Ann Lee", "Lv6=Ann_Lee=01:15:050", "/app/qorv/web6.php?Ann_Lee=75.05"},
         {8, "btnSendName", "", "Lv7=noname=01:15:050", "/app/qorv/web7.php?noname=75.05"},
@@ -65,15 +73,18 @@ TEST(myScore, storesTheEnteredNameOnceAndSendsItToTheLevelScript) {
         {11, "btnSendName", "abcdefghijklm", "Lv10=abcdefghijkl=01:15:050", "/app/qorv/web.php?abcdefghijkl=75.05"},
         {10, "btnSendName", "a=b&c", "Lv9=a=b&c=01:15:050", "/app/qorv/web.php?a%3db%26c=75.05"},
         // Never cut inside a character: the emoji does not fit whole after eleven letters.
-        {10, "btnSendName", "abcdefghijk\xF0\x9F\x98\x80", "Lv9=abcdefghijk=01:15:050", "/app/qorv/web.php?abcdefghijk=75.05"},
+        {10, "btnSendName", "abcdefghijk\xF0\x9F\x98\x80", "Lv9=abcdefghijk=01:15:050",
+         "/app/qorv/web.php?abcdefghijk=75.05"},
         {5, "btnSendName", "\xEA\xB9\x80 \xEC\xB2\xA0", "Lv4=\xEA\xB9\x80_\xEC\xB2\xA0=01:15:050", ""},
         {8, "btnSaveName", "Bob", "Lv7=Bob=01:15:050", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        LevelBoard b("@0 set float time1 75.05\n@0 set string totalTime 01:15:050\n@0 set float timeTotal 75.05\n"
-                     "@0 set string name0 Lv1=first=00:10:000\n@0 set int CurrentLevel " + std::to_string(c.level) +
-                     "\n@3 tap btnNameInput\n@6 tap " + c.button + "\n@9 type " + c.typed + "\n@10 done\n");
+        LevelBoard b(
+            "@0 set float time1 75.05\n@0 set string totalTime 01:15:050\n@0 set float timeTotal 75.05\n"
+            "@0 set string name0 Lv1=first=00:10:000\n@0 set int CurrentLevel " +
+            std::to_string(c.level) + "\n@3 tap btnNameInput\n@6 tap " + c.button + "\n@9 type " + c.typed +
+            "\n@10 done\n");
         b.run.stepTo(5);
         EXPECT_TRUE(b.active("RankWorld"));
         EXPECT_FALSE(b.active("btnNameInput"));
@@ -94,7 +105,10 @@ TEST(myScore, storesTheEnteredNameOnceAndSendsItToTheLevelScript) {
 }
 
 TEST(myScore, totalTimeShowsWholeMinutesAndThreeDigitMilliseconds) {
-    struct Case { double seconds; const char* text; };
+    struct Case {
+        double seconds;
+        const char* text;
+    };
     for (const Case& c : {Case{75.05, "01:15:050"}, Case{75.5, "01:15:500"}, Case{3600, "60:00:000"},
                           Case{59.9996, "01:00:000"}, Case{0, "00:00:000"}, Case{-3, "00:00:000"}}) {
         SCOPED_TRACE(c.seconds);

@@ -13,8 +13,8 @@ struct Board {
     explicit Board(const std::string& replyLine, const std::string& button = "btn_ScoreRank",
                    engine::ScreenSize screen = {1080, 1920})
         : run(test::options(0, 1, screen)) {
-        auto bad = run.addScript("@0 set string serverUrl http://ranking.test/\n@3 tap " + button + "\n@4 " + replyLine +
-                                 "\n");
+        auto bad = run.addScript("@0 set string serverUrl http://ranking.test/\n@3 tap " + button + "\n@4 " +
+                                 replyLine + "\n");
         EXPECT_TRUE(bad.empty());
         run.boot();
     }
@@ -35,8 +35,9 @@ struct Board {
 TEST(scoreRank, buildsOneRowPerFinishedLineWithEachNameUnescapedOnItsOwn) {
     // Names holding "=", "," and a line break travel escaped; a part without a comma shows "?";
     // the unfinished last line is ignored.
-    Board b("reply R_padrank.php 200 2 58973=Ann+Lee,053\\n1234567=%ea%b9%80%ec%b2%a0%ec%88%98,12345\\n"
-            "150000=a%3db%2cc%0ad,007\\n90=noComma\\n77=tail,001");
+    Board b(
+        "reply R_padrank.php 200 2 58973=Ann+Lee,053\\n1234567=%ea%b9%80%ec%b2%a0%ec%88%98,12345\\n"
+        "150000=a%3db%2cc%0ad,007\\n90=noComma\\n77=tail,001");
     b.run.stepTo(6);
     EXPECT_EQ(b.column("text_rankName"), "") << "first row labelled one frame after its clones";
     EXPECT_EQ(b.run.world().findAny("mdObj0")->position(), (engine::Vec3{-57.96f, 2.2f, 0.7f}));
@@ -65,10 +66,18 @@ TEST(scoreRank, buildsOneRowPerFinishedLineWithEachNameUnescapedOnItsOwn) {
 }
 
 TEST(scoreRank, everyLineBreakOrControlInANameShowsAsASpace) {
-    struct Case { const char* escaped; const char* shown; };
-    const Case cases[] = {{"a%0ab", "a b"},          {"a%0d%0ab", "a  b"},     {"tab%09", "tab "},
-                          {"%00nul", " nul"},        {"del%7f", "del "},       {"nel%c2%85", "nel "},
-                          {"ls%e2%80%a8ps%e2%80%a9", "ls ps "}, {"%ea%b9%80+ok", "\xEA\xB9\x80 ok"},
+    struct Case {
+        const char* escaped;
+        const char* shown;
+    };
+    const Case cases[] = {{"a%0ab", "a b"},
+                          {"a%0d%0ab", "a  b"},
+                          {"tab%09", "tab "},
+                          {"%00nul", " nul"},
+                          {"del%7f", "del "},
+                          {"nel%c2%85", "nel "},
+                          {"ls%e2%80%a8ps%e2%80%a9", "ls ps "},
+                          {"%ea%b9%80+ok", "\xEA\xB9\x80 ok"},
                           {"bad%ff", "bad\xEF\xBF\xBD"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.escaped);
@@ -85,7 +94,10 @@ TEST(scoreRank, theBestBoardAsksForTheBestListAndShowsItsTitle) {
 }
 
 TEST(scoreRank, aTallScreenShowsTheCloseControlLowDown) {
-    struct Case { engine::ScreenSize screen; engine::Vec3 close; };
+    struct Case {
+        engine::ScreenSize screen;
+        engine::Vec3 close;
+    };
     for (const Case& c : {Case{{1080, 1920}, {-51.89f, 3.2f, 1.1f}}, Case{{1080, 2160}, {-50, -3.95f, 1}}}) {
         SCOPED_TRACE(c.screen.height);
         Board b("reply R_padrank.php 200 1 10=Ann,001\\n", "btn_ScoreRank", c.screen);
@@ -108,7 +120,11 @@ TEST(scoreRank, showsAtMostThreeHundredRows) {
 }
 
 TEST(scoreRank, aFailedOrUnreadableReadEndsWithTheCloseControlAndNoRows) {
-    struct Case { const char* reply; const char* status; bool dragAllowed; };
+    struct Case {
+        const char* reply;
+        const char* status;
+        bool dragAllowed;
+    };
     const Case cases[] = {
         {"reply-error R_padrank.php 2 could not connect", "read fail.. could not connect", false},
         {"reply-error R_padrank.php 600 timed out", "read fail.. timed out", false},
@@ -142,10 +158,16 @@ TEST(scoreRank, aSecondBoardButtonWaitsWhileTheFirstBoardIsLoading) {
 TEST(touchScroll, dragsTheLoadedListAndPutsItBackInRangeOnRelease) {
     // A full list stops at 148.5, where its last row reaches the bottom of the view; a short list
     // has nothing below and springs back.
-    struct Case { int rows; float dragPixels; float y; };
+    struct Case {
+        int rows;
+        float dragPixels;
+        float y;
+    };
     // 1920 pixels span the main camera's 8.76 units.
-    const Case cases[] = {{300, 0, 0}, {300, 100, 100 * 8.76f / 1920}, {300, -100, 0}, {300, 40000, 148.5f},
-                          {1, 100, 0}, {1, 40000, 0}, {2, -100, 0}, {30, 40000, 148.5f - 270 * 0.5174f}};
+    const Case cases[] = {{300, 0, 0},    {300, 100, 100 * 8.76f / 1920},
+                          {300, -100, 0}, {300, 40000, 148.5f},
+                          {1, 100, 0},    {1, 40000, 0},
+                          {2, -100, 0},   {30, 40000, 148.5f - 270 * 0.5174f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.rows) + " rows, dragged " + std::to_string(c.dragPixels));
         std::string body;
@@ -169,8 +191,9 @@ TEST(touchScroll, dragsTheLoadedListAndPutsItBackInRangeOnRelease) {
 
 TEST(scoreRank, theOtherBoardOpensOverAFinishedOneFromItsFirstRow) {
     Board b("reply R_padrank.php 200 1 10=Ann,001\\n20=Bob,002\\n");
-    b.run.addScript("@20 down 540 1000\n@21 move 540 1400\n@23 up 540 1400\n@30 tap btn_BestScoreRank\n"
-                    "@31 reply R_padrank.php 200 1 300000=Cy,003\\n\n");
+    b.run.addScript(
+        "@20 down 540 1000\n@21 move 540 1400\n@23 up 540 1400\n@30 tap btn_BestScoreRank\n"
+        "@31 reply R_padrank.php 200 1 300000=Cy,003\\n\n");
     b.run.stepTo(29);
     EXPECT_FALSE(b.active("btn_ScoreRank"));
     b.run.stepTo(40);

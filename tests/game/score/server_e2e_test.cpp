@@ -18,10 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include "common/live_title.h"
 #include "game/round/lotusLeafCreat.h"
 #include "game/score/scoreRank.h"
 #include "game/score/scoreUpload.h"
-#include "common/live_title.h"
 #ifdef FROG_GAME_TESTS_WITH_CURL
 #include "engine/platform/curl/curl_http.h"
 #endif
@@ -133,8 +133,8 @@ struct Server {
         std::string portFile = (dir / "port").string(), db = "sqlite:" + (dir / "rank.db").string();
         pid = fork();
         if (pid == 0) {
-            std::vector<std::string> args{binary,        "--listen",  "127.0.0.1", "--port",   "0",
-                                          "--port-file", portFile,    "--db",      db,         "--access-log",
+            std::vector<std::string> args{binary,        "--listen",     "127.0.0.1", "--port", "0",
+                                          "--port-file", portFile,       "--db",      db,       "--access-log",
                                           "off",         "--write-rate", "0"};
             std::vector<char*> argv;
             for (auto& a : args) argv.push_back(a.data());

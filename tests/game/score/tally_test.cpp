@@ -5,10 +5,14 @@
 
 namespace {
 
-constexpr long long kPanelFrame = 5;              // the panel is shown just before this frame
+constexpr long long kPanelFrame = 5;                  // the panel is shown just before this frame
 constexpr long long kShownFrame = kPanelFrame + 240;  // four seconds later
 
-struct Round { int counter; const char* clock; int bonus; };
+struct Round {
+    int counter;
+    const char* clock;
+    int bonus;
+};
 
 // A round scene whose score panel opens with the given leaf counter, clock text and bonus points.
 void openPanel(headless::Run& run, const Round& r) {
@@ -29,12 +33,17 @@ bool logMentions(headless::Run& run, const std::string& word) {
 }
 
 TEST(score, talliesTheWorkedRoundsAndShowsThemFourSecondsLater) {
-    struct Case { Round round; const char* stored; const char* total; const char* bonusLine; };
-    for (auto c : std::initializer_list<Case>{
-             {{53, "35.27", 0}, "58973", "Total score : 58,973", ""},
-             {{103, "80.25", 1500}, "393475", "Total score : 393,475", "(Bonus Score : 1,500)"},
-             {{4, "12.00", 0}, "-195", "Total score : -195", ""},
-             {{4, "1,000.00", 1}, "-98994", "Total score : -98,994", "(Bonus Score : 01)"}}) {
+    struct Case {
+        Round round;
+        const char* stored;
+        const char* total;
+        const char* bonusLine;
+    };
+    for (auto c :
+         std::initializer_list<Case>{{{53, "35.27", 0}, "58973", "Total score : 58,973", ""},
+                                     {{103, "80.25", 1500}, "393475", "Total score : 393,475", "(Bonus Score : 1,500)"},
+                                     {{4, "12.00", 0}, "-195", "Total score : -195", ""},
+                                     {{4, "1,000.00", 1}, "-98994", "Total score : -98,994", "(Bonus Score : 01)"}}) {
         SCOPED_TRACE(c.stored);
         headless::Run run(test::options(1));
         openPanel(run, c.round);
@@ -48,10 +57,13 @@ TEST(score, talliesTheWorkedRoundsAndShowsThemFourSecondsLater) {
 }
 
 TEST(score, distanceBonusRateStepsAtEveryBandEdge) {
-    struct Case { int n; long long rate; };
-    for (auto c : std::initializer_list<Case>{{60, 5},   {61, 10},  {75, 10},  {76, 20},  {90, 20},  {91, 30},
-                                              {105, 30}, {106, 40}, {120, 40}, {121, 50}, {135, 50}, {136, 60},
-                                              {150, 60}, {151, 70}, {170, 70}, {171, 80}, {190, 80}, {191, 90},
+    struct Case {
+        int n;
+        long long rate;
+    };
+    for (auto c : std::initializer_list<Case>{{60, 5},   {61, 10},   {75, 10},   {76, 20},   {90, 20},   {91, 30},
+                                              {105, 30}, {106, 40},  {120, 40},  {121, 50},  {135, 50},  {136, 60},
+                                              {150, 60}, {151, 70},  {170, 70},  {171, 80},  {190, 80},  {191, 90},
                                               {210, 90}, {211, 100}, {220, 100}, {221, 140}, {240, 140}, {241, 180}}) {
         SCOPED_TRACE(c.n);
         headless::Run run(test::options(1));
@@ -62,7 +74,12 @@ TEST(score, distanceBonusRateStepsAtEveryBandEdge) {
 }
 
 TEST(score, bestIsCreatedAtZeroAndReplacedOnlyWhenBeatenWhileTheLastScoreIsAlwaysWritten) {
-    struct Case { const char* best; Round round; const char* bestAfter; bool logsBadBest; };
+    struct Case {
+        const char* best;
+        Round round;
+        const char* bestAfter;
+        bool logsBadBest;
+    };
     for (auto c : std::initializer_list<Case>{{nullptr, {4, "12.00", 0}, "0", false},
                                               {"58973", {53, "35.27", 0}, "58973", false},
                                               {"58972", {53, "35.27", 0}, "58973", false},
@@ -80,7 +97,10 @@ TEST(score, bestIsCreatedAtZeroAndReplacedOnlyWhenBeatenWhileTheLastScoreIsAlway
 }
 
 TEST(score, uploadControlAppearsOnlyAfterMoreThanFiftyJumps) {
-    struct Case { int counter; bool shown; };
+    struct Case {
+        int counter;
+        bool shown;
+    };
     for (auto c : std::initializer_list<Case>{{53, false}, {54, true}}) {
         SCOPED_TRACE(c.counter);
         headless::Run run(test::options(1));
@@ -93,9 +113,12 @@ TEST(score, uploadControlAppearsOnlyAfterMoreThanFiftyJumps) {
 }
 
 TEST(score, veryLongRoundsClampToTheThirtyTwoBitRangeInsteadOfWrapping) {
-    struct Case { Round round; const char* stored; };
-    for (auto c : std::initializer_list<Case>{{{2000000, "0.00", 0}, "2147483647"},
-                                              {{4, "99,999,999.00", 0}, "-2147483648"}}) {
+    struct Case {
+        Round round;
+        const char* stored;
+    };
+    for (auto c :
+         std::initializer_list<Case>{{{2000000, "0.00", 0}, "2147483647"}, {{4, "99,999,999.00", 0}, "-2147483648"}}) {
         SCOPED_TRACE(c.stored);
         headless::Run run(test::options(1));
         openPanel(run, c.round);

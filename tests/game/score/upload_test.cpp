@@ -32,7 +32,12 @@ struct Upload {
 };
 
 TEST(scoreUpload, sendsTheScoreWithTheEscapedNameAndTheJumpField) {
-    struct Case { const char* name; const char* score; int counter; const char* body; };
+    struct Case {
+        const char* name;
+        const char* score;
+        int counter;
+        const char* body;
+    };
     // Script text: a backslash is written twice.
     const Case cases[] = {
         {"Ann Lee", "58973", 57, "dataCHK=58973&dataWrite=58973%3DAnn%2BLee%2C053"},
@@ -46,7 +51,9 @@ TEST(scoreUpload, sendsTheScoreWithTheEscapedNameAndTheJumpField) {
         // The emoji takes two units and does not fit whole after nine letters: it is left out, not split.
         {"abcdefghi\xF0\x9F\x98\x80", "5", 60, "dataCHK=5&dataWrite=5%3Dabcdefghi%2C056"},
         // A stray byte that is no character travels as U+FFFD, never as broken UTF-8.
-        {"ab\xFF" "cd", "1", 60, "dataCHK=1&dataWrite=1%3Dab%25ef%25bf%25bdcd%2C056"},
+        {"ab\xFF"
+         "cd",
+         "1", 60, "dataCHK=1&dataWrite=1%3Dab%25ef%25bf%25bdcd%2C056"},
         {"@&;:<>?\"'/", "1", 60, "dataCHK=1&dataWrite=1%3D%2540%2526%253b%253a%253c%253e%253f%2522%2527%252f%2C056"},
         {"\\\\!#%+$,{}|", "1", 60, "dataCHK=1&dataWrite=1%3D%255c%2521%2523%2525%252b%2524%252c%257b%257d%257c%2C056"},
         {"^[]`~ a", "1", 60, "dataCHK=1&dataWrite=1%3D%255e%255b%255d%2560%7E%2Ba%2C056"},
@@ -54,7 +61,8 @@ TEST(scoreUpload, sendsTheScoreWithTheEscapedNameAndTheJumpField) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Upload u(c.score, c.counter);
-        u.script("@3 tap scoreInput\n@10 type " + std::string(c.name) + "\n@11 done\n@11 reply W_padrank.php 200 1 good\n");
+        u.script("@3 tap scoreInput\n@10 type " + std::string(c.name) +
+                 "\n@11 done\n@11 reply W_padrank.php 200 1 good\n");
         u.run.stepTo(12);
         ASSERT_EQ(u.run.http().sent().size(), 1u);
         EXPECT_EQ(u.run.http().sent()[0].pending->request.url, "http://ranking.test/app/padrank/W_padrank.php");
@@ -63,9 +71,12 @@ TEST(scoreUpload, sendsTheScoreWithTheEscapedNameAndTheJumpField) {
 }
 
 TEST(scoreUpload, withoutALeafCounterTheJumpFieldComesFromTheStoredLandingsAndIsNeverNegative) {
-    struct Case { const char* storedJump; const char* body; };
-    for (const Case& c : {Case{"52", "dataCHK=900&dataWrite=900%3DAnn%2C051"},
-                          Case{"", "dataCHK=900&dataWrite=900%3DAnn%2C000"}}) {
+    struct Case {
+        const char* storedJump;
+        const char* body;
+    };
+    for (const Case& c :
+         {Case{"52", "dataCHK=900&dataWrite=900%3DAnn%2C051"}, Case{"", "dataCHK=900&dataWrite=900%3DAnn%2C000"}}) {
         SCOPED_TRACE(c.storedJump);
         Upload u("900", 0);
         if (*c.storedJump) u.script(std::string("@3 set int jump ") + c.storedJump + "\n");
@@ -94,8 +105,9 @@ TEST(scoreUpload, theBonusGameOfAFreshRunUploadsWithTheStoredLandings) {
 
 TEST(scoreUpload, theRoundsScorePanelUploadsTheTalliedScoreAndOpensTheTitle) {
     headless::Run run(test::options(1));
-    run.addScript("@0 set string serverUrl http://ranking.test\n@250 class-value lotusLeafCreat.i 60\n"
-                  "@250 call screen stateReturn 0\n");
+    run.addScript(
+        "@0 set string serverUrl http://ranking.test\n@250 class-value lotusLeafCreat.i 60\n"
+        "@250 call screen stateReturn 0\n");
     run.boot();
     engine::SceneObject* control = test::object(run, "scoreInput");
     while (!control->activeInHierarchy() && run.engine().frame() < 3000) run.stepFrames(1);
@@ -106,8 +118,7 @@ TEST(scoreUpload, theRoundsScorePanelUploadsTheTalliedScoreAndOpensTheTitle) {
     run.stepTo(f + 8);
     const std::string score = run.settings().getString("nowScore");
     ASSERT_EQ(run.http().sent().size(), 1u);
-    EXPECT_EQ(run.http().sent()[0].pending->request.body,
-              "dataCHK=" + score + "&dataWrite=" + score + "%3DAnn%2C056");
+    EXPECT_EQ(run.http().sent()[0].pending->request.body, "dataCHK=" + score + "&dataWrite=" + score + "%3DAnn%2C056");
     EXPECT_EQ(test::text(run, "text_uploadStatus"), "write completed..");
     run.stepTo(f + 68);
     EXPECT_EQ(run.engine().sceneIndex(), 0);
@@ -116,7 +127,10 @@ TEST(scoreUpload, theRoundsScorePanelUploadsTheTalliedScoreAndOpensTheTitle) {
 }
 
 TEST(scoreUpload, reportsStoredOnlyForAGoodReplyAndReturnsToTheTitleOneSecondLater) {
-    struct Case { const char* reply; const char* status; };
+    struct Case {
+        const char* reply;
+        const char* status;
+    };
     const Case cases[] = {
         {"reply W_padrank.php 200 5 good", "write completed.."},
         {"reply W_padrank.php 500 5 good", "write fail.."},

@@ -34,9 +34,14 @@ TEST(AdmobManager, firstCopySetsUpTheBannerOnceAndOutlivesSceneLoads) {
 }
 
 TEST(AdmobManager, identifiersComeFromTheSettingsWhenTheyAreThere) {
-    struct Case { const char* banner; const char* full; const char* call; };
-    for (auto c : std::initializer_list<Case>{{"unit/banner-7", "unit/full-7", "initialise unit/banner-7 unit/full-7"},
-                                              {"unit/banner-7", nullptr, "initialise unit/banner-7 house-fullscreen"}}) {
+    struct Case {
+        const char* banner;
+        const char* full;
+        const char* call;
+    };
+    for (auto c :
+         std::initializer_list<Case>{{"unit/banner-7", "unit/full-7", "initialise unit/banner-7 unit/full-7"},
+                                     {"unit/banner-7", nullptr, "initialise unit/banner-7 house-fullscreen"}}) {
         SCOPED_TRACE(c.call);
         headless::Run run(test::options(0));
         run.settings().setString("adBannerId", c.banner);

@@ -17,7 +17,13 @@ TEST(soundSet, firstRunStartsWithSoundOn) {
 }
 
 TEST(soundSet, storedChoiceIsAppliedOnStartAndOneReleaseFlipsIt) {
-    struct Case { int stored; const char* firstPicture; float firstVolume; int afterTap; const char* tappedPicture; };
+    struct Case {
+        int stored;
+        const char* firstPicture;
+        float firstVolume;
+        int afterTap;
+        const char* tappedPicture;
+    };
     for (auto c : std::initializer_list<Case>{{0, "btn_sound_off", 0, 1, "btn_sound_on"},
                                               {2, "btn_sound_off", 0, 1, "btn_sound_on"},
                                               {1, "btn_sound_on", 1, 0, "btn_sound_off"}}) {
@@ -47,10 +53,16 @@ TEST(selectFrog, everyVisitStartsAtColourZeroAndAButtonMovesTheCheckMark) {
     engine::SceneObject* check = test::object(run, "colorChk");
     engine::Vec3 home = check->position();
 
-    struct Case { int id; engine::Vec3 at; };
+    struct Case {
+        int id;
+        engine::Vec3 at;
+    };
     long long frame = 1;
-    for (auto c : std::initializer_list<Case>{{3, {-50.36f, -0.7f, 1}}, {1, {-48.55f, -0.7f, 1}}, {4, {-51.27f, -0.7f, 1}},
-                                              {2, {-49.45f, -0.7f, 1}}, {0, home}}) {
+    for (auto c : std::initializer_list<Case>{{3, {-50.36f, -0.7f, 1}},
+                                              {1, {-48.55f, -0.7f, 1}},
+                                              {4, {-51.27f, -0.7f, 1}},
+                                              {2, {-49.45f, -0.7f, 1}},
+                                              {0, home}}) {
         SCOPED_TRACE(c.id);
         run.addScript("@" + std::to_string(frame + 2) + " tap colorBtn" + std::to_string(c.id) + "\n");
         frame += 4;

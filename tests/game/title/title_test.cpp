@@ -15,7 +15,12 @@ int activeCountWithPrefix(headless::Run& run, const std::string& prefix) {
 }
 
 TEST(startSet, opensInTitleModeAndShowsTheStoredBestInScoreFormat) {
-    struct Case { const char* stored; const char* label; const char* storedAfter; bool logged; };
+    struct Case {
+        const char* stored;
+        const char* label;
+        const char* storedAfter;
+        bool logged;
+    };
     for (auto c : std::initializer_list<Case>{{nullptr, "High Score : 00", "0", false},
                                               {"", "High Score : 00", "0", false},
                                               {"1234567", "High Score : 1,234,567", "1234567", false},
@@ -40,7 +45,13 @@ TEST(startSet, opensInTitleModeAndShowsTheStoredBestInScoreFormat) {
 }
 
 TEST(startSet, fitsBothCamerasToTallScreensBeforeAnyStart) {
-    struct Case { engine::ScreenSize screen; float mainSize, boardSize; engine::Rect viewport; engine::Vec3 boardAt; int flag; };
+    struct Case {
+        engine::ScreenSize screen;
+        float mainSize, boardSize;
+        engine::Rect viewport;
+        engine::Vec3 boardAt;
+        int flag;
+    };
     for (auto c : std::initializer_list<Case>{{{1080, 2160}, 5.76f, 3.1f, {0, 0.2f, 1, 0.55f}, {-60, -0.5f, 10}, 1},
                                               {{1080, 1920}, 4.38f, 2.58f, {0, 0.36f, 1, 0.46f}, {-60, 0, 10}, 0}}) {
         SCOPED_TRACE(c.screen.height);
@@ -61,7 +72,8 @@ TEST(startSet, bonusModeHidesTheTitleAndFillsThePondWithSeventyFlies) {
     run.settings().setString("bonusGame", "true");
     run.boot();
     run.stepTo(1);
-    for (const char* hidden : {"titleRankObj", "titleObj", "btn_Start", "btn_ScoreRank", "btn_BestScoreRank", "selectBoard", "snow"}) {
+    for (const char* hidden :
+         {"titleRankObj", "titleObj", "btn_Start", "btn_ScoreRank", "btn_BestScoreRank", "selectBoard", "snow"}) {
         SCOPED_TRACE(hidden);
         EXPECT_FALSE(test::object(run, hidden)->activeSelf());
     }
@@ -86,9 +98,13 @@ TEST(startSet, bonusModeHidesTheTitleAndFillsThePondWithSeventyFlies) {
 }
 
 TEST(startSet, backKeyQuitsOutsideTheBonusGameAndAbandonsItInside) {
-    struct Case { const char* bonusGame; bool quits; const char* storedAfter; };
-    for (auto c : std::initializer_list<Case>{{"", true, ""}, {"false", true, "false"}, {"true", false, "false"},
-                                              {"yes", true, "yes"}}) {
+    struct Case {
+        const char* bonusGame;
+        bool quits;
+        const char* storedAfter;
+    };
+    for (auto c : std::initializer_list<Case>{
+             {"", true, ""}, {"false", true, "false"}, {"true", false, "false"}, {"yes", true, "yes"}}) {
         SCOPED_TRACE(c.bonusGame);
         headless::Run run(test::options(0));
         run.settings().setString("bonusGame", c.bonusGame);
@@ -109,7 +125,11 @@ TEST(startSet, backKeyQuitsOutsideTheBonusGameAndAbandonsItInside) {
 }
 
 TEST(buttonStart, releaseClearsTheLeafCounterAndLeavesForTheRoundHalfASecondLater) {
-    struct Case { int id; bool loads; const char* bonusAfter; };
+    struct Case {
+        int id;
+        bool loads;
+        const char* bonusAfter;
+    };
     for (auto c : std::initializer_list<Case>{{0, false, "<none>"}, {1, true, "<none>"}, {2, true, "false"}}) {
         SCOPED_TRACE(c.id);
         headless::Run run(test::options(0));
@@ -137,7 +157,11 @@ TEST(buttonStart, releaseClearsTheLeafCounterAndLeavesForTheRoundHalfASecondLate
 }
 
 TEST(U_ScreenSizeSet, widensItsCameraOnTallScreensAndLogsTheSize) {
-    struct Case { engine::ScreenSize screen; float size; const char* line; };
+    struct Case {
+        engine::ScreenSize screen;
+        float size;
+        const char* line;
+    };
     for (auto c : std::initializer_list<Case>{{{1080, 2160}, 7.6f, "Display Size : 1080, 2160 : 0.5"},
                                               {{1080, 1920}, 6.76f, "Display Size : 1080, 1920 : 0.5625"}}) {
         SCOPED_TRACE(c.line);

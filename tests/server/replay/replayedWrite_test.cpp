@@ -1,5 +1,5 @@
-#include "operatorCommands.h"
 #include "config.h"
+#include "operatorCommands.h"
 #include "replay/replayPool.h"
 #include "service.h"
 #include "store/sqliteStore.h"
@@ -42,8 +42,9 @@ struct Fixture {
         po.threads = 2;
         po.limits = limits;
         pool = std::make_unique<ReplayPool>(po);
-        service = std::make_unique<Service>(*store, [] { return int64_t{1'797'811'200} * microsPerSecond; },
-                                            ServiceOptions{0, 1, nullptr, verifiedOnly, pool.get()});
+        service = std::make_unique<Service>(
+            *store, [] { return int64_t{1'797'811'200} * microsPerSecond; },
+            ServiceOptions{0, 1, nullptr, verifiedOnly, pool.get()});
         EXPECT_TRUE(service->reload());
     }
     Reply write(const std::string& b) { return service->writeScore(b, "10.0.0.1"); }
@@ -83,12 +84,17 @@ TEST(replayedWrite, claimsTheRecordingDoesNotPlayToAreRefusedWithAReasonAndNothi
     const std::vector<Case> cases = {
         {"score one higher", body(plusOne(a.nowScore), "Ann", "051", field), "plays to another score"},
         {"one landing more", body(a.nowScore, "Ann", "052", field), "lands another number of times"},
-        {"another round's recording", body(a.nowScore, "Ann", "051", roundB().form.at("dataReplay")), "plays to another score"},
-        {"one press a frame later", body(a.nowScore, "Ann", "051", replaytest::fieldOf(replaytest::rewritten(raw, replaytest::moveThirtiethPress))), "state differs"},
+        {"another round's recording", body(a.nowScore, "Ann", "051", roundB().form.at("dataReplay")),
+         "plays to another score"},
+        {"one press a frame later",
+         body(a.nowScore, "Ann", "051",
+              replaytest::fieldOf(replaytest::rewritten(raw, replaytest::moveThirtiethPress))),
+         "state differs"},
         {"recording cut short", body(a.nowScore, "Ann", "051", field.substr(0, (field.size() - 40) / 4 * 4)), "unpack"},
         {"garbage", body(a.nowScore, "Ann", "051", std::string(3000, 'Q')), "unpack"},
         {"giant recording", body(a.nowScore, "Ann", "051", std::string(30000, 'A')), "too large"},
-        {"raw recording cut short", body(a.nowScore, "Ann", "051", replaytest::fieldOf(raw.substr(0, raw.size() / 2))), "bad recording"},
+        {"raw recording cut short", body(a.nowScore, "Ann", "051", replaytest::fieldOf(raw.substr(0, raw.size() / 2))),
+         "bad recording"},
     };
     Fixture f;
     for (const auto& c : cases) {

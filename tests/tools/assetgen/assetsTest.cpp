@@ -65,9 +65,7 @@ TEST(assetgen, writesEveryListedPictureAndSoundAsLoadableFileOfItsSize) {
         int visible = 0;
         for (int i = 0; i < w * h; ++i) visible += px[i * 4 + 3] > 0;
         EXPECT_GT(visible, w * h / 50) << "picture is (nearly) empty";
-        if (p.repeat) {
-            EXPECT_TRUE(isPowerOfTwo(w) && isPowerOfTwo(h));
-        }
+        if (p.repeat) { EXPECT_TRUE(isPowerOfTwo(w) && isPowerOfTwo(h)); }
         if (assets::tilesSeamlessly(p)) {
             EXPECT_EQ(visible, w * h) << "tiling picture has holes";
             EXPECT_LT(seamRatio(px, w, h), 2.0) << "tiling picture shows a seam";
@@ -109,6 +107,5 @@ TEST(assetgen, checkedInManifestListsExactlyWhatTheToolWrites) {
     std::ifstream f(std::string(FROG_CONTENT_DIR) + "/assets.json");
     std::stringstream text;
     text << f.rdbuf();
-    EXPECT_EQ(text.str(), assets::manifestJson())
-        << "regenerate with: assetgen --manifest > content/assets.json";
+    EXPECT_EQ(text.str(), assets::manifestJson()) << "regenerate with: assetgen --manifest > content/assets.json";
 }

@@ -70,8 +70,8 @@ TEST(pages, holdEachScenesPicturesPremultipliedInsideTheirBorders) {
 }
 
 TEST(pages, encodeTheGameReadsAHeaderThenEveryLevel) {
-    assets::Page page{"p.pma", 4, 2, true, {std::vector<uint8_t>(32, 1), std::vector<uint8_t>(8, 2),
-                                            std::vector<uint8_t>(4, 3)}};
+    assets::Page page{
+        "p.pma", 4, 2, true, {std::vector<uint8_t>(32, 1), std::vector<uint8_t>(8, 2), std::vector<uint8_t>(4, 3)}};
     std::vector<uint8_t> bytes = assets::encodePage(page);
     ASSERT_EQ(bytes.size(), 20u + 32 + 8 + 4);
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "FPMA");

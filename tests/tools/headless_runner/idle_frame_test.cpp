@@ -5,14 +5,18 @@
 #include <new>
 #include <vector>
 
-#include "tools/headless_runner/runner.h"
 #include "engine/core/fakes/counting_new.h"
-
+#include "tools/headless_runner/runner.h"
 
 namespace {
 
 TEST(idleFrame, allocatesNothingInTheTitleAndTheRoundBetweenItsEvents) {
-    struct Case { const char* what; int scene; const char* hoverOn; long long from, to; };
+    struct Case {
+        const char* what;
+        int scene;
+        const char* hoverOn;
+        long long from, to;
+    };
     // The round's windows leave out the frames where the countdown moves on and a leaf goes.
     for (auto c : std::initializer_list<Case>{{"title", 0, nullptr, 120, 720},
                                               {"title, pointer resting on start", 0, "btn_Start", 120, 720},

@@ -9,7 +9,11 @@ namespace {
 using Words = std::vector<std::string>;
 
 TEST(parseLine, readsEveryCommandsArgumentsByPosition) {
-    struct Case { const char* line; const char* command; Words args; };
+    struct Case {
+        const char* line;
+        const char* command;
+        Words args;
+    };
     const std::vector<Case> cases = {
         {"@3 press btn_Start", "press", {"btn_Start"}},
         {"@3 release btn_Start", "release", {"btn_Start"}},
@@ -59,7 +63,10 @@ TEST(parseLine, readsEveryCommandsArgumentsByPosition) {
 }
 
 TEST(parseScript, refusesAMalformedLineWithItsLineNumber) {
-    struct Case { const char* line; const char* error; };
+    struct Case {
+        const char* line;
+        const char* error;
+    };
     for (auto c : std::initializer_list<Case>{
              {"tap pad1", "line 3: expected @FRAME"},
              {"@x tap pad1", "line 3: bad frame \"x\""},
@@ -120,7 +127,8 @@ TEST(runner, hasAHandlerForEveryCommand) {
         l.frame = 1;
         l.command = spec.name;
         for (headless::ArgKind k : spec.args)
-            if (k != headless::ArgKind::Words) l.args.push_back(k == headless::ArgKind::Word || k == headless::ArgKind::Text ? "x" : "1");
+            if (k != headless::ArgKind::Words)
+                l.args.push_back(k == headless::ArgKind::Word || k == headless::ArgKind::Text ? "x" : "1");
         run.addLine(l);
     }
     run.stepTo(3);

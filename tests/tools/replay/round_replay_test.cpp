@@ -74,9 +74,8 @@ TEST(roundReplay, badRecordingsAreRefusedWithinTheirCaps) {
     engine::ZlibCompressor zlib;
     const std::string bomb = game::base64url(zlib.deflate(std::string(300 * 1024, '\0')));
     // A single step of one second, ten times the longest the game takes.
-    const std::string longStep = rewritten(raw, [](std::vector<engine::RecordedFrame>& frames) {
-        frames[10].ticks = 60;
-    });
+    const std::string longStep = rewritten(raw,
+                                           [](std::vector<engine::RecordedFrame>& frames) { frames[10].ticks = 60; });
     const std::vector<Case> cases = {
         {"packed text cut short", true, field.substr(0, field.size() / 2), {}},
         {"raw bytes cut short", false, raw.substr(0, raw.size() / 2), {}},

@@ -27,7 +27,8 @@ struct LoadedScene {
                    ("bad_content_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::create_directories(dir / "scenes");
         std::ofstream(dir / "scenes/index.json") << R"({"scenes": ["bad.json"]})";
-        std::ofstream(dir / "scenes/bad.json") << R"({"materials": {"water": {"texture": 5}}, "objects": )" << objects << "}";
+        std::ofstream(dir / "scenes/bad.json")
+            << R"({"materials": {"water": {"texture": 5}}, "objects": )" << objects << "}";
         t.registry.add<Holder>();
         loader = std::make_unique<engine::SceneLoader>(dir.string(), t.registry);
         t.engine = std::make_unique<engine::Engine>(
@@ -46,7 +47,11 @@ struct LoadedScene {
 
 TEST(sceneLoader, logsAWrongContentValueWithFileObjectAndKeyAndKeepsTheDefault) {
     using Check = std::function<void(LoadedScene&)>;
-    struct Case { const char* objects; const char* logged; Check keepsDefault; };
+    struct Case {
+        const char* objects;
+        const char* logged;
+        Check keepsDefault;
+    };
     const std::vector<Case> cases = {
         {R"([{"name": "thing", "camera": {"size": "big"}}])", "bad.json: thing: camera: field size wants a number",
          [](LoadedScene& s) { EXPECT_EQ(s.thing().camera()->size, 5); }},
@@ -54,7 +59,9 @@ TEST(sceneLoader, logsAWrongContentValueWithFileObjectAndKeyAndKeepsTheDefault) 
          [](LoadedScene& s) { EXPECT_EQ(s.thing().camera()->depth, 0); }},
         {R"([{"name": "thing", "camera": {"viewport": [0, "a", 1, 1]}}])",
          "bad.json: thing: camera: field viewport wants 4 numbers",
-         [](LoadedScene& s) { EXPECT_EQ(s.thing().camera()->viewport, (engine::Rect{0, 0, 1, 1})); }},
+         [](LoadedScene& s) {
+             EXPECT_EQ(s.thing().camera()->viewport, (engine::Rect{0, 0, 1, 1}));
+         }},
         {R"([{"name": "thing", "label": {"size": "x"}}])", "bad.json: thing: label: field size wants a number",
          [](LoadedScene& s) { EXPECT_EQ(s.thing().label()->size, 0.5f); }},
         {R"([{"name": "thing", "audio": {"volume": "loud"}}])", "bad.json: thing: audio: field volume wants a number",
@@ -65,7 +72,9 @@ TEST(sceneLoader, logsAWrongContentValueWithFileObjectAndKeyAndKeepsTheDefault) 
         {R"([{"name": "thing", "renderer": {"material": "water"}}])", "material water: field texture wants a text",
          [](LoadedScene& s) { EXPECT_EQ(s.thing().renderer()->sharedMaterial().name, "water"); }},
         {R"([{"name": "thing", "renderer": 7}])", "bad.json: thing: renderer: wants an object",
-         [](LoadedScene& s) { EXPECT_EQ(s.thing().renderer()->size, (engine::Vec2{1, 1})); }},
+         [](LoadedScene& s) {
+             EXPECT_EQ(s.thing().renderer()->size, (engine::Vec2{1, 1}));
+         }},
         {R"([{"name": "thing", "behaviours": [5, {"class": "Holder"}]}])",
          "bad.json: thing: a behaviour entry wants an object, not 5",
          [](LoadedScene& s) { EXPECT_EQ(s.thing().behaviour<Holder>()->count, 3); }},
@@ -104,9 +113,15 @@ TEST(sceneLoader, logsAWrongContentValueWithFileObjectAndKeyAndKeepsTheDefault) 
 namespace {
 
 TEST(sceneLoader, readsEveryLayerMaskUpToAllThirtyTwoBitsAndRefusesOneBeyond) {
-    struct Case { const char* mask; unsigned loaded; bool logged; };
-    for (auto c : std::initializer_list<Case>{{"4294966783", 4294966783u, false}, {"256", 256u, false},
-                                              {"4294967296", 0xFFFFFFFFu, true}, {"-1", 0xFFFFFFFFu, true},
+    struct Case {
+        const char* mask;
+        unsigned loaded;
+        bool logged;
+    };
+    for (auto c : std::initializer_list<Case>{{"4294966783", 4294966783u, false},
+                                              {"256", 256u, false},
+                                              {"4294967296", 0xFFFFFFFFu, true},
+                                              {"-1", 0xFFFFFFFFu, true},
                                               {"1.5", 0xFFFFFFFFu, true}}) {
         SCOPED_TRACE(c.mask);
         LoadedScene s(std::string(R"([{"name": "thing", "camera": {"cullingMask": )") + c.mask + "}}]");
