@@ -6,6 +6,9 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 
+# The house layout: every C and C++ file as .clang-format lays it out (scripts/check-format.sh --fix mends).
+bash scripts/check-format.sh
+
 jobs=$(nproc)
 build=${FROG_TEST_BUILD:-build/test}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
