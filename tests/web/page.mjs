@@ -78,7 +78,8 @@ export async function openGame(context, url) {
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   page.on('console', (m) => { if (process.env.FROG_WEB_VERBOSE && !/GL Driver/.test(m.text())) console.log('page:', m.text()); });
-  await page.goto(url);
+  // The first frame is what counts; on a loaded machine the page's own load event can come late.
+  await page.goto(url, { waitUntil: 'domcontentloaded', timeout: 60000 });
   await firstFrame(page);
   const game = {
     page, errors,
