@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "game/common/ranking_paths.h"
+#include "game/common/tally_rate.h"
 
 namespace frogrank {
 namespace {
@@ -200,27 +201,7 @@ std::optional<int64_t> parseGameInt(std::string_view text) {
     return value;
 }
 
-int64_t distanceRate(int64_t n) {
-    struct Band {
-        int64_t upTo;
-        int64_t rate;
-    };
-    static constexpr std::array<Band, 12> bands{{{60, 5},
-                                                 {75, 10},
-                                                 {90, 20},
-                                                 {105, 30},
-                                                 {120, 40},
-                                                 {135, 50},
-                                                 {150, 60},
-                                                 {170, 70},
-                                                 {190, 80},
-                                                 {210, 90},
-                                                 {220, 100},
-                                                 {240, 140}}};
-    for (auto band : bands)
-        if (n <= band.upTo) return band.rate;
-    return 180;
-}
+int64_t distanceRate(int64_t n) { return tally::rateFor(n); }
 
 int64_t reachableItems(int64_t jumps) {
     // Items sit on leaves 20, 35, ... 110, then 126, 136, ... The frog has landed

@@ -10,28 +10,11 @@
 #include "engine/core/log.h"
 #include "engine/core/services/settings_store.h"
 #include "game/common/stored_score.h"
+#include "game/common/tally_rate.h"
 #include "game/round/lotusLeafCreat.h"
 #include "game/round/moveBase.h"
 
 namespace game {
-
-namespace {
-// Highest n of each rate band; above the last band the rate is 180.
-constexpr std::array<std::pair<int, int>, 12> kRates{{
-    {60, 5},
-    {75, 10},
-    {90, 20},
-    {105, 30},
-    {120, 40},
-    {135, 50},
-    {150, 60},
-    {170, 70},
-    {190, 80},
-    {210, 90},
-    {220, 100},
-    {240, 140},
-}};
-}  // namespace
 
 void score::describe(engine::Fields& f) {
     f.field("timeScoreObj", timeScoreObj);
@@ -45,11 +28,7 @@ void score::describe(engine::Fields& f) {
     f.field("addScore", addScore);
 }
 
-int score::rate(int n) {
-    for (const auto& [upTo, r] : kRates)
-        if (n <= upTo) return r;
-    return 180;
-}
+int score::rate(int n) { return static_cast<int>(tally::rateFor(n)); }
 
 void score::onStart() {
     if (settings().getString("myscore").empty()) settings().setString("myscore", "0");
