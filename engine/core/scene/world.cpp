@@ -478,35 +478,26 @@ void World::runTriggers() {
     solids.clear();
     for (SceneObject* o : colliders_) {
         if (!o->collider_->enabled || !o->activeInHierarchy()) continue;
-        (o->collider_->trigger ? triggers : solids).push_back({o, {}, {}, false, {}, {}, false});
+        (o->collider_->trigger ? triggers : solids).push_back({o, {}, {}});
     }
     if (triggers.empty()) {
         touching_.clear();
         return;
     }
     // Boxes are measured when first needed, and again after a hook ran, since a hook may move things.
-    auto box = [](Boxed& b) {
-        if (!b.measured) {
-            Aabb a = worldBox(*b.object);
-            b.lo = a.lo;
-            b.hi = a.hi;
-            b.measured = true;
+    auto lazy = [](LazyBox& c, const SceneObject& o, Aabb (*measure)(const SceneObject&)) {
+        if (!c.known) {
+            Aabb a = measure(o);
+            c = {a.lo, a.hi, true};
         }
-        return Aabb{b.lo, b.hi};
+        return Aabb{c.lo, c.hi};
     };
+    auto box = [&](Boxed& b) { return lazy(b.box, *b.object, worldBox); };
     // The rough cube is asked for once per pair: keep it beside the box, forgotten with it.
-    auto rough = [](Boxed& b) {
-        if (!b.reached) {
-            Aabb a = reach(*b.object);
-            b.reachLo = a.lo;
-            b.reachHi = a.hi;
-            b.reached = true;
-        }
-        return Aabb{b.reachLo, b.reachHi};
-    };
+    auto rough = [&](Boxed& b) { return lazy(b.reach, *b.object, reach); };
     auto forgetAll = [&] {
         for (auto* list : {&triggers, &solids})
-            for (Boxed& b : *list) b.measured = b.reached = false;
+            for (Boxed& b : *list) b.box.known = b.reach.known = false;
     };
     std::vector<std::pair<uint64_t, uint64_t>>& now = touchingNow_;
     now.clear();

@@ -96,12 +96,15 @@ private:
     std::vector<std::pair<uint64_t, uint64_t>> touching_;
     // Scratch lists kept between frames so that a frame allocates nothing.
     std::vector<std::pair<uint64_t, uint64_t>> touchingNow_;
+    // A world-space box worked out when first asked for, until forgotten.
+    struct LazyBox {
+        Vec3 lo, hi;
+        bool known = false;
+    };
     struct Boxed {
         SceneObject* object;
-        Vec3 lo, hi;  // world-space box
-        bool measured;
-        Vec3 reachLo, reachHi;  // the cube that holds the box however it turns
-        bool reached;
+        LazyBox box;    // the collider's box
+        LazyBox reach;  // the cube that holds the box however it turns
     };
     std::vector<Boxed> triggers_, solids_;
     mutable std::vector<SceneObject*> pickCameras_;
