@@ -25,7 +25,8 @@ step "pictures and sounds from the asset generator ($host)"
 [[ -f "$host/CMakeCache.txt" ]] || cmake -S . -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$host" -j "$jobs" --target assets
 
-# 2. What the page loads: scenes, pictures as WebP, fonts cut to the letters the game shows.
+# 2. What the page loads: scenes, pictures as WebP and where they lie on the texture pages, fonts cut
+#    to the letters the game shows.
 #    Sounds are not downloaded: a worker synthesises them. Each part is made again only when what it
 #    is made from changes.
 mkdir -p "$stage/fonts"
@@ -35,10 +36,12 @@ pictures_key=$({
 } | sha256sum)
 if [[ ! -d "$stage/pictures" || "$(cat "$web/pictures.key" 2>/dev/null)" != "$pictures_key" ]]; then
   step "pictures to WebP"
-  rm -rf "$stage/pictures" "$stage/original" "$stage/content" "$stage/quant"
-  mkdir -p "$stage/pictures" "$stage/original" "$stage/content" "$stage/quant"
+  rm -rf "$stage/pictures" "$stage/original" "$stage/content" "$stage/quant" "$stage/assets"
+  mkdir -p "$stage/pictures" "$stage/original" "$stage/content" "$stage/quant" "$stage/assets"
   cp -r content/scenes "$stage/content/"
   cp content/assets.json "$stage/content/"
+  # Where each picture lies on the texture pages; the page lays the pages out of the pictures.
+  cp "$host/assets/atlas.json" "$stage/assets/"
   "$py" - "$host/assets" "$stage/quant" "$stage/pictures" "$stage/original" <<'EOF'
 # Each picture as the smaller of two WebPs that both look like the original: lossy from the original
 # (soft painted art), or lossless from a 256-colour palette (flat art with hard edges). The big soft
@@ -94,7 +97,7 @@ cmake --build "$web" -j "$jobs" --target frog_game frog_sounds
 
 # 4. The page around them; laid again only when something in it changed.
 page_key=$({ cat engine/platform/web/shell/* app/web/lay_page.py "$web"/app/web/frog_{game,sounds}.{js,wasm}
-  find "$stage/content" "$stage/pictures" "$stage/original" "$fonts" -type f | sort | xargs cat; } | sha256sum)
+  find "$stage/content" "$stage/assets" "$stage/pictures" "$stage/original" "$fonts" -type f | sort | xargs cat; } | sha256sum)
 if [[ ! -f "$out/index.html" || "$(cat "$web/page.key" 2>/dev/null)" != "$out $page_key" ]]; then
   step "page into $out"
   "$py" app/web/lay_page.py --shell engine/platform/web/shell --stage "$stage" --game "$web/app/web" \

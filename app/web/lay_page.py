@@ -3,8 +3,12 @@
 
 Every file but the page, its worker and its manifest is named by its content (NAME.HASH.EXT), so a
 browser may keep it for good. The game's files go in two packs: what the first scene needs (scenes,
-Latin fonts, the first scene's pictures) before the first frame, the other scenes' pictures after it.
-The Hangul font is a file of its own, fetched only when a text needs it.
+Latin fonts, the pictures of the first scene's texture pages) before the first frame, the other scenes'
+pictures after it. The Hangul font is a file of its own, fetched only when a text needs it.
+
+The texture pages are not shipped as such (two scenes' pages repeat the pictures they share, and one
+compression cannot suit both painted and flat art): each picture goes once, as its own WebP, and the
+page lays them out as the asset generator's atlas.json says, borders and mipmap levels included.
 
   lay_page.py --shell DIR --stage DIR --game DIR --icon PNG --out DIR
 """
@@ -54,21 +58,47 @@ def scene_strings(scenes_dir, file, seen=None):
     return out
 
 
-def split_pictures(content_dir):
-    """Picture files of the first scene (and those no scene names), and those only other scenes show."""
+# What a pack entry is: a plain file, a picture only the texture pages are made of, or a picture the
+# game also reads as a file of its own (one on no page of a scene that shows it).
+PLAIN, PAGE_PICTURE, FILE_PICTURE = 0, 1, 2
+
+
+def plan_pictures(content_dir, atlas):
+    """Which pictures each pack carries and how, and the texture pages the page lays out of them.
+
+    Returns (early, late, pages): early and late map a picture file to PAGE_PICTURE or FILE_PICTURE;
+    pages lists, per page of atlas.json, its file, size, levels, pack and where its pictures go."""
     scenes_dir = os.path.join(content_dir, "scenes")
     with open(os.path.join(scenes_dir, "index.json"), encoding="utf-8") as f:
         scenes = json.load(f)["scenes"]
-    first = scene_strings(scenes_dir, scenes[0])
-    anywhere = set(first)
-    for s in scenes[1:]:
-        anywhere |= scene_strings(scenes_dir, s)
+    named = [scene_strings(scenes_dir, s) for s in scenes]
     with open(os.path.join(content_dir, "assets.json"), encoding="utf-8") as f:
         textures = json.load(f)["textures"]
-    early, late = [], []
+    file_of = {t["name"]: t["file"] for t in textures}
+    placed = [{e["name"]: e for e in entries} for entries in atlas["scenes"]]
+    first_pages = {e["page"] for e in atlas["scenes"][0]} if atlas["scenes"] else set()
+
+    pages = []
+    for index, p in enumerate(atlas["pages"]):
+        pack = "first" if index in first_pages else "late"
+        pictures = sorted({(e["name"], e["x"], e["y"], e["w"], e["h"], e.get("border", 0), bool(e.get("repeat")))
+                           for entries in atlas["scenes"] for e in entries if e["page"] == index and e["name"] in file_of})
+        pages.append({"file": p["file"], "width": p["width"], "height": p["height"], "levels": p["levels"], "pack": pack,
+                      "pictures": [["/assets/" + file_of[n], x, y, w, h, b, 1 if r else 0] for n, x, y, w, h, b, r in pictures]})
+
+    early, late = {}, {}
     for t in textures:
-        (early if t["name"] in first or t["name"] not in anywhere else late).append(t["file"])
-    return early, late
+        name = t["name"]
+        shown_by = [i for i, n in enumerate(named) if name in n]
+        on_page = [i for i in range(len(placed)) if name in placed[i]]
+        # Drawn from a file of its own where a scene shows it off its pages, or where no scene names it
+        # (the screen overlay's pictures).
+        own = not shown_by or any(i >= len(placed) or name not in placed[i] for i in shown_by)
+        first = 0 in shown_by or not shown_by or any(placed[i][name]["page"] in first_pages for i in on_page)
+        if own or on_page:
+            target = early if first else late
+            target[t["file"]] = max(target.get(t["file"], PLAIN), FILE_PICTURE if own else PAGE_PICTURE)
+    return early, late, pages
 
 
 class Page:
@@ -89,10 +119,10 @@ class Page:
         return target
 
     def pack(self, name, entries, compress=True):
-        """entries: (path in the game's file system, bytes, is a picture)."""
+        """entries: (path in the game's file system, bytes, PLAIN or what kind of picture)."""
         blob, index = bytearray(), []
-        for path, data, picture in entries:
-            index.append([path, len(blob), len(data), 1 if picture else 0])
+        for path, data, kind in entries:
+            index.append([path, len(blob), len(data), kind])
             blob += data
         return {"file": self.put(bytes(blob), name, compress=compress), "entries": index}
 
@@ -133,18 +163,22 @@ def main():
     for root, _, names in os.walk(os.path.join(stage, "content")):
         for n in sorted(names):
             full = os.path.join(root, n)
-            content.append(("/" + os.path.relpath(full, stage), read(full), False))
+            content.append(("/" + os.path.relpath(full, stage), read(full), PLAIN))
     fonts_dir = os.path.join(stage, "fonts")
-    fonts = [("/fonts/" + n, read(os.path.join(fonts_dir, n)), False)
+    fonts = [("/fonts/" + n, read(os.path.join(fonts_dir, n)), PLAIN)
              for n in sorted(os.listdir(fonts_dir)) if n.endswith(".ttf") and n != LATE_FONT]
-    early, late = split_pictures(os.path.join(stage, "content"))
+    atlas_file = os.path.join(stage, "assets", "atlas.json")
+    atlas = json.loads(read(atlas_file)) if os.path.exists(atlas_file) else {"pages": [], "scenes": []}
+    early, late, pages = plan_pictures(os.path.join(stage, "content"), atlas)
+    if os.path.exists(atlas_file):
+        content.append(("/assets/atlas.json", read(atlas_file), PLAIN))
 
     def pictures(files, folder="pictures"):
         got = []
-        for f in files:
+        for f, kind in sorted(files.items()):
             webp = os.path.join(stage, folder, os.path.splitext(f)[0] + ".webp")
             if os.path.exists(webp):
-                got.append(("/assets/" + f, read(webp), True))
+                got.append(("/assets/" + f, read(webp), kind))
             else:
                 print(f"lay_page: no picture for {f}; the game draws it white", file=sys.stderr)
         return got
@@ -153,7 +187,8 @@ def main():
         "first": page.pack("first.bin", content + fonts + pictures(early)),
         "late": page.pack("late.bin", pictures(late)),
         # Every picture as drawn, lossless: only "?pictures=original" fetches it, never the offline copy.
-        "original": page.pack("original.bin", pictures(early + late, "original"), compress=False),
+        "original": page.pack("original.bin", pictures({**late, **early}, "original"), compress=False),
+        "pages": pages,
         "font": {"file": page.put(read(os.path.join(fonts_dir, LATE_FONT)), LATE_FONT), "path": "/fonts/" + LATE_FONT},
         "script": {"file": page.put(read(os.path.join(game, "frog_game.js")), "frog_game.js")},
         "wasm": {"file": page.put(read(os.path.join(game, "frog_game.wasm")), "frog_game.wasm")},

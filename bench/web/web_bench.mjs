@@ -13,7 +13,7 @@ const minDir = process.argv[2];
 const loads = Number(process.env.FROG_WEB_LOADS || 5);
 const kb = (n) => (n / 1024).toFixed(1);
 const budget = { coldKB: 600, repeatKB: 10, codeKB: 150, firstFrameMs: 500, floorRatio: 2, hitchMs: 100,
-  roundFloorRatio: 1.25 };
+  roundFloorRatio: 1.25, roundDraws: 12 };
 
 function median(values) {
   const s = [...values].sort((a, b) => a - b);
@@ -56,6 +56,28 @@ async function gapsUntil(page, ms, fnText) {
   }), [ms, fnText]);
 }
 
+// WebGL draw calls in each animation frame for ms (the page counts them from its first script on).
+function countDraws() {
+  window.frogDraws = 0;
+  for (const name of ['drawElements', 'drawArrays']) {
+    const real = WebGLRenderingContext.prototype[name];
+    WebGLRenderingContext.prototype[name] = function (...args) { window.frogDraws++; return real.apply(this, args); };
+  }
+}
+async function drawsPerFrame(page, ms) {
+  return page.evaluate((ms) => new Promise((done) => {
+    const counts = [];
+    let last = -1;
+    const end = performance.now() + ms;
+    function tick(t) {
+      if (last >= 0) counts.push(window.frogDraws - last);
+      last = window.frogDraws;
+      if (t < end) requestAnimationFrame(tick); else done(counts);
+    }
+    requestAnimationFrame(tick);
+  }), ms);
+}
+
 // Navigation to the first frame of a fresh phone: nothing cached, no worker yet.
 async function firstFrame(browser, url, mark) {
   const context = await browser.newContext(phone);
@@ -82,6 +104,7 @@ try {
   report.floorRatio = report.firstFrameMs.median / report.floorFirstFrameMs.median;
 
   const context = await browser.newContext(phone);
+  await context.addInitScript(countDraws);
   const page = await context.newPage();
   await server.served();
   await page.goto(server.url);
@@ -110,6 +133,8 @@ try {
   await page.waitForFunction(() => Module.frogState('').scene === 1, null, { timeout: 20000 });
   const round = await gapsUntil(page, 5000, '() => true');
   report.roundFrameMs = { median: median(round), p99: percentile(round, 0.99) };
+  const draws = (await drawsPerFrame(page, 2000)).filter((n) => n > 0);
+  report.roundDrawsPerFrame = { median: median(draws), max: Math.max(...draws) };
   report.canvas = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
   await context.close();
 
@@ -156,6 +181,7 @@ const lines = [
   row('frame time in a round, median / p99 (ms)', `${report.roundFrameMs.median.toFixed(1)} / ${report.roundFrameMs.p99.toFixed(1)}`, '', true),
   row('  one blended full-screen quad, median / p99 (ms)', `${report.blendQuadFrameMs.median.toFixed(1)} / ${report.blendQuadFrameMs.p99.toFixed(1)}`, '', true),
   row('  round / blended quad, medians', report.roundFloorRatio.toFixed(2), `<= ${budget.roundFloorRatio}`, report.roundFloorRatio <= budget.roundFloorRatio),
+  row('draw calls per frame in a round, median / most', `${report.roundDrawsPerFrame.median} / ${report.roundDrawsPerFrame.max}`, `<= ${budget.roundDraws}`, report.roundDrawsPerFrame.max <= budget.roundDraws),
 ];
 console.log(lines.join('\n'));
 const at = process.argv.indexOf('--json');

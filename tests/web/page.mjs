@@ -52,6 +52,11 @@ export async function startServer(dir = webDir) {
 
 export const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
 
+// The desktop game's pictures and texture pages, made by the asset generator of the same build.
+export function assetDir() {
+  return process.env.FROG_ASSET_DIR ? resolve(root, process.env.FROG_ASSET_DIR) : join(dirname(dirname(rankBin())), 'assets');
+}
+
 // The native round replay built beside the server.
 export function replayBin() {
   if (process.env.FROG_REPLAY_BIN) return resolve(root, process.env.FROG_REPLAY_BIN);

@@ -153,8 +153,8 @@ void appendPages(std::vector<Cell>& cells, bool mipmapped, int scene, PageSet& s
             blit(*cell, at.first, at.second, page);
             const ShippedPicture& p = *cell->picture;
             int b = cell->border;
-            Placement pl{p.name,  index,    at.first + b, page.height - (at.second + b) - p.height,
-                         p.width, p.height, p.repeat,     opaque(p)};
+            Placement pl{p.name, index,    at.first + b, page.height - (at.second + b) - p.height, p.width, p.height,
+                         b,      p.repeat, opaque(p)};
             where[p.name] = pl;
         }
         if (mipmapped)
@@ -225,7 +225,7 @@ std::string pageListJson(const PageSet& set) {
         for (size_t i = 0; i < list.size(); ++i) {
             const Placement& p = list[i];
             out << "      {\"name\": \"" << p.name << "\", \"page\": " << p.page << ", \"x\": " << p.x
-                << ", \"y\": " << p.y << ", \"w\": " << p.w << ", \"h\": " << p.h
+                << ", \"y\": " << p.y << ", \"w\": " << p.w << ", \"h\": " << p.h << ", \"border\": " << p.border
                 << ", \"repeat\": " << (p.repeat ? "true" : "false")
                 << ", \"opaque\": " << (p.opaque ? "true" : "false") << "}" << (i + 1 < list.size() ? ",\n" : "\n");
         }

@@ -21,6 +21,7 @@ struct Placement {
     std::string name;
     int page = 0;
     int x = 0, y = 0, w = 0, h = 0;  // texels; y from the page's bottom row, as the game samples it
+    int border = 0;                  // texels of copied edge around it, for a page built elsewhere (the browser)
     bool repeat = false;
     bool opaque = false;
 };

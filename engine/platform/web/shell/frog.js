@@ -34,18 +34,30 @@
     });
   }
 
-  // A pack is a run of files laid end to end; pictures are WebP, decoded by the browser and handed to
-  // the game as plain RGBA (a TGA image its picture reader takes as it takes PNG). The decoding runs
-  // in a worker where the browser can, so the page's thread is free to start the game meanwhile.
-  function unpackIn(scope, buffer, entries) {
+  // A pack is a run of files laid end to end; pictures are WebP, decoded by the browser. The decoder
+  // keeps each picture and lays the scene's texture pages out of them as the asset generator's
+  // atlas.json places them (each picture with its border of copied edge, premultiplied, bottom row
+  // first, with its mipmap levels), as the page files the desktop game reads, so both draw from the
+  // same pages. A picture the game also reads as a file of its own goes to it as plain RGBA (a TGA
+  // image its picture reader takes as it takes PNG). It runs in a worker where the browser can, so
+  // the page's thread is free to start the game meanwhile.
+  function pictureDecoder(scope) {
+    var held = {};  // pack path -> decoded picture, for the pages of this pack and later ones
+    var canvas = scope.OffscreenCanvas ? new scope.OffscreenCanvas(1, 1) : document.createElement("canvas");
+    var ctx = canvas.getContext("2d", { willReadFrequently: true });
+    // Straight RGBA rows, top first, of a picture drawn at w x h (pictures may ship at half size). The
+    // canvas only grows, so that it is not made anew for every picture.
+    function pixels(bitmap, w, h) {
+      if (canvas.width < w || canvas.height < h) {
+        canvas.width = Math.max(canvas.width, w);
+        canvas.height = Math.max(canvas.height, h);
+      }
+      ctx.clearRect(0, 0, w, h);
+      ctx.drawImage(bitmap, 0, 0, w, h);
+      return ctx.getImageData(0, 0, w, h).data;
+    }
     function tga(bitmap) {
-      var w = bitmap.width, h = bitmap.height;
-      var canvas = scope.OffscreenCanvas ? new scope.OffscreenCanvas(w, h) : document.createElement("canvas");
-      canvas.width = w;
-      canvas.height = h;
-      var ctx = canvas.getContext("2d", { willReadFrequently: true });
-      ctx.drawImage(bitmap, 0, 0);
-      var rgba = ctx.getImageData(0, 0, w, h).data;
+      var w = bitmap.width, h = bitmap.height, rgba = pixels(bitmap, w, h);
       var out = new Uint8Array(18 + w * h * 4);
       out[2] = 2;  // uncompressed true colour
       out[12] = w & 255; out[13] = w >> 8; out[14] = h & 255; out[15] = h >> 8;
@@ -55,39 +67,153 @@
       }
       return out;
     }
-    return Promise.all(entries.map(function (e) {
-      var bytes = new Uint8Array(buffer, e[1], e[2]);
-      if (!e[3]) return { path: e[0], data: bytes.slice() };
-      return scope.createImageBitmap(new Blob([bytes], { type: "image/webp" }), { premultiplyAlpha: "none" })
-        .then(function (b) { var data = tga(b); b.close(); return { path: e[0], data: data }; });
-    }));
+    var whole = function (v, lo, hi) { return typeof v === "number" && v === Math.floor(v) && v >= lo && v <= hi; };
+    function chain(w, h) { var n = 1; while (w > 1 || h > 1) { w = Math.max(1, w >> 1); h = Math.max(1, h >> 1); n++; } return n; }
+    // c * a / 255 rounded, as the asset generator premultiplies: premul[a * 256 + c].
+    var premul = new Uint8Array(65536);
+    for (var a = 0; a < 256; a++) for (var c = 0; c < 256; c++) premul[a * 256 + c] = (c * a + 127) / 255 | 0;
+    // The next smaller level: each texel the rounded mean of up to 2x2 above it, as the asset generator
+    // makes it. The full 2x2 case reads texels whole and sums two channels at a time in 16-bit lanes.
+    function halve(src, w, h, dst) {
+      var dw = Math.max(1, w >> 1), dh = Math.max(1, h >> 1), x, y;
+      if (w > 1 && h > 1) {
+        var s32 = new Uint32Array(src.buffer, src.byteOffset, w * h), d32 = new Uint32Array(dst.buffer, dst.byteOffset, dw * dh);
+        var m = 0x00ff00ff, round = 0x00020002;
+        for (y = 0; y < dh; y++)
+          for (var r0 = 2 * y * w, r1 = r0 + w, o = y * dw, x = 0; x < dw; x++) {
+            var p = s32[r0 + 2 * x], q = s32[r0 + 2 * x + 1], r = s32[r1 + 2 * x], t = s32[r1 + 2 * x + 1];
+            var lo = (p & m) + (q & m) + (r & m) + (t & m) + round;
+            var hi = ((p >>> 8) & m) + ((q >>> 8) & m) + ((r >>> 8) & m) + ((t >>> 8) & m) + round;
+            d32[o + x] = ((lo >>> 2) & m) | (((hi >>> 2) & m) << 8);
+          }
+        return;
+      }
+      var sx = w > 1 ? 2 : 1, sy = h > 1 ? 2 : 1, n = sx * sy;
+      for (y = 0; y < dh; y++)
+        for (x = 0; x < dw; x++)
+          for (var c = 0; c < 4; c++) {
+            var sum = 0;
+            for (var j = 0; j < sy; j++)
+              for (var i = 0; i < sx; i++) sum += src[((y * sy + j) * w + x * sx + i) * 4 + c];
+            dst[(y * dw + x) * 4 + c] = ((sum + (n >> 1)) / n) | 0;
+          }
+    }
+    // A page file as the desktop game reads it: "FPMA", version 1, width, height, level count, then
+    // the levels. The list comes from outside like any file: a page that does not add up is left out
+    // (the game then says so), and nothing is written outside the page.
+    function newPage(p) {
+      var w = p.width, h = p.height, levels = p.levels;
+      if (typeof p.file !== "string" || !/^[A-Za-z0-9_-][A-Za-z0-9_.-]*$/.test(p.file) || !whole(w, 1, 4096) ||
+          !whole(h, 1, 4096) || !(levels === 1 || levels === chain(w, h)) || !Array.isArray(p.pictures))
+        return null;
+      var bytes = 20;
+      for (var l = 0, lw = w, lh = h; l < levels; l++, lw = Math.max(1, lw >> 1), lh = Math.max(1, lh >> 1)) bytes += lw * lh * 4;
+      var out = new Uint8Array(bytes), head = new DataView(out.buffer);
+      [0x46, 0x50, 0x4d, 0x41].forEach(function (b, i) { out[i] = b; });
+      [1, w, h, levels].forEach(function (v, i) { head.setUint32(4 + i * 4, v, true); });
+      return { spec: p, data: out, level: new Uint32Array(out.buffer, 20, w * h) };
+    }
+    // One picture into its place, premultiplied, with its border; y counts from the page's bottom row,
+    // and the border repeats the opposite edge of a repeating picture, else its own edge.
+    function place(pg, e) {
+      var w = pg.spec.width, h = pg.spec.height, level = pg.level;
+      var x = e[1], y = e[2], pw = e[3], ph = e[4], b = e[5], repeat = !!e[6], bitmap = held[e[0]];
+      if (!bitmap) return;
+      if (!whole(pw, 1, w) || !whole(ph, 1, h) || !whole(x, 0, w - pw) || !whole(y, 0, h - ph) || !whole(b, 0, 64))
+        return console.warn("frogpond: picture " + e[0] + " left out of " + pg.spec.file);
+      var src = pixels(bitmap, pw, ph), pm = new Uint8Array(pw * ph * 4);
+      for (var i = 0; i < pm.length; i += 4) {
+        var a = src[i + 3] << 8;
+        pm[i] = premul[a | src[i]]; pm[i + 1] = premul[a | src[i + 1]]; pm[i + 2] = premul[a | src[i + 2]]; pm[i + 3] = src[i + 3];
+      }
+      var pm32 = new Uint32Array(pm.buffer), x0 = Math.max(0, x - b), x1 = Math.min(w, x + pw + b);
+      for (var py = -b; py < ph + b; py++) {
+        var row = y + ph - 1 - py;
+        if (row < 0 || row >= h) continue;
+        var sy = repeat ? ((py % ph) + ph) % ph : Math.min(ph - 1, Math.max(0, py)), from = sy * pw, at = row * w;
+        level.set(pm32.subarray(from, from + pw), at + x);
+        for (var col = x0; col < x; col++) level[at + col] = pm32[from + (repeat ? (((col - x) % pw) + pw) % pw : 0)];
+        for (col = x + pw; col < x1; col++) level[at + col] = pm32[from + (repeat ? (col - x) % pw : pw - 1)];
+      }
+    }
+    function finish(pg) {
+      var p = pg.spec, out = pg.data;
+      for (var at = 20, w = p.width, h = p.height, n = 1; n < p.levels; n++) {
+        var next = at + w * h * 4, nw = Math.max(1, w >> 1), nh = Math.max(1, h >> 1);
+        halve(out.subarray(at, next), w, h, out.subarray(next, next + nw * nh * 4));
+        at = next; w = nw; h = nh;
+      }
+      return { path: "/assets/" + p.file, data: out };
+    }
+    // The pictures of a pack (entries [path, offset, length, kind]: 1 for the pages only, 2 a file too),
+    // each placed on its pages as soon as it is decoded, then the pages' mipmap levels. A picture that
+    // cannot be read is left out and said once.
+    return function (buffer, entries, pages) {
+      var files = [], made = [], wanted = {};
+      entries.forEach(function (e) { wanted[e[0]] = []; });  // this pack's own copy comes first
+      pages.forEach(function (p) {
+        var pg = newPage(p);
+        if (!pg) return console.warn("frogpond: texture page " + p.file + " left out");
+        made.push(pg);
+        p.pictures.forEach(function (e) {
+          if (held[e[0]] && !wanted[e[0]]) place(pg, e);
+          else (wanted[e[0]] = wanted[e[0]] || []).push([pg, e]);
+        });
+      });
+      return Promise.all(entries.map(function (e) {
+        var bytes;
+        try { bytes = new Uint8Array(buffer, e[1], e[2]); } catch (err) { return console.warn("frogpond: picture " + e[0] + " cut off"); }
+        return scope.createImageBitmap(new Blob([bytes], { type: "image/webp" }), { premultiplyAlpha: "none" })
+          .then(function (b) {
+            held[e[0]] = b;
+            if (e[3] === 2) files.push({ path: e[0], data: tga(b) });
+            (wanted[e[0]] || []).forEach(function (w) { place(w[0], w[1]); });
+          }, function () { console.warn("frogpond: picture " + e[0] + " unreadable"); });
+      })).then(function () { return files.concat(made.map(finish)); });
+    };
   }
   var startedNow, started = new Promise(function (done) { startedNow = done; });  // the file system is there
-  var decoder = null;
+  // One decoder for every pack, so that the other scenes' pages can use the first pack's pictures; its
+  // requests are answered in turn.
+  var decode = null, decoded = function () {};  // the latter lets the decoder's pictures go
   try {
     if (typeof OffscreenCanvas !== "undefined" && new OffscreenCanvas(1, 1).getContext("2d")) {
-      decoder = URL.createObjectURL(new Blob(["var unpackIn = " + unpackIn.toString() + ";\n" +
-        "onmessage = function (m) { unpackIn(self, m.data.buffer, m.data.entries).then(function (files) {" +
-        " postMessage(files, files.map(function (f) { return f.data.buffer; })); }); };"], { type: "text/javascript" }));
+      var worker = new Worker(URL.createObjectURL(new Blob(["var take = (" + pictureDecoder.toString() + ")(self), queue = Promise.resolve();\n" +
+        "onmessage = function (m) { queue = queue.then(function () { return take(m.data.buffer, m.data.entries, m.data.pages); })" +
+        ".then(function (files) { postMessage({ files: files }, files.map(function (f) { return f.data.buffer; })); }," +
+        " function (e) { postMessage({ error: String(e) }); }); };"], { type: "text/javascript" })));
+      var waiting = [];
+      worker.onmessage = function (m) {
+        var w = waiting.shift();
+        if (m.data.error) w.fail(new Error("pictures: " + m.data.error)); else w.done(m.data.files);
+      };
+      worker.onerror = function (e) { while (waiting.length) waiting.shift().fail(new Error("pictures: " + e.message)); };
+      decoded = function () { worker.terminate(); };
+      decode = function (buffer, entries, pages) {
+        return new Promise(function (done, fail) {
+          waiting.push({ done: done, fail: fail });
+          worker.postMessage({ buffer: buffer, entries: entries, pages: pages }, [buffer]);
+        });
+      };
     }
   } catch (e) {}
-  // Two promises: the pack's plain files, then its pictures.
-  function unpack(pack) {
+  if (!decode) decode = pictureDecoder(window);
+  function plainFiles(buffer, entries) {
+    return entries.map(function (e) { return { path: e[0], data: new Uint8Array(buffer, e[1], e[2]).slice() }; });
+  }
+  // Two promises: the pack's plain files, then its pictures and the pages made of them.
+  function unpack(pack, pages) {
     var fetched = fetchKept(pack.file).then(function (r) { return r.arrayBuffer(); });
     var files = fetched.then(function (buffer) {
-      return unpackIn(window, buffer, pack.entries.filter(function (e) { return !e[3]; }));
+      return plainFiles(buffer, pack.entries.filter(function (e) { return !e[3]; }));
     });
     var pictures = files.then(function () { return fetched; }).then(function (buffer) {
-      var entries = pack.entries.filter(function (e) { return e[3]; });
-      if (!decoder) return unpackIn(window, buffer, entries);
-      return new Promise(function (done, fail) {
-        var w = new Worker(decoder);
-        w.onmessage = function (m) { w.terminate(); done(m.data); };
-        w.onerror = function (e) { w.terminate(); fail(new Error("pictures: " + e.message)); };
-        w.postMessage({ buffer: buffer, entries: entries }, [buffer]);
-      });
+      return decode(buffer, pack.entries.filter(function (e) { return e[3]; }), pages);
     });
     return { files: files, pictures: pictures };
+  }
+  function pagesOf(pack) {
+    return (build.pages || []).filter(function (p) { return !pack || p.pack === pack; });
   }
   function write(files) {
     files.forEach(function (f) {
@@ -102,9 +228,10 @@
   // the page as it looks before the cuts, to hold the shipped one against.
   var original = /[?&]pictures=original\b/.test(location.search);
   window.frogPage.fullRatio = original;
-  var first = unpack(build.first), firstPack = first.files;
-  (original ? unpack(build.original).pictures : first.pictures).then(function (files) {
+  var first = unpack(build.first, original ? [] : pagesOf("first")), firstPack = first.files;
+  (original ? unpack(build.original, pagesOf(null)).pictures : first.pictures).then(function (files) {
     performance.mark("frog:decoded first pictures");
+    if (original) decoded();
     return started.then(function () { write(files); window.frogPage.firstReady = true; });
   }).catch(function (e) { loadingText.textContent = "cannot load: " + e.message; });
   // The wasm compiles while the script and the pictures come.
@@ -242,9 +369,10 @@
   window.frogPage.loadLate = function () {
     if (!lateAsked) {
       lateAsked = true;
-      var late = original ? { files: Promise.resolve([]), pictures: Promise.resolve([]) } : unpack(build.late);
+      var late = original ? { files: Promise.resolve([]), pictures: Promise.resolve([]) } : unpack(build.late, pagesOf("late"));
       Promise.all([late.files, late.pictures]).then(function (got) {
         write(got[0].concat(got[1]));
+        if (!original) decoded();
         window.frogPage.lateReady = true;
         // The offline copy, once everything is in; on a later visit this asks whether a new build is
         // there (a few hundred bytes when not).
