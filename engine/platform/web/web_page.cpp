@@ -79,6 +79,10 @@ bool WebPage::createContext() {
     EmscriptenWebGLContextAttributes attrs;
     emscripten_webgl_init_context_attributes(&attrs);
     attrs.antialias = EM_FALSE;
+    // The game covers the canvas and never tests depth: an opaque canvas with no depth buffer is one
+    // buffer less to clear and a plain copy, not a blend, when the browser puts it on the screen.
+    attrs.alpha = EM_FALSE;
+    attrs.depth = EM_FALSE;
     attrs.majorVersion = 1;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = emscripten_webgl_create_context("#canvas", &attrs);
     return gl > 0 && emscripten_webgl_make_context_current(gl) == EMSCRIPTEN_RESULT_SUCCESS;

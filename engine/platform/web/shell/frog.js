@@ -219,7 +219,7 @@
     files.forEach(function (f) {
       var dir = f.path.substring(0, f.path.lastIndexOf("/"));
       if (dir) Module.FS.mkdirTree(dir);
-      Module.FS.writeFile(f.path, f.data);
+      Module.FS.writeFile(f.path, f.data, { canOwn: true });  // each file's bytes are its own: no copy
     });
   }
   // The first pack's plain files start the game; its pictures may still be decoding then, and the
