@@ -111,34 +111,43 @@
       var out = new Uint8Array(bytes), head = new DataView(out.buffer);
       [0x46, 0x50, 0x4d, 0x41].forEach(function (b, i) { out[i] = b; });
       [1, w, h, levels].forEach(function (v, i) { head.setUint32(4 + i * 4, v, true); });
-      return { spec: p, data: out, level: new Uint32Array(out.buffer, 20, w * h) };
+      // The pictures are drawn upright onto a canvas of the page's size, read back once at the end.
+      var board = scope.OffscreenCanvas ? new scope.OffscreenCanvas(w, h) : document.createElement("canvas");
+      board.width = w;
+      board.height = h;
+      return { spec: p, data: out, board: board, ctx: board.getContext("2d", { willReadFrequently: true }), placed: [] };
     }
-    // One picture into its place, premultiplied, with its border; y counts from the page's bottom row,
-    // and the border repeats the opposite edge of a repeating picture, else its own edge.
+    // y counts from the page's bottom row, as the game samples it.
     function place(pg, e) {
-      var w = pg.spec.width, h = pg.spec.height, level = pg.level;
-      var x = e[1], y = e[2], pw = e[3], ph = e[4], b = e[5], repeat = !!e[6], bitmap = held[e[0]];
+      var w = pg.spec.width, h = pg.spec.height, bitmap = held[e[0]];
+      var x = e[1], y = e[2], pw = e[3], ph = e[4], b = e[5];
       if (!bitmap) return;
       if (!whole(pw, 1, w) || !whole(ph, 1, h) || !whole(x, 0, w - pw) || !whole(y, 0, h - ph) || !whole(b, 0, 64))
         return console.warn("frogpond: picture " + e[0] + " left out of " + pg.spec.file);
-      var src = pixels(bitmap, pw, ph), pm = new Uint8Array(pw * ph * 4);
-      for (var i = 0; i < pm.length; i += 4) {
-        var a = src[i + 3] << 8;
-        pm[i] = premul[a | src[i]]; pm[i + 1] = premul[a | src[i + 1]]; pm[i + 2] = premul[a | src[i + 2]]; pm[i + 3] = src[i + 3];
-      }
-      var pm32 = new Uint32Array(pm.buffer), x0 = Math.max(0, x - b), x1 = Math.min(w, x + pw + b);
-      for (var py = -b; py < ph + b; py++) {
-        var row = y + ph - 1 - py;
-        if (row < 0 || row >= h) continue;
-        var sy = repeat ? ((py % ph) + ph) % ph : Math.min(ph - 1, Math.max(0, py)), from = sy * pw, at = row * w;
-        level.set(pm32.subarray(from, from + pw), at + x);
-        for (var col = x0; col < x; col++) level[at + col] = pm32[from + (repeat ? (((col - x) % pw) + pw) % pw : 0)];
-        for (col = x + pw; col < x1; col++) level[at + col] = pm32[from + (repeat ? (col - x) % pw : pw - 1)];
-      }
+      pg.ctx.drawImage(bitmap, x, h - y - ph, pw, ph);
+      pg.placed.push(e);
     }
+    // Level 0 premultiplied, bottom row first, each picture with its border: the opposite edge of a
+    // repeating picture, else its own edge. Then the mipmap levels.
     function finish(pg) {
-      var p = pg.spec, out = pg.data;
-      for (var at = 20, w = p.width, h = p.height, n = 1; n < p.levels; n++) {
+      var p = pg.spec, out = pg.data, W = p.width, H = p.height;
+      var src = pg.ctx.getImageData(0, 0, W, H).data, level = new Uint32Array(out.buffer, 20, W * H);
+      pg.board.width = pg.board.height = 1;
+      pg.placed.forEach(function (e) {
+        var x = e[1], y = e[2], pw = e[3], ph = e[4], b = e[5], repeat = !!e[6], top = H - y - ph;
+        var x0 = Math.max(0, x - b), x1 = Math.min(W, x + pw + b);
+        for (var py = -b; py < ph + b; py++) {
+          var row = y + ph - 1 - py;
+          if (row < 0 || row >= H) continue;
+          var sy = top + (repeat ? ((py % ph) + ph) % ph : Math.min(ph - 1, Math.max(0, py))), at = row * W;
+          for (var col = x0; col < x1; col++) {
+            var px = col - x, sx = x + (repeat ? ((px % pw) + pw) % pw : Math.min(pw - 1, Math.max(0, px)));
+            var i = (sy * W + sx) * 4, a = src[i + 3], a8 = a << 8;
+            level[at + col] = premul[a8 | src[i]] | premul[a8 | src[i + 1]] << 8 | premul[a8 | src[i + 2]] << 16 | a << 24;
+          }
+        }
+      });
+      for (var at = 20, w = W, h = H, n = 1; n < p.levels; n++) {
         var next = at + w * h * 4, nw = Math.max(1, w >> 1), nh = Math.max(1, h >> 1);
         halve(out.subarray(at, next), w, h, out.subarray(next, next + nw * nh * 4));
         at = next; w = nw; h = nh;
