@@ -140,9 +140,9 @@
           var row = y + ph - 1 - py;
           if (row < 0 || row >= H) continue;
           var sy = top + (repeat ? ((py % ph) + ph) % ph : Math.min(ph - 1, Math.max(0, py))), at = row * W;
-          for (var col = x0; col < x1; col++) {
-            var px = col - x, sx = x + (repeat ? ((px % pw) + pw) % pw : Math.min(pw - 1, Math.max(0, px)));
-            var i = (sy * W + sx) * 4, a = src[i + 3], a8 = a << 8;
+          for (var col = x0, from = sy * W; col < x1; col++) {
+            var px = col - x, sx = px >= 0 && px < pw ? col : x + (repeat ? ((px % pw) + pw) % pw : px < 0 ? 0 : pw - 1);
+            var i = (from + sx) * 4, a = src[i + 3], a8 = a << 8;
             level[at + col] = premul[a8 | src[i]] | premul[a8 | src[i + 1]] << 8 | premul[a8 | src[i + 2]] << 16 | a << 24;
           }
         }
