@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { assetDir, firstFrame, launchPhone, phone, startServer } from './page.mjs';
+import { assetDir, firstFrame, launchPhone, openGame, phone, startServer } from './page.mjs';
 
 let server, browser;
 
@@ -61,6 +61,37 @@ test('from the shipped pictures, the pages differ from the desktop\'s only by th
   for (const [file, p] of Object.entries(await pagesAgainstDesktop(''))) {
     assert.ok(p.length, file);
     assert.ok(p.mean < 2, `${file}: mean difference ${p.mean}`);
+  }
+});
+
+test('a frame of a round in the browser keeps to the desktop\'s budget of draw calls', async () => {
+  const context = await browser.newContext(phone);
+  await context.addInitScript(() => {
+    window.frogDraws = 0;
+    for (const name of ['drawElements', 'drawArrays']) {
+      const real = WebGLRenderingContext.prototype[name];
+      WebGLRenderingContext.prototype[name] = function (...args) { window.frogDraws++; return real.apply(this, args); };
+    }
+  });
+  try {
+    const game = await openGame(context, server.url);
+    await game.tap('btn_Start');
+    await game.until('text_time', (o, scene) => scene === 1 && o.text_time && Number(o.text_time.text) > 0);
+    // One game frame per animation frame: the draws between two of them are one frame's.
+    const draws = await game.page.evaluate(() => new Promise((done) => {
+      const counts = [];
+      let last = -1;
+      function tick() {
+        if (last >= 0) counts.push(window.frogDraws - last);
+        last = window.frogDraws;
+        if (counts.length < 60) requestAnimationFrame(tick); else done(counts);
+      }
+      requestAnimationFrame(tick);
+    }));
+    assert.ok(Math.max(...draws) > 0);
+    assert.ok(Math.max(...draws) <= 12, `draw calls per frame: ${draws.join(' ')}`);
+  } finally {
+    await context.close();
   }
 });
 
