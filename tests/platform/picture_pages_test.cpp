@@ -80,9 +80,13 @@ TEST(pictureBook, readsAPageFileOnlyWhenItIsExactlyWhatTheListSays) {
         const char* what;
         std::string bytes;
         bool read;
+        size_t levels = 3;
     };
     for (const Case& c : std::initializer_list<Case>{
              {"the page", pageBytes(), true},
+             {"its level 0 alone, the rest left to the GPU", pageBytes(1, 4, 1, 8), true, 1},
+             {"level 0 alone, cut short", pageBytes(1, 4, 1, 7), false},
+             {"a mipmap chain of another length", pageBytes(1, 4, 2, 8 + 2), false},
              {"cut short", pageBytes().substr(0, 40), false},
              {"only a header", pageBytes().substr(0, 20), false},
              {"longer than its levels", pageBytes() + "x", false},
@@ -96,9 +100,9 @@ TEST(pictureBook, readsAPageFileOnlyWhenItIsExactlyWhatTheListSays) {
         auto levels = engine::PictureBook::readPage(book.pages()[0]);
         ASSERT_EQ(levels.has_value(), c.read);
         if (!levels) continue;
-        ASSERT_EQ(levels->levels.size(), 3u);
+        ASSERT_EQ(levels->levels.size(), c.levels);
         EXPECT_EQ(levels->levels[0].size(), 4u * 2 * 4);
-        EXPECT_EQ(levels->levels[2].size(), 1u * 1 * 4);
+        EXPECT_EQ(levels->levels.back().size(), c.levels == 3 ? 1u * 1 * 4 : 4u * 2 * 4);
     }
     std::filesystem::remove_all(dir);
 }

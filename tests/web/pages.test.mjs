@@ -19,8 +19,8 @@ after(async () => {
 });
 
 // Each page of atlas.json as the page wrote it into the game's files, against the desktop's file of the
-// same name (served to the page from the asset folder): length, the largest byte difference over every
-// level and the mean one over level 0.
+// same name (served to the page from the asset folder): the largest and the mean byte difference over
+// level 0, and the levels it holds (the GPU makes a mipmapped power-of-two page's other levels).
 async function pagesAgainstDesktop(query) {
   const context = await browser.newContext(phone);
   await context.route('**/desktop-pages/*', (r) => r.fulfill({ body: readFileSync(join(assetDir(), r.request().url().split('/').pop())) }));
@@ -37,12 +37,18 @@ async function pagesAgainstDesktop(query) {
         const desktop = new Uint8Array(await (await fetch('desktop-pages/' + p.file)).arrayBuffer());
         const level0 = 20 + p.width * p.height * 4;
         let most = 0, sum = 0;
-        for (let i = 0; i < desktop.length; i++) {
+        for (let i = 20; i < level0; i++) {
           const d = Math.abs(made[i] - desktop[i]);
           if (d > most) most = d;
-          if (i >= 20 && i < level0) sum += d;
+          sum += d;
         }
-        out[p.file] = { length: made.length === desktop.length, most, mean: sum / (level0 - 20) };
+        const head = new DataView(made.buffer, made.byteOffset, 20), levels = head.getUint32(16, true);
+        const pow2 = (v) => (v & (v - 1)) === 0;
+        out[p.file] = {
+          head: made.slice(0, 16).join() === desktop.slice(0, 16).join() &&
+            levels === (p.levels > 1 && pow2(p.width) && pow2(p.height) ? 1 : p.levels),
+          length: made.length === (levels === 1 ? level0 : desktop.length), most, mean: sum / (level0 - 20),
+        };
       }
       return out;
     });
@@ -54,12 +60,13 @@ async function pagesAgainstDesktop(query) {
 test('from the pictures as drawn, the page makes the desktop game\'s texture pages byte for byte', async () => {
   const pages = await pagesAgainstDesktop('?pictures=original');
   assert.ok(Object.keys(pages).length > 1);
-  for (const [file, p] of Object.entries(pages)) assert.deepEqual({ file, length: p.length, most: p.most }, { file, length: true, most: 0 });
+  for (const [file, p] of Object.entries(pages))
+    assert.deepEqual({ file, head: p.head, length: p.length, most: p.most }, { file, head: true, length: true, most: 0 });
 });
 
 test('from the shipped pictures, the pages differ from the desktop\'s only by their compression', async () => {
   for (const [file, p] of Object.entries(await pagesAgainstDesktop(''))) {
-    assert.ok(p.length, file);
+    assert.ok(p.head && p.length, file);
     assert.ok(p.mean < 2, `${file}: mean difference ${p.mean}`);
   }
 });

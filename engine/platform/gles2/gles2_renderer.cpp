@@ -414,8 +414,10 @@ void Gles2Renderer::usePages(int scene) {
         glGenTextures(1, &id);
         glBindTexture(GL_TEXTURE_2D, id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        bool read = PictureBook::readPage(file, [](int level, int w, int h, const uint8_t* rgba) {
+        int given = 0;
+        bool read = PictureBook::readPage(file, [&given](int level, int w, int h, const uint8_t* rgba) {
             glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+            ++given;
         });
         if (!read) {
             glDeleteTextures(1, &id);
@@ -423,6 +425,7 @@ void Gles2Renderer::usePages(int scene) {
             continue;
         }
         bool mipmapped = file.levels > 1;
+        if (mipmapped && given == 1) glGenerateMipmap(GL_TEXTURE_2D);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         // Repeating pictures wrap in the shader, inside their own rectangle.

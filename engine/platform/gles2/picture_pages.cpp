@@ -118,20 +118,21 @@ bool PictureBook::readPage(const PageFile& page, const LevelSink& each) {
     if (page.width == 0) return false;
     File in = openFile(page.path);
     if (!in) return false;
-    // The whole size first: nothing is handed on from a file that turns out short or long.
-    size_t expected = 20;
-    for (int l = 0, w = page.width, h = page.height; l < page.levels;
-         ++l, w = std::max(1, w / 2), h = std::max(1, h / 2))
-        expected += size_t(w) * size_t(h) * 4;
-    if (std::fseek(in.get(), 0, SEEK_END) != 0 || static_cast<size_t>(std::ftell(in.get())) != expected) return false;
-    std::rewind(in.get());
     uint8_t head[20];
     if (std::fread(head, 1, sizeof head, in.get()) != sizeof head) return false;
+    // A mipmapped page may hold its level 0 alone, the rest left to the GPU (the browser build's pages).
+    int levels = static_cast<int>(le32(head + 16));
     if (std::string(head, head + 4) != "FPMA" || le32(head + 4) != 1 || le32(head + 8) != uint32_t(page.width) ||
-        le32(head + 12) != uint32_t(page.height) || le32(head + 16) != uint32_t(page.levels))
+        le32(head + 12) != uint32_t(page.height) || (levels != page.levels && levels != 1))
         return false;
+    // The whole size first: nothing is handed on from a file that turns out short or long.
+    size_t expected = 20;
+    for (int l = 0, w = page.width, h = page.height; l < levels; ++l, w = std::max(1, w / 2), h = std::max(1, h / 2))
+        expected += size_t(w) * size_t(h) * 4;
+    if (std::fseek(in.get(), 0, SEEK_END) != 0 || static_cast<size_t>(std::ftell(in.get())) != expected) return false;
+    if (std::fseek(in.get(), sizeof head, SEEK_SET) != 0) return false;
     std::vector<uint8_t> level(size_t(page.width) * size_t(page.height) * 4);
-    for (int l = 0, w = page.width, h = page.height; l < page.levels; ++l) {
+    for (int l = 0, w = page.width, h = page.height; l < levels; ++l) {
         size_t bytes = size_t(w) * size_t(h) * 4;
         if (std::fread(level.data(), 1, bytes, in.get()) != bytes) return false;
         each(l, w, h, level.data());

@@ -45,7 +45,8 @@ public:
     // Null when the file is missing, short, or not the size the list says.
     static std::optional<PageLevels> readPage(const PageFile& page);
     // The same, one level at a time through one buffer, so that a page never sits in memory whole beside
-    // its upload; false (and no level given) when the file is not what the list says.
+    // its upload; false (and no level given) when the file is not what the list says. A mipmapped page's
+    // file may hold level 0 alone: only that level is given, and the GPU makes the others.
     using LevelSink = std::function<void(int level, int width, int height, const uint8_t* rgba)>;
     static bool readPage(const PageFile& page, const LevelSink& each);
 

@@ -37,8 +37,8 @@
   // A pack is a run of files laid end to end; pictures are WebP, decoded by the browser. The decoder
   // keeps each picture and lays the scene's texture pages out of them as the asset generator's
   // atlas.json places them (each picture with its border of copied edge, premultiplied, bottom row
-  // first, with its mipmap levels), as the page files the desktop game reads, so both draw from the
-  // same pages. A picture the game also reads as a file of its own goes to it as plain RGBA (a TGA
+  // first; the mipmap levels are the GPU's to make), as the page files the desktop game reads, so both
+  // draw from the same pages. A picture the game also reads as a file of its own goes to it as plain RGBA (a TGA
   // image its picture reader takes as it takes PNG). It runs in a worker where the browser can, so
   // the page's thread is free to start the game meanwhile.
   function pictureDecoder(scope) {
@@ -106,6 +106,11 @@
       if (typeof p.file !== "string" || !/^[A-Za-z0-9_-][A-Za-z0-9_.-]*$/.test(p.file) || !whole(w, 1, 4096) ||
           !whole(h, 1, 4096) || !(levels === 1 || levels === chain(w, h)) || !Array.isArray(p.pictures))
         return null;
+      // A mipmapped page of power-of-two sides goes as its level 0 alone: the GPU makes the other levels
+      // sooner than this thread would, and they are fewer bytes to upload. (WebGL 1 makes none for
+      // other sizes, so those take their levels along.)
+      var pow2 = function (v) { return (v & (v - 1)) === 0; };
+      if (levels > 1 && pow2(w) && pow2(h)) levels = 1;
       var bytes = 20;
       for (var l = 0, lw = w, lh = h; l < levels; l++, lw = Math.max(1, lw >> 1), lh = Math.max(1, lh >> 1)) bytes += lw * lh * 4;
       var out = new Uint8Array(bytes), head = new DataView(out.buffer);
@@ -115,7 +120,7 @@
       var board = scope.OffscreenCanvas ? new scope.OffscreenCanvas(w, h) : document.createElement("canvas");
       board.width = w;
       board.height = h;
-      return { spec: p, data: out, board: board, ctx: board.getContext("2d", { willReadFrequently: true }), placed: [] };
+      return { spec: p, levels: levels, data: out, board: board, ctx: board.getContext("2d", { willReadFrequently: true }), placed: [] };
     }
     // y counts from the page's bottom row, as the game samples it.
     function place(pg, e) {
@@ -128,7 +133,7 @@
       pg.placed.push(e);
     }
     // Level 0 premultiplied, bottom row first, each picture with its border: the opposite edge of a
-    // repeating picture, else its own edge. Then the mipmap levels.
+    // repeating picture, else its own edge. Then any mipmap levels the page takes along.
     function finish(pg) {
       var p = pg.spec, out = pg.data, W = p.width, H = p.height;
       var src = pg.ctx.getImageData(0, 0, W, H).data, level = new Uint32Array(out.buffer, 20, W * H);
@@ -147,7 +152,7 @@
           }
         }
       });
-      for (var at = 20, w = W, h = H, n = 1; n < p.levels; n++) {
+      for (var at = 20, w = W, h = H, n = 1; n < pg.levels; n++) {
         var next = at + w * h * 4, nw = Math.max(1, w >> 1), nh = Math.max(1, h >> 1);
         halve(out.subarray(at, next), w, h, out.subarray(next, next + nw * nh * 4));
         at = next; w = nw; h = nh;
@@ -155,7 +160,7 @@
       return { path: "/assets/" + p.file, data: out };
     }
     // The pictures of a pack (entries [path, offset, length, kind]: 1 for the pages only, 2 a file too),
-    // each placed on its pages as soon as it is decoded, then the pages' mipmap levels. A picture that
+    // each placed on its pages as soon as it is decoded, then the pages finished. A picture that
     // cannot be read is left out and said once.
     return function (buffer, entries, pages) {
       var files = [], made = [], wanted = {};
