@@ -5,6 +5,9 @@
 #include <fstream>
 
 #include <sys/resource.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace app {
 
@@ -37,6 +40,17 @@ void FrameStats::steadyFrom(long long frame) {
 }
 
 long residentKiB() { return statusField("VmRSS:"); }
+
+HeapFigures heapFigures() {
+    HeapFigures h;
+#if defined(__GLIBC__)
+    struct mallinfo2 m = mallinfo2();
+    h.inUseKiB = static_cast<long>((m.uordblks + m.hblkhd) / 1024);
+    h.heldKiB = static_cast<long>((m.arena + m.hblkhd) / 1024);
+    h.mappedKiB = static_cast<long>(m.hblkhd / 1024);
+#endif
+    return h;
+}
 long peakResidentKiB() { return statusField("VmHWM:"); }
 
 std::string FrameStats::report(int width, int height, const std::string& gl) const {
@@ -52,13 +66,17 @@ std::string FrameStats::report(int width, int height, const std::string& gl) con
     };
     long long steadyFrames = static_cast<long long>(frames_.size()) + 1 - steadyFrame_;
     double cpu = cpuAtSteady_ >= 0 && steadyFrames > 0 ? (processorSeconds() - cpuAtSteady_) / steadyFrames : 0;
-    char buf[640];
+    HeapFigures heap = heapFigures();
+    char buf[800];
     std::snprintf(buf, sizeof buf,
                   "screen %dx%d\ngl %s\nstartup to first frame: %.1f ms\nframes measured: %zu\n"
                   "frame time p50: %.2f ms\nframe time p99: %.2f ms\nprocessor time per frame: %.2f ms\n"
-                  "resident memory: %.1f MiB (peak %.1f MiB)\n",
+                  "resident memory: %.1f MiB (peak %.1f MiB)\n"
+                  "malloc heap: %.1f MiB in use, %.1f MiB held (%.1f MiB in blocks of their own)\n",
                   width, height, gl.c_str(), startup_ * 1000.0, sorted.size(), pct(0.5), pct(0.99), cpu * 1000.0,
-                  static_cast<double>(residentKiB()) / 1024.0, static_cast<double>(peakResidentKiB()) / 1024.0);
+                  static_cast<double>(residentKiB()) / 1024.0, static_cast<double>(peakResidentKiB()) / 1024.0,
+                  static_cast<double>(heap.inUseKiB) / 1024.0, static_cast<double>(heap.heldKiB) / 1024.0,
+                  static_cast<double>(heap.mappedKiB) / 1024.0);
     return buf;
 }
 

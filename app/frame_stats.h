@@ -26,5 +26,11 @@ double processorSeconds();
 // Resident set size of this process in KiB (from /proc), 0 when unknown.
 long residentKiB();
 long peakResidentKiB();
+// What the C library's allocator holds: in use by the program, and taken from the system (freed blocks it
+// keeps included). Zeros where the C library cannot say.
+struct HeapFigures {
+    long inUseKiB = 0, heldKiB = 0, mappedKiB = 0;
+};
+HeapFigures heapFigures();
 
 }  // namespace app
