@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -104,5 +105,32 @@ TEST(pictureBook, readsAPageFileOnlyWhenItIsExactlyWhatTheListSays) {
         EXPECT_EQ(levels->levels[0].size(), 4u * 2 * 4);
         EXPECT_EQ(levels->levels.back().size(), c.levels == 3 ? 1u * 1 * 4 : 4u * 2 * 4);
     }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(pictureBook, handsALargePageOnInStripsThatJoinUpToItsLevels) {
+    std::string dir = folder();
+    // 1024x1024 is 4 MiB a level: more than one strip.
+    std::string bytes = "FPMA";
+    for (uint32_t v : {1u, 1024u, 1024u, 1u})
+        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>(v >> (8 * i)));
+    for (size_t i = 0; i < size_t(1024) * 1024 * 4; ++i) bytes.push_back(static_cast<char>(i * 7 + i / 4096));
+    std::ofstream(dir + "/big.pma", std::ios::binary) << bytes;
+    engine::PictureBook book = engine::PictureBook::parse(
+        dir, R"({"pages": [{"file": "big.pma", "width": 1024, "height": 1024, "levels": 1}], "scenes": []})");
+    int strips = 0, nextRow = 0;
+    bool read = engine::PictureBook::readPage(book.pages()[0], [&](int level, int w, int h, int row, int rows,
+                                                                   const uint8_t* rgba) {
+        EXPECT_EQ(level, 0);
+        EXPECT_EQ(w, 1024);
+        EXPECT_EQ(h, 1024);
+        EXPECT_EQ(row, nextRow);
+        EXPECT_EQ(std::memcmp(rgba, bytes.data() + 20 + size_t(row) * 1024 * 4, size_t(rows) * 1024 * 4), 0);
+        nextRow = row + rows;
+        ++strips;
+    });
+    EXPECT_TRUE(read);
+    EXPECT_EQ(nextRow, 1024);
+    EXPECT_GT(strips, 1);
     std::filesystem::remove_all(dir);
 }

@@ -13,8 +13,8 @@ namespace engine {
 namespace {
 
 // A frame of this game is a few hundred quads; a longer batch is drawn in parts. 16-bit indices reach
-// 16384 quads, but a buffer that large is memory the software renderer keeps for nothing.
-constexpr size_t kMaxQuads = 4096;
+// 16384 quads, but the vertex buffer (and the software renderer's copy of it) is memory kept for nothing.
+constexpr size_t kMaxQuads = 1024;
 
 const char* kSpriteVertexShader = R"(
 attribute vec3 aPos;
@@ -414,10 +414,13 @@ void Gles2Renderer::usePages(int scene) {
         glGenTextures(1, &id);
         glBindTexture(GL_TEXTURE_2D, id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        int given = 0;
-        bool read = PictureBook::readPage(file, [&given](int level, int w, int h, const uint8_t* rgba) {
-            glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-            ++given;
+        int given = 0;  // levels
+        bool read = PictureBook::readPage(file, [&given](int level, int w, int h, int row, int rows,
+                                                         const uint8_t* rgba) {
+            if (row == 0) ++given;
+            if (rows == h) return glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+            if (row == 0) glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glTexSubImage2D(GL_TEXTURE_2D, level, 0, row, w, rows, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
         });
         if (!read) {
             glDeleteTextures(1, &id);

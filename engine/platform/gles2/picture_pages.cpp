@@ -7,12 +7,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/mapped_file.h"
+
 namespace engine {
 
 namespace {
 
 constexpr int kMaxEdge = 4096;
 constexpr int kMaxPages = 64;
+constexpr size_t kStripBytes = size_t(1) << 21;
 
 bool sane(const nlohmann::json& j, const char* key, int lo, int hi, int& out) {
     auto it = j.find(key);
@@ -114,28 +117,38 @@ std::vector<int> PictureBook::scenePages(int scene) const {
     return {pages.begin(), pages.end()};
 }
 
+size_t PictureBook::fileSize(const PageFile& page, int levels) {
+    size_t bytes = 20;
+    for (int l = 0, w = page.width, h = page.height; l < levels; ++l, w = std::max(1, w / 2), h = std::max(1, h / 2))
+        bytes += size_t(w) * size_t(h) * 4;
+    return bytes;
+}
+
 bool PictureBook::readPage(const PageFile& page, const LevelSink& each) {
     if (page.width == 0) return false;
-    File in = openFile(page.path);
-    if (!in) return false;
-    uint8_t head[20];
-    if (std::fread(head, 1, sizeof head, in.get()) != sizeof head) return false;
+    // Mapped, not read into a buffer: each level goes from the file cache straight into its upload.
+    MappedFile file(page.path);
+    if (!file.ok() || file.size() < 20) return false;
+    const uint8_t* head = file.data();
     // A mipmapped page may hold its level 0 alone, the rest left to the GPU (the browser build's pages).
     int levels = static_cast<int>(le32(head + 16));
     if (std::string(head, head + 4) != "FPMA" || le32(head + 4) != 1 || le32(head + 8) != uint32_t(page.width) ||
         le32(head + 12) != uint32_t(page.height) || (levels != page.levels && levels != 1))
         return false;
     // The whole size first: nothing is handed on from a file that turns out short or long.
-    size_t expected = 20;
-    for (int l = 0, w = page.width, h = page.height; l < levels; ++l, w = std::max(1, w / 2), h = std::max(1, h / 2))
-        expected += size_t(w) * size_t(h) * 4;
-    if (std::fseek(in.get(), 0, SEEK_END) != 0 || static_cast<size_t>(std::ftell(in.get())) != expected) return false;
-    if (std::fseek(in.get(), sizeof head, SEEK_SET) != 0) return false;
-    std::vector<uint8_t> level(size_t(page.width) * size_t(page.height) * 4);
+    if (file.size() != fileSize(page, levels)) return false;
+    const uint8_t* at = head + 20;
     for (int l = 0, w = page.width, h = page.height; l < levels; ++l) {
-        size_t bytes = size_t(w) * size_t(h) * 4;
-        if (std::fread(level.data(), 1, bytes, in.get()) != bytes) return false;
-        each(l, w, h, level.data());
+        // In strips of rows, each let go once handed on: a large level is never resident whole beside its
+        // upload.
+        int strip = std::max(1, int(kStripBytes / (size_t(w) * 4)));
+        for (int row = 0; row < h; row += strip) {
+            int rows = std::min(strip, h - row);
+            size_t bytes = size_t(w) * size_t(rows) * 4;
+            each(l, w, h, row, rows, at);
+            file.doneWith(size_t(at - head), bytes);
+            at += bytes;
+        }
         w = std::max(1, w / 2);
         h = std::max(1, h / 2);
     }
@@ -146,8 +159,9 @@ std::optional<PageLevels> PictureBook::readPage(const PageFile& page) {
     PageLevels out;
     out.width = page.width;
     out.height = page.height;
-    bool read = readPage(page, [&](int, int w, int h, const uint8_t* rgba) {
-        out.levels.emplace_back(rgba, rgba + size_t(w) * size_t(h) * 4);
+    bool read = readPage(page, [&](int level, int w, int, int, int rows, const uint8_t* rgba) {
+        if (size_t(level) == out.levels.size()) out.levels.emplace_back();
+        out.levels.back().insert(out.levels.back().end(), rgba, rgba + size_t(w) * size_t(rows) * 4);
     });
     if (!read) return std::nullopt;
     return out;

@@ -44,11 +44,15 @@ public:
     std::vector<int> scenePages(int scene) const;
     // Null when the file is missing, short, or not the size the list says.
     static std::optional<PageLevels> readPage(const PageFile& page);
-    // The same, one level at a time through one buffer, so that a page never sits in memory whole beside
-    // its upload; false (and no level given) when the file is not what the list says. A mipmapped page's
-    // file may hold level 0 alone: only that level is given, and the GPU makes the others.
-    using LevelSink = std::function<void(int level, int width, int height, const uint8_t* rgba)>;
+    // The same, straight from the file a strip of rows at a time (bottom first, each level in order), so
+    // that a page never sits in memory whole beside its upload; false (and nothing given) when the file
+    // is not what the list says. A mipmapped page's file may hold level 0 alone: only that level is
+    // given, and the GPU makes the others.
+    using LevelSink =
+        std::function<void(int level, int width, int height, int firstRow, int rows, const uint8_t* rgba)>;
     static bool readPage(const PageFile& page, const LevelSink& each);
+    // The bytes a file of that page holds with its first `levels` levels.
+    static size_t fileSize(const PageFile& page, int levels);
 
 private:
     std::vector<PageFile> pages_;

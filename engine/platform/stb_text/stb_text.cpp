@@ -8,12 +8,14 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/platform/mapped_file.h"
+
 namespace engine {
 
 struct StbText::Font {
     std::string path;
     bool loaded = false;
-    std::vector<unsigned char> data;
+    MappedFile data;  // mapped: only the tables and glyphs drawn become resident
     stbtt_fontinfo info{};
     float scale = 1;   // font units to atlas pixels
     float ascent = 0;  // atlas pixels above the baseline
@@ -39,20 +41,6 @@ std::string findFont(const std::string& dir, const char* file) {
     return {};
 }
 
-// Read through the C library: file streams would bring iostreams and locales into the phone build.
-bool readFile(const std::string& path, std::vector<unsigned char>& out) {
-    std::FILE* in = std::fopen(path.c_str(), "rb");
-    if (!in) return false;
-    long size = std::fseek(in, 0, SEEK_END) == 0 ? std::ftell(in) : -1;
-    bool ok = size > 0 && std::fseek(in, 0, SEEK_SET) == 0;
-    if (ok) {
-        out.resize(static_cast<size_t>(size));
-        ok = std::fread(out.data(), 1, out.size(), in) == out.size();
-    }
-    std::fclose(in);
-    return ok;
-}
-
 }  // namespace
 
 uint32_t nextCodepoint(std::string_view s, size_t& i) {
@@ -70,11 +58,11 @@ uint32_t nextCodepoint(std::string_view s, size_t& i) {
 }
 
 bool StbText::load(Font& f) {
-    if (f.loaded) return f.data.size() > 0;
+    if (f.loaded) return f.data.ok();
     f.loaded = true;
-    if (!readFile(f.path, f.data) ||
-        !stbtt_InitFont(&f.info, f.data.data(), stbtt_GetFontOffsetForIndex(f.data.data(), 0))) {
-        f.data.clear();
+    f.data = MappedFile(f.path);
+    if (!f.data.ok() || !stbtt_InitFont(&f.info, f.data.data(), stbtt_GetFontOffsetForIndex(f.data.data(), 0))) {
+        f.data = MappedFile();
         error_ = "cannot read font " + f.path;
         return false;
     }
@@ -124,7 +112,7 @@ StbText::~StbText() = default;
 std::vector<std::string> StbText::fontFiles() const {
     std::vector<std::string> out;
     for (const auto& f : fonts_)
-        if (f->loaded && !f->data.empty()) out.push_back(f->path);
+        if (f->loaded && f->data.ok()) out.push_back(f->path);
     return out;
 }
 
