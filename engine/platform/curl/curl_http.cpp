@@ -50,12 +50,19 @@ std::string failureText(int code, const char* detail) {
 
 }  // namespace
 
-CurlHttp::CurlHttp(CurlHttpDesc desc) : desc_(desc) {
-    // Global init is not thread-safe; a once-flag keeps a second client from racing the first.
+CurlHttp::CurlHttp(CurlHttpDesc desc) : desc_(desc) {}
+
+bool CurlHttp::start() {
+    if (multi_ || startFailed_) return multi_ != nullptr;
+    // Started on the first request: the TLS library's set-up costs memory and start-up time that a
+    // player who never opens the ranking never needs. Global init is not thread-safe; a once-flag keeps
+    // a second client from racing the first.
     static std::once_flag once;
     static bool globalOk = false;
     std::call_once(once, [] { globalOk = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
     if (globalOk) multi_ = curl_multi_init();
+    startFailed_ = multi_ == nullptr;
+    return !startFailed_;
 }
 
 CurlHttp::~CurlHttp() {
@@ -70,7 +77,7 @@ CurlHttp::~CurlHttp() {
 std::shared_ptr<HttpPending> CurlHttp::send(HttpRequest request) {
     auto pending = std::make_shared<HttpPending>();
     pending->request = std::move(request);
-    CURL* easy = multi_ ? curl_easy_init() : nullptr;
+    CURL* easy = start() ? curl_easy_init() : nullptr;
     if (!easy) {
         pending->reply.error = "network unavailable";
         failedAtStart_.push_back(pending);

@@ -23,8 +23,9 @@ public:
     CurlHttp(const CurlHttp&) = delete;
     CurlHttp& operator=(const CurlHttp&) = delete;
 
-    // False when curl could not start; every request then ends with an error on the next poll.
-    bool ok() const { return multi_ != nullptr; }
+    // False once curl could not start (it starts on the first request); every request then ends with an
+    // error on the next poll.
+    bool ok() const { return !startFailed_; }
     void setTimeouts(long connectMs, long totalMs) {
         desc_.connectTimeoutMs = connectMs;
         desc_.totalTimeoutMs = totalMs;
@@ -40,9 +41,11 @@ public:
 
 private:
     void finish(Transfer& t, int curlCode);
+    bool start();
 
     CurlHttpDesc desc_;
     void* multi_ = nullptr;
+    bool startFailed_ = false;
     std::vector<std::unique_ptr<Transfer>> transfers_;
     std::vector<std::shared_ptr<HttpPending>> failedAtStart_;
 };
