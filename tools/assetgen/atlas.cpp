@@ -1,6 +1,8 @@
 #include "atlas.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -48,6 +50,19 @@ std::vector<uint8_t> halve(const std::vector<uint8_t>& src, int w, int h, int& d
     return dst;
 }
 
+// The picture at half size, premultiplied: exactly what its first mipmap level held on a page.
+ShippedPicture halfSize(const ShippedPicture& p) {
+    ShippedPicture out{p.name, p.width / 2, p.height / 2, p.repeat, {}, true};
+    std::vector<uint8_t> pm(p.rgba.size());
+    for (size_t i = 0; i < p.rgba.size(); i += 4) {
+        for (int c = 0; c < 3; ++c) pm[i + c] = premultiply(p.rgba[i + c], p.rgba[i + 3]);
+        pm[i + 3] = p.rgba[i + 3];
+    }
+    int w = 0, h = 0;
+    out.rgba = halve(pm, p.width, p.height, w, h);
+    return out;
+}
+
 struct Cell {
     const ShippedPicture* picture;
     int border;
@@ -60,8 +75,10 @@ struct Packed {
     int width = 0, height = 0;
 };
 
-// Skyline packing, tallest first: each cell goes where its top ends lowest, leftmost on a tie.
-Packed shelve(const std::vector<const Cell*>& cells, int width, bool powerOfTwoHeight) {
+// Skyline packing, in the order given: each cell goes where its top ends lowest, leftmost on a tie, or
+// (`leastWaste`) where it leaves the least space unused beneath it.
+Packed shelve(const std::vector<const Cell*>& cells, int width, bool powerOfTwoHeight, int maxHeight = kMaxPage,
+              bool leastWaste = false) {
     Packed out;
     out.width = width;
     struct Span {
@@ -70,14 +87,20 @@ Packed shelve(const std::vector<const Cell*>& cells, int width, bool powerOfTwoH
     std::vector<Span> sky{{0, width, 0}};
     for (const Cell* c : cells) {
         int bestY = kMaxPage + 1, bestX = 0;
+        int64_t bestWaste = INT64_MAX;
         for (size_t i = 0; i < sky.size(); ++i) {
             int x = sky[i].x;
             if (x + c->w > width) break;
             int y = 0;
             for (size_t j = i; j < sky.size() && sky[j].x < x + c->w; ++j) y = std::max(y, sky[j].y);
-            if (y + c->h <= kMaxPage && y < bestY) bestY = y, bestX = x;
+            if (y + c->h > maxHeight) continue;
+            int64_t waste = 0;
+            if (leastWaste)
+                for (size_t j = i; j < sky.size() && sky[j].x < x + c->w; ++j)
+                    waste += int64_t(y - sky[j].y) * (std::min(sky[j].x + sky[j].w, x + c->w) - sky[j].x);
+            if (waste < bestWaste || (waste == bestWaste && y < bestY)) bestY = y, bestX = x, bestWaste = waste;
         }
-        if (bestY > kMaxPage) break;
+        if (bestY > maxHeight) continue;  // left for another page; smaller cells may still fit
         out.placed.push_back({c, {bestX, bestY}});
         out.height = std::max(out.height, bestY + c->h);
         // The new span replaces whatever it covers.
@@ -98,16 +121,68 @@ Packed shelve(const std::vector<const Cell*>& cells, int width, bool powerOfTwoH
     return out;
 }
 
+int64_t area(const Packed& p) { return int64_t(p.width) * p.height; }
+
+// The cells in a few orders worth trying: as given (pictures drawn together side by side), then tallest,
+// widest and largest first, which pack tighter.
+std::vector<std::vector<const Cell*>> orders(const std::vector<const Cell*>& cells) {
+    std::vector<std::vector<const Cell*>> out(4, cells);
+    auto by = [](auto key) {
+        return [key](const Cell* a, const Cell* b) {
+            return key(a) != key(b) ? key(a) > key(b) : a->picture->name < b->picture->name;
+        };
+    };
+    std::stable_sort(out[1].begin(), out[1].end(), by([](const Cell* c) { return int64_t(c->h) << 16 | c->w; }));
+    std::stable_sort(out[2].begin(), out[2].end(), by([](const Cell* c) { return int64_t(c->w) << 16 | c->h; }));
+    std::stable_sort(out[3].begin(), out[3].end(), by([](const Cell* c) { return int64_t(c->w) * c->h; }));
+    return out;
+}
+
+// Mipmapped pages are power-of-two sized, as GLES2 and WebGL 1 need for mipmaps; others any multiple of 64.
+std::vector<int> widths(bool mipmapped) {
+    std::vector<int> out;
+    for (int w = 64; w <= kMaxPage; w = mipmapped ? w * 2 : w + 64) out.push_back(w);
+    return out;
+}
+
 // The smallest page that takes every cell, else a full-width page of as many as fit.
 Packed bestPage(const std::vector<const Cell*>& cells, bool mipmapped) {
     Packed best;
-    for (int width = 64; width <= kMaxPage; width *= 2) {
-        Packed p = shelve(cells, width, mipmapped);
-        bool all = p.placed.size() == cells.size();
-        if (all &&
-            (best.placed.size() != cells.size() || int64_t(p.width) * p.height < int64_t(best.width) * best.height))
-            best = p;
-        if (width == kMaxPage && best.placed.size() != cells.size()) best = p;
+    for (const auto& order : orders(cells))
+        for (int width : widths(mipmapped))
+            for (bool leastWaste : {false, true}) {
+                Packed p = shelve(order, width, mipmapped, kMaxPage, leastWaste);
+                bool all = p.placed.size() == cells.size();
+                if (all && (best.placed.size() != cells.size() || area(p) < area(best))) best = p;
+                if (!all && best.placed.size() != cells.size() && p.placed.size() > best.placed.size()) best = p;
+            }
+    return best;
+}
+
+std::vector<const Cell*> unplaced(const std::vector<const Cell*>& cells, const Packed& p) {
+    std::vector<const Cell*> out;
+    for (const Cell* c : cells)
+        if (std::none_of(p.placed.begin(), p.placed.end(), [&](const auto& at) { return at.first == c; }))
+            out.push_back(c);
+    return out;
+}
+
+// The pages for these cells: one page, or two when two hold them in less texture memory. A mipmapped page
+// that takes every cell can be near twice what they need. The cells are split only between the scene files
+// that name them, since pictures of one file tend to be drawn together and a change of page between two
+// of them is another draw call.
+std::vector<Packed> pagesFor(const std::vector<const Cell*>& cells, bool mipmapped) {
+    Packed one = bestPage(cells, mipmapped);
+    std::vector<Packed> best{one};
+    if (!mipmapped || one.placed.size() != cells.size()) return best;
+    int64_t bestArea = area(one);
+    for (size_t at = 1; at < cells.size(); ++at) {
+        if (cells[at]->group == cells[at - 1]->group) continue;
+        std::vector<const Cell*> head(cells.begin(), cells.begin() + long(at)),
+            tail(cells.begin() + long(at), cells.end());
+        Packed first = bestPage(head, mipmapped), second = bestPage(tail, mipmapped);
+        if (first.placed.size() != head.size() || second.placed.size() != tail.size()) continue;
+        if (area(first) + area(second) < bestArea) best = {first, second}, bestArea = area(first) + area(second);
     }
     return best;
 }
@@ -124,7 +199,7 @@ void blit(const Cell& cell, int px, int pyTop, Page& page) {
             const uint8_t* s = &p.rgba[(size_t(sy) * p.width + sx) * 4];
             int row = page.height - 1 - (pyTop + b + y);  // bottom row first
             uint8_t* d = &dst[(size_t(row) * page.width + (px + b + x)) * 4];
-            for (int c = 0; c < 3; ++c) d[c] = premultiply(s[c], s[3]);
+            for (int c = 0; c < 3; ++c) d[c] = p.premultiplied ? s[c] : premultiply(s[c], s[3]);
             d[3] = s[3];
         }
 }
@@ -139,33 +214,36 @@ void appendPages(std::vector<Cell>& cells, bool mipmapped, int scene, PageSet& s
     });
     std::vector<const Cell*> left;
     for (const Cell& c : cells) left.push_back(&c);
-    for (int n = 0; !left.empty(); ++n) {
-        Packed packed = bestPage(left, mipmapped);
-        if (packed.placed.empty()) break;  // a picture larger than any page stays a file of its own
-        Page page;
-        page.file = "page_" + std::to_string(scene) + (mipmapped ? "_mip" : "_flat") + std::to_string(n) + ".pma";
-        page.width = packed.width;
-        page.height = packed.height;
-        page.mipmapped = mipmapped;
-        page.levels.emplace_back(size_t(page.width) * page.height * 4, 0);
-        int index = int(set.pages.size());
-        for (const auto& [cell, at] : packed.placed) {
-            blit(*cell, at.first, at.second, page);
-            const ShippedPicture& p = *cell->picture;
-            int b = cell->border;
-            Placement pl{p.name, index,    at.first + b, page.height - (at.second + b) - p.height, p.width, p.height,
-                         b,      p.repeat, opaque(p)};
-            where[p.name] = pl;
-        }
-        if (mipmapped)
-            for (int w = page.width, h = page.height; w > 1 || h > 1;) {
-                int nw = 0, nh = 0;
-                page.levels.push_back(halve(page.levels.back(), w, h, nw, nh));
-                w = nw;
-                h = nh;
+    for (int n = 0; !left.empty();) {
+        std::vector<Packed> packs = pagesFor(left, mipmapped);
+        if (packs.front().placed.empty()) break;  // a picture larger than any page stays a file of its own
+        for (const Packed& packed : packs) {
+            Page page;
+            page.file = "page_" + std::to_string(scene) + (mipmapped ? "_mip" : "_flat") + std::to_string(n++) + ".pma";
+            page.width = packed.width;
+            page.height = packed.height;
+            page.mipmapped = mipmapped;
+            page.levels.emplace_back(size_t(page.width) * page.height * 4, 0);
+            int index = int(set.pages.size());
+            for (const auto& [cell, at] : packed.placed) {
+                blit(*cell, at.first, at.second, page);
+                const ShippedPicture& p = *cell->picture;
+                int b = cell->border;
+                Placement pl{
+                    p.name, index,    at.first + b, page.height - (at.second + b) - p.height, p.width, p.height,
+                    b,      p.repeat, opaque(p)};
+                where[p.name] = pl;
             }
-        set.pages.push_back(std::move(page));
-        left.erase(left.begin(), left.begin() + long(packed.placed.size()));
+            if (mipmapped)
+                for (int w = page.width, h = page.height; w > 1 || h > 1;) {
+                    int nw = 0, nh = 0;
+                    page.levels.push_back(halve(page.levels.back(), w, h, nw, nh));
+                    w = nw;
+                    h = nh;
+                }
+            set.pages.push_back(std::move(page));
+            left = unplaced(left, packed);
+        }
     }
 }
 
@@ -173,29 +251,67 @@ void put32(std::vector<uint8_t>& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
 }
 
+int64_t pageBytes(const Page& p) {
+    int64_t bytes = 0;
+    for (const auto& level : p.levels) bytes += int64_t(level.size());
+    return bytes;
+}
+
+// One scene's pages, as packPages makes them, with the size list applied or not.
+PageSet packScene(const std::vector<ShippedPicture>& pictures, const ScenePictures& named, int scene,
+                  const SceneSizes& size) {
+    std::vector<ShippedPicture> halved;
+    halved.reserve(size.half.size());  // cells point into it
+    std::vector<Cell> mip, flat;
+    for (const ShippedPicture& whole : pictures) {
+        auto in = named.find(whole.name);
+        if (in == named.end()) continue;
+        bool half = size.half.count(whole.name) && whole.width % 2 == 0 && whole.height % 2 == 0;
+        if (half) halved.push_back(halfSize(whole));
+        const ShippedPicture& p = half ? halved.back() : whole;
+        // Pictures that tile are drawn large and wrap in the shader, where mipmaps would show seams; so are
+        // pictures the scene never draws smaller than themselves. Everything else shares mipmapped pages.
+        bool tiles = p.repeat && !p.name.ends_with("_sheet");
+        auto cell = [](int v) { return (v + 2 * kMipBorder + kMipBorder - 1) / kMipBorder * kMipBorder; };
+        if (tiles || size.flat.count(p.name)) flat.push_back({&p, 1, p.width + 2, p.height + 2, in->second});
+        else mip.push_back({&p, kMipBorder, cell(p.width), cell(p.height), in->second});
+    }
+    PageSet set;
+    std::map<std::string, Placement> where;
+    appendPages(mip, true, scene, set, where);
+    appendPages(flat, false, scene, set, where);
+    std::vector<Placement> list;
+    for (const ShippedPicture& p : pictures)
+        if (auto it = where.find(p.name); it != where.end()) list.push_back(it->second);
+    set.scenes.push_back(std::move(list));
+    return set;
+}
+
 }  // namespace
 
-PageSet packPages(const std::vector<ShippedPicture>& pictures, const std::vector<ScenePictures>& byScene) {
+PageSet packPages(const std::vector<ShippedPicture>& pictures, const std::vector<ScenePictures>& byScene,
+                  const std::vector<SceneSizes>& sizes) {
     PageSet set;
     for (size_t scene = 0; scene < byScene.size(); ++scene) {
-        std::vector<Cell> mip, flat;
-        for (const ShippedPicture& p : pictures) {
-            auto named = byScene[scene].find(p.name);
-            if (named == byScene[scene].end()) continue;
-            // Pictures that tile are drawn large and wrap in the shader, where mipmaps would show seams.
-            // Everything else shares one mipmapped page, so that a scene's sprites are one batch.
-            bool tiles = p.repeat && !p.name.ends_with("_sheet");
-            auto cell = [](int v) { return (v + 2 * kMipBorder + kMipBorder - 1) / kMipBorder * kMipBorder; };
-            if (tiles) flat.push_back({&p, 1, p.width + 2, p.height + 2, named->second});
-            else mip.push_back({&p, kMipBorder, cell(p.width), cell(p.height), named->second});
+        // The size list is used only where it saves texture memory: a picture moved to a page without
+        // mipmaps can also split a batch, when what it is drawn between stays on the mipmapped page.
+        PageSet best = packScene(pictures, byScene[scene], int(scene), {});
+        if (scene < sizes.size()) {
+            const SceneSizes& size = sizes[scene];
+            for (const SceneSizes& tried : {SceneSizes{{}, size.half}, SceneSizes{size.flat, {}}, size}) {
+                PageSet p = packScene(pictures, byScene[scene], int(scene), tried);
+                auto bytes = [](const PageSet& s) {
+                    int64_t total = 0;
+                    for (const Page& page : s.pages) total += pageBytes(page);
+                    return total;
+                };
+                if (bytes(p) < bytes(best)) best = std::move(p);
+            }
         }
-        std::map<std::string, Placement> where;
-        appendPages(mip, true, int(scene), set, where);
-        appendPages(flat, false, int(scene), set, where);
-        std::vector<Placement> list;
-        for (const ShippedPicture& p : pictures)
-            if (auto it = where.find(p.name); it != where.end()) list.push_back(it->second);
-        set.scenes.push_back(std::move(list));
+        int first = int(set.pages.size());
+        for (Page& page : best.pages) set.pages.push_back(std::move(page));
+        for (Placement& at : best.scenes[0]) at.page += first;
+        set.scenes.push_back(std::move(best.scenes[0]));
     }
     return set;
 }

@@ -15,6 +15,7 @@ struct ShippedPicture {
     int width = 0, height = 0;
     bool repeat = false;
     std::vector<uint8_t> rgba;
+    bool premultiplied = false;  // already, as a picture made smaller here is
 };
 
 struct Placement {
@@ -43,7 +44,10 @@ struct PageSet {
 // filtering past an edge finds what it found with a texture of its own.
 // Pictures named by the same scene file are packed next to one another, so that when a scene needs a
 // second page, what is drawn together still shares one.
-PageSet packPages(const std::vector<ShippedPicture>& pictures, const std::vector<ScenePictures>& byScene);
+// `sizes` (per scene, may be shorter than `byScene`): pictures that go on a page without mipmaps, and
+// pictures kept at half size, which is their first mipmap level.
+PageSet packPages(const std::vector<ShippedPicture>& pictures, const std::vector<ScenePictures>& byScene,
+                  const std::vector<SceneSizes>& sizes = {});
 
 // The page files and atlas.json that lists them.
 bool writePages(const PageSet& set, const std::string& dir, std::string* error);

@@ -227,7 +227,7 @@ bool writeAll(const std::string& dir, std::string* error, const std::string& con
     if (failed.empty() && !contentDir.empty()) {
         std::set<std::string> names;
         for (const Picture& p : pics) names.insert(p.name);
-        writePages(packPages(shipped, picturesByScene(contentDir, names)), dir, &failed);
+        writePages(packPages(shipped, picturesByScene(contentDir, names), pictureSizes(contentDir)), dir, &failed);
     }
     if (!failed.empty()) *error = failed;
     return failed.empty();

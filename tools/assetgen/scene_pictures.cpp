@@ -52,4 +52,19 @@ std::vector<ScenePictures> picturesByScene(const std::string& contentDir, const 
     return out;
 }
 
+std::vector<SceneSizes> pictureSizes(const std::string& contentDir) {
+    nlohmann::json doc = readJson(contentDir + "/picture_sizes.json");
+    std::vector<SceneSizes> out;
+    if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) return out;
+    for (const auto& s : doc["scenes"]) {
+        out.emplace_back();
+        if (!s.is_object()) continue;
+        for (auto [key, into] : {std::pair{"flat", &out.back().flat}, std::pair{"half", &out.back().half}})
+            if (auto list = s.find(key); list != s.end() && list->is_array())
+                for (const auto& name : *list)
+                    if (name.is_string()) into->insert(name.get<std::string>());
+    }
+    return out;
+}
+
 }  // namespace assets

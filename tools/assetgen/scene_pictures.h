@@ -14,4 +14,13 @@ namespace assets {
 using ScenePictures = std::map<std::string, int>;
 std::vector<ScenePictures> picturesByScene(const std::string& contentDir, const std::set<std::string>& known);
 
+// What content/picture_sizes.json says each scene's drawing allows (tools/picture_scales measures it):
+// pictures never drawn smaller than themselves need no mipmaps, pictures always drawn at half size or
+// less can be kept at half size. Per scene index; empty when the list is missing or unreadable, and then
+// every picture keeps its size and mipmaps.
+struct SceneSizes {
+    std::set<std::string> flat, half;
+};
+std::vector<SceneSizes> pictureSizes(const std::string& contentDir);
+
 }  // namespace assets

@@ -1,7 +1,10 @@
 // Texture pages hold each scene's pictures premultiplied where the list says, inside a border copied from
 // the right edge, and their mipmap levels are the pictures' own.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "atlas.h"
@@ -94,4 +97,62 @@ TEST(pages, scenesNameTheirPicturesInTheirOwnFilesAndTheFilesTheyInclude) {
     EXPECT_EQ(byScene[0].count("title_logo"), 1u);
     EXPECT_EQ(byScene[1].count("title_logo"), 0u);
     EXPECT_TRUE(assets::picturesByScene("/no/such/folder", known).empty());
+}
+
+TEST(pages, keepAPictureNeverDrawnSmallerWithoutMipmapsAndOneAlwaysDrawnSmallerAtItsFirstLevel) {
+    std::vector<assets::ShippedPicture> pictures{picture("big", 64, 64, false), picture("small", 16, 16, false),
+                                                 picture("far", 32, 32, false)};
+    assets::ScenePictures named{{"big", 0}, {"small", 0}, {"far", 0}};
+    assets::PageSet whole = assets::packPages(pictures, {named});
+    assets::PageSet sized = assets::packPages(pictures, {named}, {{{"big"}, {"far"}}});
+    auto find = [](const assets::PageSet& set, const std::string& name) {
+        for (const assets::Placement& at : set.scenes[0])
+            if (at.name == name) return at;
+        ADD_FAILURE() << name;
+        return assets::Placement{};
+    };
+    assets::Placement big = find(sized, "big"), small = find(sized, "small"), far = find(sized, "far");
+    EXPECT_EQ(sized.pages[size_t(big.page)].levels.size(), 1u);
+    EXPECT_GT(sized.pages[size_t(small.page)].levels.size(), 1u);
+    // Half size, and texel for texel what the whole picture's first mipmap level was.
+    assets::Placement farWhole = find(whole, "far");
+    ASSERT_EQ(far.w, 16);
+    ASSERT_EQ(far.h, 16);
+    ASSERT_GT(sized.pages[size_t(far.page)].levels.size(), 1u);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            for (int c = 0; c < 4; ++c)
+                ASSERT_EQ(onPage(sized, far, x, y)[c], onPage(whole, farWhole, x, y, 1)[c]) << x << "," << y;
+    // Only because it takes less texture memory than the pages without the list.
+    auto bytes = [](const assets::PageSet& set) {
+        size_t total = 0;
+        for (const assets::Page& p : set.pages)
+            for (const auto& level : p.levels) total += level.size();
+        return total;
+    };
+    EXPECT_LT(bytes(sized), bytes(whole));
+}
+
+TEST(pages, readTheSizeListLeavingOutWhatIsNotAList) {
+    auto dir = std::filesystem::temp_directory_path() / ("frog_sizes_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    struct Case {
+        const char* what;
+        const char* json;
+        size_t scenes, flatInFirst;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"a list", R"({"scenes": [{"flat": ["a", "b"], "half": ["c"]}, {}]})", 2, 2},
+             {"not JSON", R"({"scenes": [)", 0, 0},
+             {"scenes not a list", R"({"scenes": 5})", 0, 0},
+             {"names that are not text", R"({"scenes": [{"flat": [1, "a", null], "half": "c"}]})", 1, 1},
+         }) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(dir / "picture_sizes.json") << c.json;
+        auto sizes = assets::pictureSizes(dir.string());
+        ASSERT_EQ(sizes.size(), c.scenes);
+        if (c.scenes) { EXPECT_EQ(sizes[0].flat.size(), c.flatInFirst); }
+    }
+    EXPECT_TRUE(assets::pictureSizes("/no/such/folder").empty());
+    std::filesystem::remove_all(dir);
 }
