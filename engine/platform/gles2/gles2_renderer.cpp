@@ -437,6 +437,9 @@ void Gles2Renderer::usePages(int scene) {
         pageTextures_[index] = id;
     }
     glActiveTexture(GL_TEXTURE0);
+#ifndef __EMSCRIPTEN__
+    prefetch_.ahead(book_, scene);
+#endif
 }
 
 void Gles2Renderer::uploadAtlas() {

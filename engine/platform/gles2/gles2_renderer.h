@@ -17,6 +17,9 @@
 #include "engine/platform/assets/asset_manifest.h"
 #include "engine/platform/gles2/draw_plan.h"
 #include "engine/platform/gles2/picture_pages.h"
+#ifndef __EMSCRIPTEN__
+#include "engine/platform/gles2/page_prefetch.h"
+#endif
 #include "engine/platform/once_log.h"
 #include "engine/platform/overlay/screen_overlay.h"
 #include "engine/platform/stb_text/stb_text.h"
@@ -131,6 +134,9 @@ private:
     int scene_ = -2;               // the scene whose pages are bound
     std::vector<int> scenePages_;  // page index per slot
     std::unordered_map<int, unsigned> pageTextures_;
+#ifndef __EMSCRIPTEN__
+    PagePrefetch prefetch_;  // the other scenes' page files, into the file cache while this one plays
+#endif
     std::vector<Vertex> vertices_;
     std::vector<GroundVertex> groundVertices_;
     unsigned boundLoose_ = 0;
