@@ -1,6 +1,6 @@
 #include "engine/platform/curl/curl_http.h"
 
-#include <curl/curl.h>
+#include "engine/platform/curl/curl_library.h"
 
 #include <algorithm>
 #include <mutex>
@@ -18,6 +18,9 @@ struct CurlHttp::Transfer {
 };
 
 namespace {
+
+// Only called once the library has opened (a client that could not start sends nothing).
+const CurlLibrary& curl() { return *curlLibrary(); }
 
 size_t collect(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<CurlHttp::Transfer*>(user);
@@ -45,7 +48,7 @@ std::string failureText(int code, const char* detail) {
         case CURLE_SEND_ERROR: return "connection lost";
         default: break;
     }
-    return detail && *detail ? detail : curl_easy_strerror(static_cast<CURLcode>(code));
+    return detail && *detail ? detail : curl().easy_strerror(static_cast<CURLcode>(code));
 }
 
 }  // namespace
@@ -54,30 +57,30 @@ CurlHttp::CurlHttp(CurlHttpDesc desc) : desc_(desc) {}
 
 bool CurlHttp::start() {
     if (multi_ || startFailed_) return multi_ != nullptr;
-    // Started on the first request: the TLS library's set-up costs memory and start-up time that a
-    // player who never opens the ranking never needs. Global init is not thread-safe; a once-flag keeps
-    // a second client from racing the first.
+    // Opened and started on the first request: the library and its TLS set-up cost memory and start-up
+    // time that a player who never opens the ranking never needs. Global init is not thread-safe; a
+    // once-flag keeps a second client from racing the first.
     static std::once_flag once;
     static bool globalOk = false;
-    std::call_once(once, [] { globalOk = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
-    if (globalOk) multi_ = curl_multi_init();
+    std::call_once(once, [] { globalOk = curlLibrary() && curl().global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
+    if (globalOk) multi_ = curl().multi_init();
     startFailed_ = multi_ == nullptr;
     return !startFailed_;
 }
 
 CurlHttp::~CurlHttp() {
     for (auto& t : transfers_) {
-        curl_multi_remove_handle(static_cast<CURLM*>(multi_), t->easy);
-        curl_easy_cleanup(t->easy);
-        curl_slist_free_all(t->headers);
+        curl().multi_remove_handle(static_cast<CURLM*>(multi_), t->easy);
+        curl().easy_cleanup(t->easy);
+        curl().slist_free_all(t->headers);
     }
-    if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
+    if (multi_) curl().multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
 std::shared_ptr<HttpPending> CurlHttp::send(HttpRequest request) {
     auto pending = std::make_shared<HttpPending>();
     pending->request = std::move(request);
-    CURL* easy = start() ? curl_easy_init() : nullptr;
+    CURL* easy = start() ? curl().easy_init() : nullptr;
     if (!easy) {
         pending->reply.error = "network unavailable";
         failedAtStart_.push_back(pending);
@@ -88,31 +91,31 @@ std::shared_ptr<HttpPending> CurlHttp::send(HttpRequest request) {
     t->easy = easy;
     t->cap = desc_.maxReplyBytes;
     const HttpRequest& r = pending->request;
-    curl_easy_setopt(easy, CURLOPT_URL, r.url.c_str());
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, desc_.connectTimeoutMs);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, desc_.totalTimeoutMs);
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(desc_.maxReplyBytes));
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorText);
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, t.get());
+    curl().easy_setopt(easy, CURLOPT_URL, r.url.c_str());
+    curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl().easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, desc_.connectTimeoutMs);
+    curl().easy_setopt(easy, CURLOPT_TIMEOUT_MS, desc_.totalTimeoutMs);
+    curl().easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(desc_.maxReplyBytes));
+    curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, collect);
+    curl().easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
+    curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorText);
+    curl().easy_setopt(easy, CURLOPT_PRIVATE, t.get());
     if (r.method == "POST") {
-        curl_easy_setopt(easy, CURLOPT_POST, 1L);
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, r.body.c_str());
+        curl().easy_setopt(easy, CURLOPT_POST, 1L);
+        curl().easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
+        curl().easy_setopt(easy, CURLOPT_POSTFIELDS, r.body.c_str());
     } else if (r.method != "GET") {
-        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, r.method.c_str());
+        curl().easy_setopt(easy, CURLOPT_CUSTOMREQUEST, r.method.c_str());
         if (!r.body.empty()) {
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, r.body.c_str());
+            curl().easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
+            curl().easy_setopt(easy, CURLOPT_POSTFIELDS, r.body.c_str());
         }
     }
     for (const auto& [name, value] : r.headers)
-        t->headers = curl_slist_append(t->headers, (name + ": " + value).c_str());
-    if (t->headers) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t->headers);
-    curl_multi_add_handle(static_cast<CURLM*>(multi_), easy);
+        t->headers = curl().slist_append(t->headers, (name + ": " + value).c_str());
+    if (t->headers) curl().easy_setopt(easy, CURLOPT_HTTPHEADER, t->headers);
+    curl().multi_add_handle(static_cast<CURLM*>(multi_), easy);
     transfers_.push_back(std::move(t));
     return pending;
 }
@@ -124,12 +127,12 @@ void CurlHttp::poll() {
     if (!multi_ || transfers_.empty()) return;
     auto* multi = static_cast<CURLM*>(multi_);
     int running = 0;
-    curl_multi_perform(multi, &running);
+    curl().multi_perform(multi, &running);
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+    while (CURLMsg* msg = curl().multi_info_read(multi, &left)) {
         if (msg->msg != CURLMSG_DONE) continue;
         Transfer* t = nullptr;
-        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
+        curl().easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
         if (t) finish(*t, msg->data.result);
     }
 }
@@ -137,7 +140,7 @@ void CurlHttp::poll() {
 void CurlHttp::finish(Transfer& t, int code) {
     HttpReply& reply = t.pending->reply;
     long status = 0;
-    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    curl().easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
     if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
         reply.status = static_cast<int>(status);
         reply.error = "reply too large";
@@ -151,9 +154,9 @@ void CurlHttp::finish(Transfer& t, int code) {
         if (!reply.ok) reply.error = "HTTP " + std::to_string(status);
     }
     t.pending->done = true;
-    curl_multi_remove_handle(static_cast<CURLM*>(multi_), t.easy);
-    curl_easy_cleanup(t.easy);
-    curl_slist_free_all(t.headers);
+    curl().multi_remove_handle(static_cast<CURLM*>(multi_), t.easy);
+    curl().easy_cleanup(t.easy);
+    curl().slist_free_all(t.headers);
     auto it = std::find_if(transfers_.begin(), transfers_.end(), [&](const auto& p) { return p.get() == &t; });
     if (it != transfers_.end()) transfers_.erase(it);
 }
