@@ -295,17 +295,31 @@ PageSet packPages(const std::vector<ShippedPicture>& pictures, const std::vector
     for (size_t scene = 0; scene < byScene.size(); ++scene) {
         // The size list is used only where it saves texture memory: a picture moved to a page without
         // mipmaps can also split a batch, when what it is drawn between stays on the mipmapped page.
-        PageSet best = packScene(pictures, byScene[scene], int(scene), {});
+        auto bytes = [](const PageSet& s) {
+            int64_t total = 0;
+            for (const Page& page : s.pages) total += pageBytes(page);
+            return total;
+        };
+        SceneSizes used;
+        PageSet best = packScene(pictures, byScene[scene], int(scene), used);
         if (scene < sizes.size()) {
+            // Whole lists first, then each picture on its own, largest first, kept where it helps.
             const SceneSizes& size = sizes[scene];
-            for (const SceneSizes& tried : {SceneSizes{{}, size.half}, SceneSizes{size.flat, {}}, size}) {
+            std::vector<SceneSizes> tries{{{}, size.half}, {size.flat, {}}, size};
+            std::vector<std::pair<int64_t, std::string>> one;
+            for (const ShippedPicture& p : pictures)
+                if (size.flat.count(p.name) || size.half.count(p.name))
+                    one.push_back({-int64_t(p.width) * p.height, p.name});
+            std::sort(one.begin(), one.end());
+            for (size_t t = 0; t < tries.size() + one.size(); ++t) {
+                SceneSizes tried = t < tries.size() ? tries[t] : used;
+                if (t >= tries.size()) {
+                    const std::string& name = one[t - tries.size()].second;
+                    std::set<std::string>& list = size.flat.count(name) ? tried.flat : tried.half;
+                    if (!list.erase(name)) list.insert(name);
+                }
                 PageSet p = packScene(pictures, byScene[scene], int(scene), tried);
-                auto bytes = [](const PageSet& s) {
-                    int64_t total = 0;
-                    for (const Page& page : s.pages) total += pageBytes(page);
-                    return total;
-                };
-                if (bytes(p) < bytes(best)) best = std::move(p);
+                if (bytes(p) < bytes(best)) best = std::move(p), used = tried;
             }
         }
         int first = int(set.pages.size());
