@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/core/engine.h"
 
@@ -239,6 +242,8 @@ Gles2Renderer::Gles2Renderer(Gles2RendererDesc desc)
         for (Program& pr : programs_) glDeleteProgram(pr.id), pr.id = 0;
         return;
     }
+    // Every program is built: what the compiler keeps for the next one is memory held for nothing.
+    glReleaseShaderCompiler();
     glUseProgram(programs_[kText].id);
     glUniform1f(glGetUniformLocation(programs_[kText].id, "uEdge"), text_.edgeValue());
     glUniform1i(glGetUniformLocation(programs_[kText].id, "uTexture"), kGlyphUnit);
@@ -439,6 +444,11 @@ void Gles2Renderer::usePages(int scene) {
     glActiveTexture(GL_TEXTURE0);
 #ifndef __EMSCRIPTEN__
     prefetch_.ahead(book_, scene);
+#endif
+#if defined(__GLIBC__)
+    // The last scene's pages and the loading's own buffers are freed by now; the C library would keep
+    // much of that memory for later allocations, resident all the while.
+    malloc_trim(0);
 #endif
 }
 
