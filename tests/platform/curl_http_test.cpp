@@ -1,5 +1,6 @@
 #include "engine/platform/curl/curl_http.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
@@ -123,4 +124,22 @@ TEST(CurlHttp, postsAFormAndRunsRequestsSideBySide) {
     EXPECT_EQ(form->reply.text, "application/x-www-form-urlencoded|name=%EA%B0%9C%EA%B5%AC%EB%A6%AC+frog&score=1200");
     pollUntilDone(http, *slow);
     EXPECT_EQ(slow->reply.text, "late");
+}
+
+TEST(CurlHttp, loadsTheNetworkLibraryOnlyWithTheFirstRequest) {
+    auto loaded = [] {
+        void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_NOLOAD);
+        if (lib) dlclose(lib);
+        return lib != nullptr;
+    };
+    // Each test runs in a process of its own: nothing has loaded it before this one.
+    engine::CurlHttp http;
+    http.poll();
+    EXPECT_TRUE(http.ok());
+    EXPECT_FALSE(loaded());
+    LocalServer server;
+    auto p = http.get(server.url("/ok"));
+    pollUntilDone(http, *p);
+    EXPECT_EQ(p->reply.text, "good");
+    EXPECT_TRUE(loaded());
 }
