@@ -236,6 +236,24 @@ TEST_F(Gles2RendererTest, aLayerOverTheWholeViewMixesIntoTheOpaqueGroundAsBlendi
     EXPECT_EQ(under.b, 0);
 }
 
+TEST_F(Gles2RendererTest, aRepeatingLayerOverTheGroundShowsEveryCopy) {
+    drawFromPages();
+    camera();
+    // Ground: "updown", red above blue; the layer: "halves" at half strength, twice across the view,
+    // once turned around, so that its copies run green, black, green, black in both cases.
+    quad({1, 1, 1, 1}, {0, 0, 1}, {2, 2}, "updown");
+    auto& layer = quad({1, 1, 1, 0.5f}, {0, 0, 0}, {2, 2}, "halves");
+    layer.renderer()->material().scale = {2, 1};
+    for (float turn : {0.0f, 180.0f}) {
+        SCOPED_TRACE(turn);
+        layer.setLocalEuler({0, turn, 0});
+        layer.renderer()->material().offset = {turn > 0 ? 0.5f : 0.0f, 0};
+        for (int x : {8, 40}) EXPECT_EQ(pixel(x, 8), (Rgb{128, 128, 0})) << x;
+        for (int x : {24, 56}) EXPECT_EQ(pixel(x, 8), (Rgb{128, 0, 0})) << x;
+        EXPECT_EQ(pixel(40, kSize - 8), (Rgb{0, 128, 128}));
+    }
+}
+
 TEST_F(Gles2RendererTest, camerasDrawInDepthOrderIntoTheirViewportsAndSkipMaskedLayers) {
     auto& back = camera();
     back.camera()->background = {1, 0, 0, 1};

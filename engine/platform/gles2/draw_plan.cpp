@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene/camera_math.h"
 #include "engine/core/scene/world.h"
+#include "engine/platform/gles2/seam_cut.h"
 
 namespace engine {
 
@@ -149,7 +150,7 @@ void fold(const View& v, const Box& view, CameraPlan& plan, std::vector<Box>& un
     // cover all of the view.
     auto bare = [](const Box& b) { return b.x1 > b.x0 && b.y1 > b.y0; };
     if (!plan.clear && std::any_of(uncovered.begin(), uncovered.end(), bare)) return;
-    Overlay& o = plan.overlay;
+    Overlay o;
     o.look = layer.look;
     o.tint = layer.tint;
     o.origin = layer.corners[0];
@@ -158,6 +159,11 @@ void fold(const View& v, const Box& view, CameraPlan& plan, std::vector<Box>& un
     o.uv0 = {layer.uv[0], layer.uv[1]};
     o.uvSize = {layer.uv[2] - layer.uv[0], layer.uv[7] - layer.uv[1]};
     o.wrap = layer.wrap;
+    // The ground is cut where its pictures repeat; a picture repeated past counting stays a pass of its own.
+    if (!foldable(layer, o) ||
+        !std::all_of(items.begin(), items.begin() + long(n), [&](const PlannedItem& it) { return foldable(it, o); }))
+        return;
+    plan.overlay = o;
     plan.folded = true;
     ground.clear();
     for (const Box& b : uncovered) {

@@ -10,6 +10,7 @@
 #endif
 
 #include "engine/core/engine.h"
+#include "engine/platform/gles2/seam_cut.h"
 
 namespace engine {
 
@@ -104,7 +105,39 @@ void main() {
 }
 )";
 
+// The ground's pieces come with both pictures' page coordinates worked out per corner (see seam_cut.h).
 const char* kGroundVertexShader = R"(
+attribute vec3 aPos;
+attribute vec4 aUv;
+attribute vec4 aColor;
+attribute vec4 aColor2;
+uniform mat4 uProjection;
+varying vec4 vUv;
+varying vec4 vColor;
+varying vec4 vColor2;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vColor2 = aColor2;
+    gl_Position = uProjection * vec4(aPos, 1.0);
+}
+)";
+
+// The opaque ground with the layer above it mixed in, as blending would have: layer + ground * (1 - a).
+const char* kGroundFragmentShader = R"(
+uniform sampler2D uBase;
+uniform sampler2D uLayer;
+varying vec4 vUv;
+varying vec4 vColor;
+varying vec4 vColor2;
+void main() {
+    vec4 ground = texture2D(uBase, vUv.xy) * vColor;
+    vec4 layer = texture2D(uLayer, vUv.zw) * vColor2;
+    gl_FragColor = layer + ground * (1.0 - layer.a);
+}
+)";
+
+const char* kUnderVertexShader = R"(
 attribute vec3 aPos;
 attribute vec4 aUv;
 attribute vec4 aRect;
@@ -127,23 +160,6 @@ void main() {
     vColor2 = aColor2;
     vWrap = aMode.xy;
     gl_Position = uProjection * vec4(aPos, 1.0);
-}
-)";
-
-// The opaque ground with the layer above it mixed in, as blending would have: layer + ground * (1 - a).
-const char* kGroundFragmentShader = R"(
-uniform sampler2D uBase;
-uniform sampler2D uLayer;
-varying vec4 vUv;
-varying vec4 vRect;
-varying vec4 vRect2;
-varying vec4 vColor;
-varying vec4 vColor2;
-varying vec2 vWrap;
-void main() {
-    vec4 ground = texture2D(uBase, vRect.xy + mix(vUv.xy, fract(vUv.xy), vWrap.x) * vRect.zw) * vColor;
-    vec4 layer = texture2D(uLayer, vRect2.xy + mix(vUv.zw, fract(vUv.zw), vWrap.y) * vRect2.zw) * vColor2;
-    gl_FragColor = layer + ground * (1.0 - layer.a);
 }
 )";
 
@@ -237,7 +253,7 @@ Gles2Renderer::Gles2Renderer(Gles2RendererDesc desc)
     if (!build(programs_[kSprite], kSpriteVertexShader, kSpriteFragmentShader, kSpriteAttributes, 6) ||
         !build(programs_[kText], kTextVertexShader, kTextFragmentShader, kSpriteAttributes, 6) ||
         !build(programs_[kGround], kGroundVertexShader, kGroundFragmentShader, kGroundAttributes, 7) ||
-        !build(programs_[kUnder], kGroundVertexShader, kUnderFragmentShader, kGroundAttributes, 7)) {
+        !build(programs_[kUnder], kUnderVertexShader, kUnderFragmentShader, kGroundAttributes, 7)) {
         log_.info(error_);
         for (Program& pr : programs_) glDeleteProgram(pr.id), pr.id = 0;
         return;
@@ -590,17 +606,15 @@ void Gles2Renderer::drawGround(const PlannedItem& it, const CameraPlan& cam) {
     Color layer = premultiplied(o.tint);
     const PagePicture& lp = o.look.place;
     Color ground = filler ? it.tint : premultiplied(it.tint);
-    PagePicture gp = filler ? PagePicture{} : it.look.place;
-    for (int i = 0; i < 4; ++i) {
-        const Vec3& c = it.corners[i];
-        Vec2 uv2 = o.uvAt(c);
+    PagePicture gp = filler || it.look.slot < 0 ? PagePicture{} : it.look.place;
+    auto vertex = [&](const Vec3& c, float u, float v, float u2, float v2) {
         groundVertices_.push_back({c.x,
                                    c.y,
                                    c.z,
-                                   it.uv[i * 2],
-                                   it.uv[i * 2 + 1],
-                                   uv2.x,
-                                   uv2.y,
+                                   u,
+                                   v,
+                                   u2,
+                                   v2,
                                    gp.u0,
                                    gp.v0,
                                    gp.du,
@@ -621,6 +635,21 @@ void Gles2Renderer::drawGround(const PlannedItem& it, const CameraPlan& cam) {
                                    o.wrap ? 1.0f : 0.0f,
                                    0,
                                    0});
+    };
+    if (under) {
+        for (int i = 0; i < 4; ++i) {
+            Vec2 uv2 = o.uvAt(it.corners[i]);
+            vertex(it.corners[i], it.uv[i * 2], it.uv[i * 2 + 1], uv2.x, uv2.y);
+        }
+        return;
+    }
+    pieces_.clear();
+    cutAtSeams(it, o, pieces_);
+    for (const GroundPiece& p : pieces_) {
+        if (groundVertices_.size() + 4 > kMaxQuads * 4) flush();
+        for (int i = 0; i < 4; ++i)
+            vertex(p.corners[i], gp.u0 + p.uv[i * 2] * gp.du, gp.v0 + p.uv[i * 2 + 1] * gp.dv,
+                   lp.u0 + p.layerUv[i * 2] * lp.du, lp.v0 + p.layerUv[i * 2 + 1] * lp.dv);
     }
 }
 

@@ -20,6 +20,7 @@
 #ifndef __EMSCRIPTEN__
 #include "engine/platform/gles2/page_prefetch.h"
 #endif
+#include "engine/platform/gles2/seam_cut.h"
 #include "engine/platform/once_log.h"
 #include "engine/platform/overlay/screen_overlay.h"
 #include "engine/platform/stb_text/stb_text.h"
@@ -142,6 +143,7 @@ private:
     unsigned boundLoose_ = 0;
     DrawPlanner planner_;
     std::vector<GlyphQuad> glyphs_;
+    std::vector<GroundPiece> pieces_;
 };
 
 }  // namespace engine
