@@ -256,7 +256,27 @@ std::span<const CameraPlan> DrawPlanner::plan(const World& world, int w, int h, 
         for (Sorted& s : sorted) plan.items.push_back(s.item);
         fold(v, view, plan, uncovered_, next_, ground_);
     }
-    return {plans_.data(), used};
+    return {plans_.data(), dropHidden(used)};
+}
+
+size_t DrawPlanner::dropHidden(size_t used) {
+    // A camera that clears, or whose opaque ground covers all of its view, paints every pixel of its
+    // viewport: whatever an earlier camera drew inside it never shows (the title's pond under the menu).
+    auto inside = [](const CameraPlan& a, const CameraPlan& b) {
+        return a.vx >= b.vx && a.vy >= b.vy && a.vx + a.vw <= b.vx + b.vw && a.vy + a.vh <= b.vy + b.vh;
+    };
+    size_t kept = used;
+    for (size_t i = used; i-- > 0;) {
+        bool hidden = false;
+        for (size_t later = i + 1; later < kept && !hidden; ++later)
+            hidden = (plans_[later].clear || plans_[later].folded) && inside(plans_[i], plans_[later]);
+        if (hidden) {
+            // Moved past the kept ones, order kept; its buffers stay for reuse.
+            std::rotate(plans_.begin() + long(i), plans_.begin() + long(i) + 1, plans_.begin() + long(kept));
+            --kept;
+        }
+    }
+    return kept;
 }
 
 BatchKey batchKey(const PlannedItem& item, const CameraPlan& cam) {

@@ -79,6 +79,8 @@ public:
     std::span<const CameraPlan> plan(const World& world, int widthPx, int heightPx, const PictureLookup& lookup);
 
 private:
+    // Moves the cameras whose viewport a later camera paints over entirely past the others; how many remain.
+    size_t dropHidden(size_t used);
     struct Sorted {
         float depth;
         int order;
