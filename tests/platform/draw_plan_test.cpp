@@ -45,3 +45,42 @@ TEST(drawPlan, aCameraPaintedOverByALaterOneIsLeftOut) {
         EXPECT_EQ(drawn, c.drawn);
     }
 }
+
+TEST(drawPlan, aPictureDrawnSmallerThanItselfIsMarkedForItsMipmaps) {
+    struct Shown {
+        const char* what;
+        float size, turn, texels;
+        bool shrunk;
+    };
+    // In a 64x64 view 2 units high, a 2-unit quad shows a 64-texel picture one to one.
+    for (const Shown& c :
+         {Shown{"twice its size", 4, 0, 64, false}, Shown{"half its size", 1, 0, 64, true},
+          Shown{"a little larger, turned", 2.6f, 30, 64, false},
+          Shown{"a larger picture at that size", 2.5f, 0, 256, true}, Shown{"seen edge on", 4, 90, 64, true}}) {
+        SCOPED_TRACE(c.what);
+        engine::Registry registry;
+        engine::Engine e(registry, nullptr, engine::Services{}, 1);
+        auto& cam = e.world().create("camera");
+        cam.setLocalPosition({0, 0, -10});
+        cam.addCamera().size = 1;
+        auto& quad = e.world().create("quad");
+        quad.setLocalEuler({c.turn == 90 ? 90.0f : 0.0f, 0, c.turn == 90 ? 0.0f : c.turn});
+        auto& r = quad.addRenderer();
+        r.size = {c.size, c.size};
+        r.sharedMaterial().texture = "leaf";
+        auto lookup = [&c](const std::string&, bool) {
+            engine::PictureLook l;
+            l.slot = 0;
+            l.place.repeat = l.place.mipmapped = true;
+            l.texels = {c.texels, c.texels};
+            l.opaque = true;  // not taken for a layer over the view when it covers it
+            return l;
+        };
+        engine::DrawPlanner planner;
+        auto plan = planner.plan(e.world(), 64, 64, lookup);
+        ASSERT_EQ(plan.size(), 1u);
+        ASSERT_EQ(plan[0].items.size(), 1u);
+        ASSERT_EQ(plan[0].items[0].kind, engine::PlannedItem::Kind::Quad);
+        EXPECT_EQ(plan[0].items[0].shrunk, c.shrunk);
+    }
+}

@@ -108,6 +108,22 @@ PlannedItem quadItem(const SceneObject& o, const PictureLookup& lookup) {
     return it;
 }
 
+// Whether a quad shows its picture smaller than the page holds it, where GL samples the mipmaps: the texels
+// one screen pixel spans along the steeper screen axis, as GL picks a level, past a small margin below one.
+// Elsewhere the largest level alone is read, so a page without its mipmaps draws the same pixels for less.
+bool shrunk(const View& v, Vec2 pixelsPerUnit, const PlannedItem& it) {
+    if (it.look.slot < 0 || !it.look.place.mipmapped) return false;
+    Vec2 a = v.local(it.corners[0]), b = v.local(it.corners[1]), d = v.local(it.corners[3]);
+    float e1x = (b.x - a.x) * pixelsPerUnit.x, e1y = (b.y - a.y) * pixelsPerUnit.y;
+    float e2x = (d.x - a.x) * pixelsPerUnit.x, e2y = (d.y - a.y) * pixelsPerUnit.y;
+    float det = e1x * e2y - e1y * e2x;
+    if (!(std::fabs(det) > 1e-6f)) return true;  // seen edge on: no telling, so the mipmaps stay
+    float tu = std::fabs(it.uv[2] - it.uv[0]) * it.look.texels.x / det;
+    float tv = std::fabs(it.uv[7] - it.uv[1]) * it.look.texels.y / det;
+    float acrossX = std::hypot(e2y * tu, e1y * tv), acrossY = std::hypot(e2x * tu, e1x * tv);
+    return !(std::max(acrossX, acrossY) < 0.99f);
+}
+
 // `a` less `b`: up to four boxes.
 void subtract(const Box& a, const Box& b, std::vector<Box>& out) {
     if (!a.overlaps(b)) return out.push_back(a);
@@ -159,6 +175,7 @@ void fold(const View& v, const Box& view, CameraPlan& plan, std::vector<Box>& un
     o.uv0 = {layer.uv[0], layer.uv[1]};
     o.uvSize = {layer.uv[2] - layer.uv[0], layer.uv[7] - layer.uv[1]};
     o.wrap = layer.wrap;
+    o.shrunk = layer.shrunk;
     // The ground is cut where its pictures repeat; a picture repeated past counting stays a pass of its own.
     if (!foldable(layer, o) ||
         !std::all_of(items.begin(), items.begin() + long(n), [&](const PlannedItem& it) { return foldable(it, o); }))
@@ -222,6 +239,7 @@ std::span<const CameraPlan> DrawPlanner::plan(const World& world, int w, int h, 
         View v{camObject->position(), camObject->right(), camObject->up(), camObject->forward(), {}};
         Box view{-half.x, -half.y, half.x, half.y};
         v.box = view;
+        Vec2 pixelsPerUnit{static_cast<float>(plan.vw) / (2 * half.x), static_cast<float>(plan.vh) / (2 * half.y)};
 
         auto& sorted = sorted_;
         sorted.clear();
@@ -236,6 +254,7 @@ std::span<const CameraPlan> DrawPlanner::plan(const World& world, int w, int h, 
             if (depth < 0) continue;  // behind the camera
             if (quad) {
                 PlannedItem it = quadItem(o, lookup);
+                it.shrunk = shrunk(v, pixelsPerUnit, it);
                 if (bounds(v, it.corners, 4).overlaps(view))
                     sorted.push_back({depth, o.renderer()->order, sequence, std::move(it)});
             }
@@ -321,7 +340,12 @@ void CountingRenderer::draw(const World& world, int w, int h) {
         PictureLook look;
         if (const PagePicture* p = ownTexture ? nullptr : book_.find(scene, name)) {
             auto at = std::find(pages.begin(), pages.end(), p->page) - pages.begin();
-            if (at < kPageSlots) look = {static_cast<int>(at), *p, p->opaque};
+            const PageFile& page = book_.pages()[static_cast<size_t>(p->page)];
+            if (at < kPageSlots)
+                look = {static_cast<int>(at),
+                        *p,
+                        p->opaque,
+                        {p->du * static_cast<float>(page.width), p->dv * static_cast<float>(page.height)}};
         }
         return look;
     };

@@ -23,6 +23,7 @@ struct PictureLook {
     int slot = -1;
     PagePicture place;
     bool opaque = false;
+    Vec2 texels;  // the picture's size on its page, in texels
 };
 constexpr int kPageSlots = 3;
 // `ownTexture`: the picture is drawn past its edges without repeating, which only a texture of its own
@@ -40,7 +41,8 @@ struct PlannedItem {
     Color tint;  // straight; a filler's is the camera's background
     PictureLook look;
     bool blend = true;
-    bool wrap = false;  // the picture repeats across the quad, wrapped in the shader
+    bool wrap = false;    // the picture repeats across the quad, wrapped in the shader
+    bool shrunk = false;  // drawn smaller than its picture on the page: its mipmaps are sampled
 };
 
 // The layer folded into the ground: its picture and how a world point maps into it.
@@ -50,6 +52,7 @@ struct Overlay {
     Vec3 origin, right, up;  // its bottom-left corner and full edges
     Vec2 uv0, uvSize;
     bool wrap = false;
+    bool shrunk = false;
     Vec2 uvAt(const Vec3& p) const;
 };
 

@@ -401,8 +401,12 @@ PictureLook Gles2Renderer::look(const std::string& name, bool ownTexture) {
     PictureLook l;
     if (const PagePicture* p = ownTexture ? nullptr : book_.find(scene_, name)) {
         auto at = std::find(scenePages_.begin(), scenePages_.end(), p->page) - scenePages_.begin();
+        const PageFile& page = book_.pages()[static_cast<size_t>(p->page)];
         if (at < static_cast<long>(scenePages_.size()) && pageTextures_.count(p->page))
-            return {static_cast<int>(at), *p, p->opaque};
+            return {static_cast<int>(at),
+                    *p,
+                    p->opaque,
+                    {p->du * static_cast<float>(page.width), p->dv * static_cast<float>(page.height)}};
     }
     l.opaque = texture(name).opaque;
     return l;
@@ -412,6 +416,7 @@ void Gles2Renderer::usePages(int scene) {
     if (scene == scene_) return;
     flush();
     scene_ = scene;
+    std::fill(std::begin(slotMips_), std::end(slotMips_), -1);
     scenePages_ = book_.scenePages(scene);
     if (scenePages_.size() > static_cast<size_t>(kPageSlots)) scenePages_.resize(kPageSlots);
     // The last scene's pages go first, so that two scenes' pages are never held at once.
@@ -550,7 +555,22 @@ void Gles2Renderer::flush() {
         count = vertices_.size();
         vertices_.clear();
     }
+    useMipmaps(batch_.slot, shrunk_[0]);
+    if (batch_.program == kGround || batch_.program == kUnder) useMipmaps(batch_.layerSlot, shrunk_[1]);
+    shrunk_[0] = shrunk_[1] = false;
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
+}
+
+void Gles2Renderer::useMipmaps(int slot, bool on) {
+    if (slot < 0 || slot >= static_cast<int>(scenePages_.size()) || slotMips_[slot] == int(on)) return;
+    auto page = pageTextures_.find(scenePages_[static_cast<size_t>(slot)]);
+    if (page == pageTextures_.end() || book_.pages()[static_cast<size_t>(page->first)].levels <= 1) return;
+    // Where nothing of the batch is drawn smaller than its picture, GL would read the largest level
+    // alone anyway; without the mipmaps the software renderer skips working out a level at every pixel.
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(slot));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, on ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    glActiveTexture(GL_TEXTURE0);
+    slotMips_[slot] = on;
 }
 
 void Gles2Renderer::pushQuad(const Vec3 c[4], const float uv[8], Color color, const PictureLook& l, bool wrapped) {
@@ -591,6 +611,7 @@ void Gles2Renderer::drawItem(const PlannedItem& it, const CameraPlan& cam) {
             Batch b{kSprite, it.blend, it.look.slot, -1, 0};
             if (it.look.slot < 0) b.loose = texture(it.object->renderer()->shownTexture()).id;
             bindForBatch(b);
+            shrunk_[0] = shrunk_[0] || it.shrunk;
             pushQuad(it.corners, it.uv, it.tint, it.look, it.wrap);
             return;
         }
@@ -603,6 +624,8 @@ void Gles2Renderer::drawGround(const PlannedItem& it, const CameraPlan& cam) {
     // A filler stands for the cleared background: plain white tinted by it, written as it is.
     bindForBatch({under ? kUnder : kGround, under ? it.blend : false, filler ? -1 : it.look.slot, o.look.slot,
                   filler ? white_.id : 0});
+    shrunk_[0] = shrunk_[0] || it.shrunk;
+    shrunk_[1] = shrunk_[1] || o.shrunk;
     Color layer = premultiplied(o.tint);
     const PagePicture& lp = o.look.place;
     Color ground = filler ? it.tint : premultiplied(it.tint);

@@ -106,6 +106,8 @@ private:
     // Starts a new batch when the program, blending or loose picture changes or the batch is full.
     void bindForBatch(const Batch& batch);
     void flush();
+    // Samples the page on `slot` with or without its mipmaps, when it has them.
+    void useMipmaps(int slot, bool on);
     void pushQuad(const Vec3 corners[4], const float uv[8], Color color, const PictureLook& look, bool wrap = false);
     void pushText(const Vec3 corners[4], const float uv[8], Color color, Color outline, float soft, float outlineEdge);
     void drawItem(const PlannedItem& it, const CameraPlan& cam);
@@ -144,6 +146,9 @@ private:
     DrawPlanner planner_;
     std::vector<GlyphQuad> glyphs_;
     std::vector<GroundPiece> pieces_;
+    // Whether the queued batch draws a picture smaller than itself: from its page, from the layer's page.
+    bool shrunk_[2] = {false, false};
+    int slotMips_[kPageSlots] = {-1, -1, -1};  // each page slot's filter: with mipmaps 1, without 0, unknown -1
 };
 
 }  // namespace engine
