@@ -100,5 +100,10 @@ TEST(seamCut, aPictureRepeatedPastCountingIsNotFolded) {
     EXPECT_FALSE(engine::foldable(ground({0, 0}, {1e6f, 1}, true), layer({1, 1}, true, false)));
     EXPECT_FALSE(engine::foldable(ground({0, 0}, {1, 1}, false), layer({1, 3e7f}, true, false)));
     EXPECT_FALSE(engine::foldable(ground({0, 0}, {1, 1}, false), layer({NAN, 1}, true, false)));
+    EXPECT_FALSE(engine::foldable(ground({0, 0}, {1e38f, 1}, true), layer({1, 1}, false, false)));
     EXPECT_TRUE(engine::foldable(ground({0, 0}, {1e6f, 1}, false), layer({1, 1}, false, false)));
+    // Past 2^24, where adding one to a float changes nothing, the cutting still ends.
+    std::vector<engine::GroundPiece> pieces;
+    engine::cutAtSeams(ground({16777216.0f, 0}, {4, 1}, true), layer({1, 1}, false, false), pieces);
+    EXPECT_LE(pieces.size(), size_t(engine::kMaxFoldedCopies + 2));
 }

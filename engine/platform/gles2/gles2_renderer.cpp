@@ -624,8 +624,11 @@ void Gles2Renderer::drawGround(const PlannedItem& it, const CameraPlan& cam) {
     // A filler stands for the cleared background: plain white tinted by it, written as it is.
     bindForBatch({under ? kUnder : kGround, under ? it.blend : false, filler ? -1 : it.look.slot, o.look.slot,
                   filler ? white_.id : 0});
-    shrunk_[0] = shrunk_[0] || it.shrunk;
-    shrunk_[1] = shrunk_[1] || o.shrunk;
+    auto mark = [&] {
+        shrunk_[0] = shrunk_[0] || it.shrunk;
+        shrunk_[1] = shrunk_[1] || o.shrunk;
+    };
+    mark();
     Color layer = premultiplied(o.tint);
     const PagePicture& lp = o.look.place;
     Color ground = filler ? it.tint : premultiplied(it.tint);
@@ -669,7 +672,11 @@ void Gles2Renderer::drawGround(const PlannedItem& it, const CameraPlan& cam) {
     pieces_.clear();
     cutAtSeams(it, o, pieces_);
     for (const GroundPiece& p : pieces_) {
-        if (groundVertices_.size() + 4 > kMaxQuads * 4) flush();
+        if (groundVertices_.size() + 4 > kMaxQuads * 4) {
+            // The rest of the item goes into a draw of its own, sampled the same way.
+            flush();
+            mark();
+        }
         for (int i = 0; i < 4; ++i)
             vertex(p.corners[i], gp.u0 + p.uv[i * 2] * gp.du, gp.v0 + p.uv[i * 2 + 1] * gp.dv,
                    lp.u0 + p.layerUv[i * 2] * lp.du, lp.v0 + p.layerUv[i * 2 + 1] * lp.dv);

@@ -13,15 +13,17 @@ struct Run {
     float at(float p) const { return at0 + p * span; }
 };
 
-// Where, from 0 to 1 along the item, a coordinate passes a whole number (a seam between copies).
+// Where, from 0 to 1 along the item, a coordinate passes a whole number (a seam between copies). Counted,
+// so that it ends even where a float no longer holds whole steps (an offset of millions from a scene file).
 void seams(const Run& r, std::vector<float>& cuts) {
-    float lo = std::min(r.at(0), r.at(1)), hi = std::max(r.at(0), r.at(1));
-    if (hi - lo > kMaxFoldedCopies + 1) return;  // refused by foldable; never loops long
-    for (float k = std::floor(lo) + 1; k < hi; ++k) cuts.push_back((k - r.at0) / r.span);
+    double lo = std::min(r.at(0), r.at(1)), hi = std::max(r.at(0), r.at(1)), first = std::floor(lo) + 1;
+    for (int i = 0; i <= kMaxFoldedCopies && first + i < hi; ++i)
+        cuts.push_back(static_cast<float>((first + i - r.at0) / r.span));
 }
 
-int copiesAcross(const Run& r) {
-    return static_cast<int>(std::ceil(std::max(r.at(0), r.at(1))) - std::floor(std::min(r.at(0), r.at(1))));
+// Kept in floats: a scale from a scene file may be past what an int holds.
+float copiesAcross(const Run& r) {
+    return std::ceil(std::max(r.at(0), r.at(1))) - std::floor(std::min(r.at(0), r.at(1)));
 }
 
 // The item's coordinates as runs: ground u along its first edge, v along its second, and the layer's,
@@ -62,7 +64,7 @@ void sortedCuts(std::vector<float>& cuts) {
 bool foldable(const PlannedItem& it, const Overlay& o) {
     Runs r = runs(it, o);
     auto few = [](const Run& run) {
-        return std::isfinite(run.at0 + run.span) && copiesAcross(run) <= kMaxFoldedCopies;
+        return std::isfinite(run.at0) && std::isfinite(run.span) && copiesAcross(run) <= kMaxFoldedCopies;
     };
     bool own = !it.wrap || (few(r.u) && few(r.v));
     Run lx{r.layer0.x, r.layerXAlongS ? r.layerAlongS.x : r.layerAlongT.x};
