@@ -6,7 +6,7 @@ import { createHash } from 'node:crypto';
 import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { firstFrame, launchPhone, openGame, phone, shotDir, startServer, webDir } from './page.mjs';
+import { launchPhone, newPhone, offlineCopyReady, openGame, reloadGame, shotDir, startServer, webDir } from './page.mjs';
 
 const REPEAT_BUDGET = 10 * 1024;
 
@@ -35,12 +35,11 @@ const meanColour = (page, png) => page.evaluate(async (b64) => {
 }, png.toString('base64'));
 
 test('a cold visit fetches every file once, the worker included, and a repeat visit only checks for a new build', async () => {
-  const context = await browser.newContext(phone);
+  const context = await newPhone(browser);
   try {
     await server.served();
     const game = await openGame(context, server.url);
-    await game.page.waitForFunction(() => window.frogPage.lateReady && navigator.serviceWorker.controller, null,
-      { timeout: 30000 });
+    await offlineCopyReady(game.page);
     const cold = await server.served();
     console.log(`cold visit: ${cold.length} requests, ${total(cold)} bytes: ${cold.map((r) => `${r.path} ${r.bytes}`).join(', ')}`);
     // The worker's install may ask whether the page changed (a 304), but sends for nothing again.
@@ -50,8 +49,7 @@ test('a cold visit fetches every file once, the worker included, and a repeat vi
     assert.ok(paths.some((p) => /^\/late\.[0-9a-f]{8,}\.bin$/.test(p)), 'the other scenes\' pictures came');
     assert.ok(!paths.some((p) => /NanumGothic/.test(p)), 'no Hangul font without a Hangul text');
 
-    await game.page.reload();
-    await firstFrame(game.page);
+    await reloadGame(game.page);
     await game.page.waitForTimeout(1000);
     const repeat = await server.served();
     console.log(`repeat visit: ${repeat.length} requests, ${total(repeat)} bytes: ${repeat.map((r) => `${r.path} ${r.bytes}`).join(', ')}`);
@@ -64,21 +62,18 @@ test('a cold visit fetches every file once, the worker included, and a repeat vi
 });
 
 test('a Hangul name kept on the phone brings its font before the first frame, and offline too', async () => {
-  const context = await browser.newContext(phone);
+  const context = await newPhone(browser);
   try {
     const game = await openGame(context, server.url);
     await server.served();
     await game.page.evaluate(() => localStorage.setItem('frogpond:name0', JSON.stringify({ type: 'string', value: 'Lv3=개구리=1,234' })));
-    await game.page.reload();
-    await firstFrame(game.page);
+    await reloadGame(game.page);
     const fonts = (await server.served()).filter((r) => /NanumGothic/.test(r.path));
     assert.equal(fonts.length, 1);
     // Once fetched, the font is part of the offline copy.
-    await game.page.waitForFunction(() => window.frogPage.lateReady && navigator.serviceWorker.controller, null,
-      { timeout: 30000 });
+    await offlineCopyReady(game.page);
     await context.setOffline(true);
-    await game.page.reload();
-    await firstFrame(game.page);
+    await reloadGame(game.page);
     assert.equal(await game.page.evaluate(() => window.frogFonts.ready('개구리')), true);
     assert.deepEqual(game.errors, []);
   } finally {
@@ -87,7 +82,7 @@ test('a Hangul name kept on the phone brings its font before the first frame, an
 });
 
 test('the manifest makes the page installable, with 192, 512 and maskable icons', async () => {
-  const context = await browser.newContext(phone);
+  const context = await newPhone(browser);
   try {
     const game = await openGame(context, server.url);
     const cdp = await context.newCDPSession(game.page);
@@ -113,7 +108,7 @@ test('the manifest makes the page installable, with 192, 512 and maskable icons'
 
 test('the pictures as shipped look as drawn: screenshots before and after the cuts, side by side', async () => {
   mkdirSync(shotDir, { recursive: true });
-  const context = await browser.newContext(phone);
+  const context = await newPhone(browser);
   try {
     for (const [scene, name] of [['', 'title'], ['scene=2&', 'pond']]) {
       const shots = {};
@@ -139,11 +134,10 @@ test('a new build fetches only what changed, and its cache replaces the old one 
   const dir = mkdtempSync(join(tmpdir(), 'frog-build-'));
   cpSync(webDir, dir, { recursive: true });
   const own = await startServer(dir);
-  const context = await browser.newContext(phone);
+  const context = await newPhone(browser);
   try {
     const game = await openGame(context, own.url);
-    await game.page.waitForFunction(() => window.frogPage.lateReady && navigator.serviceWorker.controller, null,
-      { timeout: 30000 });
+    await offlineCopyReady(game.page);
     const oldId = await game.page.evaluate(() => window.frogBuild.id);
 
     // The next build: one changed file under a new name, and a new build id.
@@ -160,8 +154,7 @@ test('a new build fetches only what changed, and its cache replaces the old one 
     }
     await own.served();
 
-    await game.page.reload();
-    await firstFrame(game.page);
+    await reloadGame(game.page);
     // What the browser does on its own from time to time: ask whether sw.js changed.
     await game.page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
     for (let i = 0; ; i++) {
@@ -173,8 +166,7 @@ test('a new build fetches only what changed, and its cache replaces the old one 
     const fetched = (await own.served()).map((r) => r.path).sort();
     assert.deepEqual(fetched.filter((p) => /\.[0-9a-f]{8,}\./.test(p)), [`/${nextCss}`], 'only the changed file');
 
-    await game.page.reload();
-    await firstFrame(game.page);
+    await reloadGame(game.page);
     assert.equal(await game.page.evaluate(() => window.frogBuild.id), newId);
     assert.deepEqual(game.errors, []);
   } finally {

@@ -5,7 +5,7 @@ import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { headlessBin, launchPhone, openGame, rankBin, replayBin, shotDir, startServer, firstFrame } from './page.mjs';
+import { headlessBin, launchPhone, openGame, rankBin, reloadGame, replayBin, shotDir, startServer, firstFrame } from './page.mjs';
 
 const NAME = '개구리킴';  // typed into the page's own text field, as a phone's Hangul keyboard would
 const LANDINGS = 56;       // the upload control shows after more than 53 landings
@@ -111,8 +111,7 @@ test('after a reload the best score and the sound choice are kept', async () => 
   await game.page.waitForFunction((s) => localStorage.getItem('frogpond:Sound') !== s, before.sound);
   const sound = await game.page.evaluate(() => localStorage.getItem('frogpond:Sound'));
 
-  await game.page.reload();
-  await firstFrame(game.page);
+  await reloadGame(game.page);
   const high = await game.until('text_highScore', (o) => o.text_highScore && o.text_highScore.text);
   const kept = await stored();
   assert.deepEqual(kept, { best: before.best, sound });
@@ -180,8 +179,7 @@ test('with the server unreachable the page starts from its offline copy, plays a
   await game.page.evaluate(() => navigator.serviceWorker.ready);
   await context.setOffline(true);
   try {
-    await game.page.reload();
-    await firstFrame(game.page);
+    await reloadGame(game.page);
     await game.tap('btn_Start');
     await game.until('text_time', (o, scene) => scene === 1 && o.text_time && Number(o.text_time.text) > 0);
     await game.shot('5-offline-round.png');

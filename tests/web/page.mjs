@@ -7,6 +7,7 @@ import { dirname, join, resolve } from 'node:path';
 import { execSync } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
+import { traceContext, traced } from './trace.mjs';
 
 export const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 export const webDir = resolve(root, process.env.FROG_WEB_DIR || 'build/release/web');
@@ -71,8 +72,12 @@ export async function launchPhone() {
   const args = ['--use-gl=swiftshader', '--enable-unsafe-swiftshader'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await chromium.launch({ executablePath: execSync('command -v chromium', { shell: '/bin/sh' }).toString().trim(), args });
-  const context = await browser.newContext(phone);
-  return { browser, context };
+  return { browser, context: await newPhone(browser) };
+}
+
+// A fresh phone in the browser: its own storage, offline copy and trace.
+export async function newPhone(browser) {
+  return traceContext(await browser.newContext(phone));
 }
 
 // A page of the game with helpers over its state hook (Module.frogState).
@@ -84,7 +89,7 @@ export async function openGame(context, url) {
   page.on('pageerror', (e) => errors.push(e.message));
   page.on('console', (m) => { if (process.env.FROG_WEB_VERBOSE && !/GL Driver/.test(m.text())) console.log('page:', m.text()); });
   // The first frame is what counts; on a loaded machine the page's own load event can come late.
-  await page.goto(url, { waitUntil: 'domcontentloaded', timeout: 60000 });
+  await traced(page, `opening ${url}`, () => page.goto(url, { waitUntil: 'domcontentloaded', timeout: 60000 }));
   await firstFrame(page);
   const game = {
     page, errors,
@@ -105,5 +110,18 @@ export async function openGame(context, url) {
 }
 
 export async function firstFrame(page) {
-  await page.waitForFunction(() => window.frogPage && window.frogPage.firstFrame, null, { timeout: 60000 });
+  await traced(page, 'the first frame', () =>
+    page.waitForFunction(() => window.frogPage && window.frogPage.firstFrame, null, { timeout: 60000 }));
+}
+
+// A reload, ready at its first frame as a page opened anew is.
+export async function reloadGame(page) {
+  await traced(page, 'reloading', () => page.reload({ waitUntil: 'domcontentloaded', timeout: 60000 }));
+  await firstFrame(page);
+}
+
+// The other scenes' pictures are in, and the offline copy's worker controls the page.
+export async function offlineCopyReady(page) {
+  await traced(page, 'the late pictures and the offline copy', () =>
+    page.waitForFunction(() => window.frogPage.lateReady && navigator.serviceWorker.controller, null, { timeout: 30000 }));
 }
