@@ -87,7 +87,6 @@ export async function openGame(context, url) {
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
-  page.on('console', (m) => { if (process.env.FROG_WEB_VERBOSE && !/GL Driver/.test(m.text())) console.log('page:', m.text()); });
   // The first frame is what counts; on a loaded machine the page's own load event can come late.
   await traced(page, `opening ${url}`, () => page.goto(url, { waitUntil: 'domcontentloaded', timeout: 60000 }));
   await firstFrame(page);
