@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { assetDir, firstFrame, launchPhone, openGame, phone, startServer } from './page.mjs';
+import { assetDir, firstFrame, launchPhone, newPhone, openGame, startServer } from './page.mjs';
 
 let server, browser;
 
@@ -22,7 +22,7 @@ after(async () => {
 // same name (served to the page from the asset folder): the largest and the mean byte difference over
 // level 0, and the levels it holds (the GPU makes a mipmapped power-of-two page's other levels).
 async function pagesAgainstDesktop(query) {
-  const context = await browser.newContext(phone);
+  const context = await newPhone(browser);
   await context.route('**/desktop-pages/*', (r) => r.fulfill({ body: readFileSync(join(assetDir(), r.request().url().split('/').pop())) }));
   try {
     const page = await context.newPage();
@@ -72,7 +72,7 @@ test('from the shipped pictures, the pages differ from the desktop\'s only by th
 });
 
 test('a frame of a round in the browser keeps to the desktop\'s budget of draw calls', async () => {
-  const context = await browser.newContext(phone);
+  const context = await newPhone(browser);
   await context.addInitScript(() => {
     window.frogDraws = 0;
     for (const name of ['drawElements', 'drawArrays']) {
@@ -120,7 +120,7 @@ const attacks = [
 
 for (const [what, change] of attacks) {
   test(`with ${what} the game still starts and nothing lands outside its place`, async () => {
-    const context = await browser.newContext(phone);
+    const context = await newPhone(browser);
     const said = [], errors = [];
     try {
       await context.route(/\/(\?.*)?$/, async (r) => {
