@@ -67,7 +67,8 @@ def plan_pictures(content_dir, atlas):
     """Which pictures each pack carries and how, and the texture pages the page lays out of them.
 
     Returns (early, late, pages): early and late map a picture file to PAGE_PICTURE or FILE_PICTURE;
-    pages lists, per page of atlas.json, its file, size, levels, pack and where its pictures go."""
+    pages lists, per page of atlas.json, its file, size, levels, pack, the scenes that draw from it and
+    where its pictures go."""
     scenes_dir = os.path.join(content_dir, "scenes")
     with open(os.path.join(scenes_dir, "index.json"), encoding="utf-8") as f:
         scenes = json.load(f)["scenes"]
@@ -83,7 +84,9 @@ def plan_pictures(content_dir, atlas):
         pack = "first" if index in first_pages else "late"
         pictures = sorted({(e["name"], e["x"], e["y"], e["w"], e["h"], e.get("border", 0), bool(e.get("repeat")))
                            for entries in atlas["scenes"] for e in entries if e["page"] == index and e["name"] in file_of})
+        drawn_by = [i for i, entries in enumerate(atlas["scenes"]) if any(e["page"] == index for e in entries)]
         pages.append({"file": p["file"], "width": p["width"], "height": p["height"], "levels": p["levels"], "pack": pack,
+                      "scenes": drawn_by,
                       "pictures": [["/assets/" + file_of[n], x, y, w, h, b, 1 if r else 0] for n, x, y, w, h, b, r in pictures]})
 
     early, late = {}, {}

@@ -82,6 +82,7 @@ struct App {
     bool held = false;      // a later scene waits for its pictures
     bool quitSaid = false;  // the page was asked to leave
     bool shown = false;     // the first frame is drawn
+    int shownScene = -1;    // the scene whose pages the renderer holds
     std::string state;
 };
 
@@ -134,10 +135,11 @@ void frame(void*) {
         a.last = now;
     }
     engine::Engine& e = *a.engine;
-    // The first scene's pictures come before the first frame, the others' just after it: a scene
-    // reached before they are in waits on its last drawn frame rather than drawing them missing.
+    // The first scene's pictures come before the first frame, the others' after it, and each scene's
+    // pages while the one before it plays: a scene reached before they are in waits on its last drawn
+    // frame rather than drawing them missing.
     if (a.held) {
-        if (!a.page->latePicturesIn()) return;
+        if (!a.page->scenePicturesIn(e.sceneIndex())) return;
         a.held = false;
         a.last = now;
     }
@@ -149,7 +151,7 @@ void frame(void*) {
     int w = 1, h = 1;
     a.page->fitCanvas(w, h);
     frameloop::stepFrame(*a.frame, {w, h}, sinceLast);
-    if (e.sceneIndex() != 0 && !a.page->latePicturesIn()) {
+    if (!a.page->scenePicturesIn(e.sceneIndex())) {
         a.held = true;
         return;
     }
@@ -162,6 +164,10 @@ void frame(void*) {
     if (!a.shown) {
         a.shown = true;
         a.page->ready();
+    }
+    if (e.sceneIndex() != a.shownScene) {
+        a.shownScene = e.sceneIndex();
+        a.page->sceneShown(a.shownScene);
     }
 }
 

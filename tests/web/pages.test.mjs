@@ -20,8 +20,9 @@ after(async () => {
 
 // Each page of atlas.json as the page wrote it into the game's files, against the desktop's file of the
 // same name (served to the page from the asset folder): the largest and the mean byte difference over
-// level 0, and the levels it holds (the GPU makes a mipmapped power-of-two page's other levels).
-async function pagesAgainstDesktop(query) {
+// level 0, and the levels it holds (the GPU makes a mipmapped power-of-two page's other levels). With a
+// scene, only that scene's pages, laid out anew (the page keeps one scene's pages at a time).
+async function pagesAgainstDesktop(query, scene) {
   const context = await newPhone(browser);
   await context.route('**/desktop-pages/*', (r) => r.fulfill({ body: readFileSync(join(assetDir(), r.request().url().split('/').pop())) }));
   try {
@@ -29,10 +30,12 @@ async function pagesAgainstDesktop(query) {
     await page.goto(server.url + query, { waitUntil: 'domcontentloaded', timeout: 60000 });
     await firstFrame(page);
     await page.waitForFunction(() => window.frogPage.loadLate(), null, { timeout: 60000 });
-    return await page.evaluate(async () => {
+    return await page.evaluate(async (scene) => {
       const atlas = JSON.parse(new TextDecoder().decode(Module.FS.readFile('/assets/atlas.json')));
+      if (scene !== undefined) await window.frogPage.layScene(scene);
       const out = {};
-      for (const p of atlas.pages) {
+      for (const [index, p] of atlas.pages.entries()) {
+        if (scene !== undefined && !atlas.scenes[scene].some((e) => e.page === index)) continue;
         const made = Module.FS.readFile('/assets/' + p.file);
         const desktop = new Uint8Array(await (await fetch('desktop-pages/' + p.file)).arrayBuffer());
         const level0 = 20 + p.width * p.height * 4;
@@ -51,7 +54,7 @@ async function pagesAgainstDesktop(query) {
         };
       }
       return out;
-    });
+    }, scene);
   } finally {
     await context.close();
   }
@@ -65,9 +68,14 @@ test('from the pictures as drawn, the page makes the desktop game\'s texture pag
 });
 
 test('from the shipped pictures, the pages differ from the desktop\'s only by their compression', async () => {
-  for (const [file, p] of Object.entries(await pagesAgainstDesktop(''))) {
-    assert.ok(p.head && p.length, file);
-    assert.ok(p.mean < 2, `${file}: mean difference ${p.mean}`);
+  const scenes = JSON.parse(readFileSync(join(assetDir(), 'atlas.json'), 'utf8')).scenes;
+  for (const scene of scenes.keys()) {
+    const pages = await pagesAgainstDesktop(`?scene=${scene}`, scene);
+    assert.ok(Object.keys(pages).length > 0, `scene ${scene}`);
+    for (const [file, p] of Object.entries(pages)) {
+      assert.ok(p.head && p.length, file);
+      assert.ok(p.mean < 2, `${file}: mean difference ${p.mean}`);
+    }
   }
 });
 
@@ -97,6 +105,52 @@ test('a frame of a round in the browser keeps to the desktop\'s budget of draw c
     }));
     assert.ok(Math.max(...draws) > 0);
     assert.ok(Math.max(...draws) <= 12, `draw calls per frame: ${draws.join(' ')}`);
+  } finally {
+    await context.close();
+  }
+});
+
+// The mean difference of two screenshots per channel (0-255), worked out in the page.
+const shotDifference = (page, a, b) => page.evaluate(async ([a, b]) => {
+  const pixels = async (b64) => {
+    const bitmap = await createImageBitmap(await (await fetch('data:image/png;base64,' + b64)).blob());
+    const c = new OffscreenCanvas(bitmap.width, bitmap.height), ctx = c.getContext('2d');
+    ctx.drawImage(bitmap, 0, 0);
+    return ctx.getImageData(0, 0, bitmap.width, bitmap.height).data;
+  };
+  const [p, q] = [await pixels(a), await pixels(b)];
+  let sum = 0;
+  for (let i = 0; i < p.length; i++) if ((i & 3) !== 3) sum += Math.abs(p[i] - q[i]);
+  return sum / (p.length * 3 / 4);
+}, [a.toString('base64'), b.toString('base64')]);
+
+test('the game\'s files hold one scene\'s texture pages at a time, and the title comes back as it was drawn', async () => {
+  const context = await newPhone(browser);
+  try {
+    const game = await openGame(context, server.url);
+    const pagesOf = (scene) => game.page.evaluate((s) => {
+      const atlas = JSON.parse(new TextDecoder().decode(Module.FS.readFile('/assets/atlas.json')));
+      return atlas.pages.filter((p, i) => atlas.scenes[s].some((e) => e.page === i)).map((p) => p.file);
+    }, scene);
+    const inFiles = (files) => game.page.evaluate((f) => f.filter((n) => Module.FS.analyzePath('/assets/' + n).exists), files);
+    const until = (files) => game.page.waitForFunction((f) => f.every((n) => Module.FS.analyzePath('/assets/' + n).exists), files, { timeout: 60000 });
+    const [title, round] = [await pagesOf(0), await pagesOf(1)];
+    assert.ok(title.length > 0 && round.length > 0);
+    await game.until('btn_Start', (o) => o.btn_Start && o.btn_Start.x !== undefined);
+    const drawn = await game.page.screenshot();
+    // While the title plays, the round's pages are laid out and the title's are with the GPU alone.
+    await until(round);
+    assert.deepEqual(await inFiles(title.filter((f) => !round.includes(f))), []);
+    await game.tap('btn_Start');
+    await game.until('frog', (o, scene) => scene === 1);
+    await until(title);
+    assert.deepEqual(await inFiles(round.filter((f) => !title.includes(f))), []);
+    await game.page.keyboard.press('Escape');
+    await game.until('btn_Start', (o, scene) => scene === 0 && o.btn_Start && o.btn_Start.x !== undefined);
+    const again = await game.page.screenshot();
+    const difference = await shotDifference(game.page, drawn, again);
+    assert.ok(difference < 4, `title before and after a round: mean difference ${difference}`);
+    assert.deepEqual(game.errors, []);
   } finally {
     await context.close();
   }

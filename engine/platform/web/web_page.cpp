@@ -48,7 +48,8 @@ EM_JS(void, frogReady, (), {
 EM_JS(int, frogCovered, (), { return window.frogPage && window.frogPage.covered() ? 1 : 0; });
 EM_JS(int, frogFullRatio, (), { return window.frogPage && window.frogPage.fullRatio ? 1 : 0; });
 EM_JS(int, frogFirstIn, (), { return !window.frogPage || window.frogPage.firstReady ? 1 : 0; });
-EM_JS(int, frogLateIn, (), { return !window.frogPage || window.frogPage.loadLate() ? 1 : 0; });
+EM_JS(int, frogSceneIn, (int scene), { return !window.frogPage || window.frogPage.scenePicturesIn(scene) ? 1 : 0; });
+EM_JS(void, frogSceneShown, (int scene), { if (window.frogPage) window.frogPage.sceneShown(scene); });
 EM_JS(void, frogAudioRunning, (int running), {
     if (window.frogAudio) window.frogAudio.setRunning(!!running);
 });
@@ -109,7 +110,8 @@ bool WebPage::hidden() const {
 }
 
 bool WebPage::firstPicturesIn() const { return frogFirstIn() != 0; }
-bool WebPage::latePicturesIn() const { return frogLateIn() != 0; }
+bool WebPage::scenePicturesIn(int scene) const { return frogSceneIn(scene) != 0; }
+void WebPage::sceneShown(int scene) { frogSceneShown(scene); }
 
 bool WebPage::takeBack() { return frogTakeBack() != 0; }
 void WebPage::ready() { frogReady(); }

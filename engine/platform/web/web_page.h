@@ -27,8 +27,11 @@ public:
     void ready();
     // The first scene's pictures have arrived (they decode while the game starts).
     bool firstPicturesIn() const;
-    // The pictures only scenes after the first one show have arrived; asking starts them on their way.
-    bool latePicturesIn() const;
+    // The scene's pictures and texture pages are in the game's files; asking starts them on their way.
+    bool scenePicturesIn(int scene) const;
+    // The scene's first frame is drawn, so its pages are on the GPU: the page lets their files go and
+    // lays out the next scene's.
+    void sceneShown(int scene);
     // Suspends or resumes the browser's audio output.
     void setAudioRunning(bool running);
 

@@ -160,9 +160,10 @@
       return { path: "/assets/" + p.file, data: out };
     }
     // The pictures of a pack (entries [path, offset, length, kind]: 1 for the pages only, 2 a file too),
-    // each placed on its pages as soon as it is decoded, then the pages finished. A picture that
-    // cannot be read is left out and said once.
-    return function (buffer, entries, pages) {
+    // each placed on its pages as soon as it is decoded, then the pages finished; with no pack, pages
+    // laid out of the pictures held. A picture that cannot be read is left out and said once. With a
+    // list to keep, every other picture held is let go afterwards.
+    return function (buffer, entries, pages, keep) {
       var files = [], made = [], wanted = {};
       entries.forEach(function (e) { wanted[e[0]] = []; });  // this pack's own copy comes first
       pages.forEach(function (p) {
@@ -183,7 +184,17 @@
             if (e[3] === 2) files.push({ path: e[0], data: tga(b) });
             (wanted[e[0]] || []).forEach(function (w) { place(w[0], w[1]); });
           }, function () { console.warn("frogpond: picture " + e[0] + " unreadable"); });
-      })).then(function () { return files.concat(made.map(finish)); });
+      })).then(function () {
+        var out = files.concat(made.map(finish));
+        if (keep) {
+          var kept = {};
+          keep.forEach(function (k) { kept[k] = true; });
+          Object.keys(held).forEach(function (k) {
+            if (!kept[k]) { if (held[k].close) held[k].close(); delete held[k]; }
+          });
+        }
+        return out;
+      });
     };
   }
   var startedNow, started = new Promise(function (done) { startedNow = done; });  // the file system is there
@@ -193,7 +204,7 @@
   try {
     if (typeof OffscreenCanvas !== "undefined" && new OffscreenCanvas(1, 1).getContext("2d")) {
       var worker = new Worker(URL.createObjectURL(new Blob(["var take = (" + pictureDecoder.toString() + ")(self), queue = Promise.resolve();\n" +
-        "onmessage = function (m) { queue = queue.then(function () { return take(m.data.buffer, m.data.entries, m.data.pages); })" +
+        "onmessage = function (m) { queue = queue.then(function () { return take(m.data.buffer, m.data.entries, m.data.pages, m.data.keep); })" +
         ".then(function (files) { postMessage({ files: files }, files.map(function (f) { return f.data.buffer; })); }," +
         " function (e) { postMessage({ error: String(e) }); }); };"], { type: "text/javascript" })));
       var waiting = [];
@@ -203,10 +214,10 @@
       };
       worker.onerror = function (e) { while (waiting.length) waiting.shift().fail(new Error("pictures: " + e.message)); };
       decoded = function () { worker.terminate(); };
-      decode = function (buffer, entries, pages) {
+      decode = function (buffer, entries, pages, keep) {
         return new Promise(function (done, fail) {
           waiting.push({ done: done, fail: fail });
-          worker.postMessage({ buffer: buffer, entries: entries, pages: pages }, [buffer]);
+          worker.postMessage({ buffer: buffer, entries: entries, pages: pages, keep: keep }, buffer ? [buffer] : []);
         });
       };
     }
@@ -216,18 +227,21 @@
     return entries.map(function (e) { return { path: e[0], data: new Uint8Array(buffer, e[1], e[2]).slice() }; });
   }
   // Two promises: the pack's plain files, then its pictures and the pages made of them.
-  function unpack(pack, pages) {
+  function unpack(pack, pages, keep) {
     var fetched = fetchKept(pack.file).then(function (r) { return r.arrayBuffer(); });
     var files = fetched.then(function (buffer) {
       return plainFiles(buffer, pack.entries.filter(function (e) { return !e[3]; }));
     });
     var pictures = files.then(function () { return fetched; }).then(function (buffer) {
-      return decode(buffer, pack.entries.filter(function (e) { return e[3]; }), pages);
+      return decode(buffer, pack.entries.filter(function (e) { return e[3]; }), pages, keep);
     });
     return { files: files, pictures: pictures };
   }
   function pagesOf(pack) {
     return (build.pages || []).filter(function (p) { return !pack || p.pack === pack; });
+  }
+  function pagesOfScene(scene) {
+    return pagesOf(null).filter(function (p) { return Array.isArray(p.scenes) && p.scenes.indexOf(scene) >= 0; });
   }
   function write(files) {
     files.forEach(function (f) {
@@ -243,11 +257,71 @@
   var original = /[?&]pictures=original\b/.test(location.search);
   window.frogPage.fullRatio = original;
   var first = unpack(build.first, original ? [] : pagesOf("first")), firstPack = first.files;
-  (original ? unpack(build.original, pagesOf(null)).pictures : first.pictures).then(function (files) {
+  var firstIn = (original ? unpack(build.original, pagesOf(null)).pictures : first.pictures).then(function (files) {
     performance.mark("frog:decoded first pictures");
     if (original) decoded();
     return started.then(function () { write(files); window.frogPage.firstReady = true; });
-  }).catch(function (e) { loadingText.textContent = "cannot load: " + e.message; });
+  });
+  firstIn.catch(function (e) { loadingText.textContent = "cannot load: " + e.message; });
+
+  // The game's files hold about one scene's texture pages at a time. The renderer reads a scene's
+  // pages when it first draws it and keeps them on the GPU, so their files go then; meanwhile the
+  // decoder lays out the pages of the scene that comes next, out of the pictures it holds, and lets
+  // go of the pictures no scene still to come draws. The game goes from its title to the round and
+  // from any other scene back to the title. (Every picture as drawn keeps every page, as before.)
+  var startScene = (function () { var m = /[?&]scene=([0-9]+)/.exec(location.search); return m ? parseInt(m[1], 10) : 0; })();
+  function nextScene(scene) { return scene === 0 ? 1 : 0; }
+  var laid = {};  // scene -> { ready } while its pages are laid out, or wait in the game's files
+  laid[0] = { ready: false, done: firstIn.then(function () { laid[0].ready = true; }) };
+  var lateIn = null;  // the late pack's pictures are held by the decoder
+  function layScene(scene) {
+    if (!laid[scene]) {
+      var entry = laid[scene] = { ready: false }, pages = pagesOfScene(scene);
+      var held = pages.every(function (p) { return p.pack === "first"; }) ? firstIn
+        : (window.frogPage.loadLate(), lateIn);
+      entry.done = held.then(function () { return decode(null, [], pages); }).then(function (files) {
+        if (laid[scene] === entry) write(files);  // not when its pages went meanwhile
+      }).catch(function (e) { console.warn("frogpond: pages of scene " + scene + ": " + e.message); })
+        .then(function () { entry.ready = true; });
+    }
+    return laid[scene].done;
+  }
+  // The pictures on the pages of every scene the game can still reach from where it started.
+  function picturesToKeep() {
+    var keep = [], scenes = {};
+    for (var s = startScene; !scenes[s]; s = nextScene(s)) scenes[s] = true;
+    pagesOf(null).forEach(function (p) {
+      if ((p.scenes || []).some(function (s) { return scenes[s]; }))
+        p.pictures.forEach(function (e) { keep.push(e[0]); });
+    });
+    return keep;
+  }
+  // True when the scene's pages are in the game's files (or with the GPU, for the scene on screen);
+  // asking starts them on their way.
+  window.frogPage.scenePicturesIn = function (scene) {
+    if (original) return window.frogPage.firstReady;
+    if (scene === shownScene) return true;
+    var pictures = scene === 0 ? window.frogPage.firstReady : window.frogPage.loadLate();
+    layScene(scene);
+    return pictures && laid[scene].ready;
+  };
+  // The scene's first frame is drawn: its pages are on the GPU.
+  var shownScene = -1;
+  window.frogPage.sceneShown = function (scene) {
+    if (original) return;
+    shownScene = scene;
+    var entry = laid[scene];
+    delete laid[scene];
+    (entry ? entry.done : Promise.resolve()).then(function () {
+      pagesOfScene(scene).forEach(function (p) {
+        if (laid[scene]) return;  // wanted again already
+        try { Module.FS.unlink("/assets/" + p.file); } catch (e) {}
+      });
+    });
+    layScene(nextScene(scene));
+  };
+  // For the browser test: lays out a scene's pages anew into the game's files.
+  window.frogPage.layScene = function (scene) { delete laid[scene]; return layScene(scene); };
   // The wasm compiles while the script and the pictures come.
   var wasmModule = fetchKept(build.wasm.file).then(function (r) {
     return WebAssembly.compileStreaming ? WebAssembly.compileStreaming(r)
@@ -383,10 +457,10 @@
   window.frogPage.loadLate = function () {
     if (!lateAsked) {
       lateAsked = true;
-      var late = original ? { files: Promise.resolve([]), pictures: Promise.resolve([]) } : unpack(build.late, pagesOf("late"));
+      var late = original ? { files: Promise.resolve([]), pictures: Promise.resolve([]) } : unpack(build.late, [], picturesToKeep());
+      lateIn = late.pictures;
       Promise.all([late.files, late.pictures]).then(function (got) {
         write(got[0].concat(got[1]));
-        if (!original) decoded();
         window.frogPage.lateReady = true;
         // The offline copy, once everything is in; on a later visit this asks whether a new build is
         // there (a few hundred bytes when not).
