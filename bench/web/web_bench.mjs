@@ -12,6 +12,7 @@ import { launchPhone, phone, root, startServer, webDir } from '../../tests/web/p
 const minDir = process.argv[2];
 const loads = Number(process.env.FROG_WEB_LOADS || 5);
 const kb = (n) => (n / 1024).toFixed(1);
+const mb = (n) => (n / 1e6).toFixed(1);
 const budget = { coldKB: 600, repeatKB: 10, codeKB: 150, firstFrameMs: 500, floorRatio: 2, hitchMs: 100,
   roundFloorRatio: 1.25, roundDraws: 12 };
 
@@ -78,6 +79,21 @@ async function drawsPerFrame(page, ms) {
   }), ms);
 }
 
+// The game's files under /assets and the page's JavaScript heap, in bytes.
+const memory = (page) => page.evaluate(() => {
+  let files = 0;
+  for (const n of Module.FS.readdir('/assets')) {
+    const st = Module.FS.stat('/assets/' + n);
+    if (Module.FS.isFile(st.mode)) files += st.size;
+  }
+  return { files, heap: performance.memory ? performance.memory.usedJSHeapSize : NaN };
+});
+// How long the game waited for a scene's pages when it went there (0 when they were in).
+const sceneWait = (page, scene) => page.evaluate((s) =>
+  (window.frogPage.sceneWaits || []).filter((w) => w.scene === s).reduce((m, w) => Math.max(m, w.ms), 0), scene);
+// True once the next scene's pages are laid out (every page is in at once where the page keeps them all).
+const nextLaid = (scene) => `() => !window.frogPage.scenePicturesIn || window.frogPage.scenePicturesIn(${scene})`;
+
 // Navigation to the first frame of a fresh phone: nothing cached, no worker yet.
 async function firstFrame(browser, url, mark) {
   const context = await browser.newContext(phone);
@@ -110,8 +126,9 @@ try {
   await page.goto(server.url);
   await page.waitForFunction(() => window.frogPage && window.frogPage.firstFrame, null, { timeout: 60000 });
   // What comes after the first frame: the other scenes' pictures, the sounds, the offline copy.
-  const arriving = await gapsUntil(page, 1000, '() => window.frogPage.lateReady && Object.keys(window.frogAudio.clips).length >= 21 && navigator.serviceWorker.controller');
+  const arriving = await gapsUntil(page, 1000, `() => window.frogPage.lateReady && Object.keys(window.frogAudio.clips).length >= 21 && navigator.serviceWorker.controller && (${nextLaid(1)})()`);
   const title = await gapsUntil(page, 3000, '() => true');
+  report.titleMemory = await memory(page);
   const cold = await server.served();
   report.coldBytes = sum(cold);
   report.coldGzipBytes = cold.reduce((s, r) => s + gzipped(r.path), 0);
@@ -135,6 +152,12 @@ try {
   report.roundFrameMs = { median: median(round), p99: percentile(round, 0.99) };
   const draws = (await drawsPerFrame(page, 2000)).filter((n) => n > 0);
   report.roundDrawsPerFrame = { median: median(draws), max: Math.max(...draws) };
+  await page.waitForFunction(nextLaid(0), null, { timeout: 20000 });
+  report.roundMemory = await memory(page);
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => Module.frogState('').scene === 0, null, { timeout: 20000 });
+  await gapsUntil(page, 500, '() => true');
+  report.sceneWaitMs = { round: await sceneWait(page, 1), title: await sceneWait(page, 0) };
   report.canvas = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
   await context.close();
 
@@ -181,6 +204,9 @@ const lines = [
   row('frame time in a round, median / p99 (ms)', `${report.roundFrameMs.median.toFixed(1)} / ${report.roundFrameMs.p99.toFixed(1)}`, '', true),
   row('  one blended full-screen quad, median / p99 (ms)', `${report.blendQuadFrameMs.median.toFixed(1)} / ${report.blendQuadFrameMs.p99.toFixed(1)}`, '', true),
   row('  round / blended quad, medians', report.roundFloorRatio.toFixed(2), `<= ${budget.roundFloorRatio}`, report.roundFloorRatio <= budget.roundFloorRatio),
+  row('the game\'s /assets files on the title, then in a round (MB)', `${mb(report.titleMemory.files)} / ${mb(report.roundMemory.files)}`, '', true),
+  row('page JavaScript heap on the title, then in a round (MB)', `${mb(report.titleMemory.heap)} / ${mb(report.roundMemory.heap)}`, '', true),
+  row('wait for its pages going to the round, back to the title (ms)', `${report.sceneWaitMs.round.toFixed(0)} / ${report.sceneWaitMs.title.toFixed(0)}`, '', true),
   row('draw calls per frame in a round, median / most', `${report.roundDrawsPerFrame.median} / ${report.roundDrawsPerFrame.max}`, `<= ${budget.roundDraws}`, report.roundDrawsPerFrame.max <= budget.roundDraws),
 ];
 console.log(lines.join('\n'));

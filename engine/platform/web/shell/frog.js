@@ -303,8 +303,17 @@
     if (scene === shownScene) return true;
     var pictures = scene === 0 ? window.frogPage.firstReady : window.frogPage.loadLate();
     layScene(scene);
-    return pictures && laid[scene].ready;
+    var ready = pictures && laid[scene].ready;
+    if (!ready && !(scene in waitingSince)) waitingSince[scene] = performance.now();
+    if (ready && scene in waitingSince) {
+      window.frogPage.sceneWaits.push({ scene: scene, ms: performance.now() - waitingSince[scene] });
+      delete waitingSince[scene];
+    }
+    return ready;
   };
+  // How long each scene the game went to waited for its pages, for the benchmark.
+  window.frogPage.sceneWaits = [];
+  var waitingSince = {};
   // The scene's first frame is drawn: its pages are on the GPU.
   var shownScene = -1;
   window.frogPage.sceneShown = function (scene) {
