@@ -260,7 +260,7 @@
   var firstIn = (original ? unpack(build.original, pagesOf(null)).pictures : first.pictures).then(function (files) {
     performance.mark("frog:decoded first pictures");
     if (original) decoded();
-    return started.then(function () { write(files); window.frogPage.firstReady = true; });
+    return started.then(function () { write(files); window.frogPage.firstReady = true; return files; });
   });
   firstIn.catch(function (e) { loadingText.textContent = "cannot load: " + e.message; });
 
@@ -272,15 +272,25 @@
   var startScene = (function () { var m = /[?&]scene=([0-9]+)/.exec(location.search); return m ? parseInt(m[1], 10) : 0; })();
   function nextScene(scene) { return scene === 0 ? 1 : 0; }
   var laid = {};  // scene -> { ready } while its pages are laid out, or wait in the game's files
-  laid[0] = { ready: false, done: firstIn.then(function () { laid[0].ready = true; }) };
+  laid[0] = { ready: false, files: [] };
+  laid[0].done = firstIn.then(function (files) { laid[0].files = pageFiles(0, files); laid[0].ready = true; });
+  // The files written that are pages of the scene (not the pictures of their own that came along);
+  // only these are let go again, never a file a list from outside names.
+  function pageFiles(scene, files) {
+    var paths = {};
+    pagesOfScene(scene).forEach(function (p) { paths["/assets/" + p.file] = true; });
+    return files.map(function (f) { return f.path; }).filter(function (path) { return paths[path]; });
+  }
   var lateIn = null;  // the late pack's pictures are held by the decoder
   function layScene(scene) {
     if (!laid[scene]) {
-      var entry = laid[scene] = { ready: false }, pages = pagesOfScene(scene);
+      var entry = laid[scene] = { ready: false, files: [] }, pages = pagesOfScene(scene);
       var held = pages.every(function (p) { return p.pack === "first"; }) ? firstIn
         : (window.frogPage.loadLate(), lateIn);
       entry.done = held.then(function () { return decode(null, [], pages); }).then(function (files) {
-        if (laid[scene] === entry) write(files);  // not when its pages went meanwhile
+        if (laid[scene] !== entry) return;  // not when its pages went meanwhile
+        write(files);
+        entry.files = pageFiles(scene, files);
       }).catch(function (e) { console.warn("frogpond: pages of scene " + scene + ": " + e.message); })
         .then(function () { entry.ready = true; });
     }
@@ -321,10 +331,10 @@
     shownScene = scene;
     var entry = laid[scene];
     delete laid[scene];
-    (entry ? entry.done : Promise.resolve()).then(function () {
-      pagesOfScene(scene).forEach(function (p) {
+    if (entry) entry.done.then(function () {
+      entry.files.forEach(function (path) {
         if (laid[scene]) return;  // wanted again already
-        try { Module.FS.unlink("/assets/" + p.file); } catch (e) {}
+        try { Module.FS.unlink(path); } catch (e) {}
       });
     });
     layScene(nextScene(scene));
