@@ -79,8 +79,12 @@ async function drawsPerFrame(page, ms) {
   }), ms);
 }
 
-// The game's files under /assets and the page's JavaScript heap, in bytes.
-const memory = (page) => page.evaluate(() => {
+// The game's files under /assets and the page's JavaScript heap after a garbage collection, in bytes.
+const memory = async (page) => {
+  await (await page.context().newCDPSession(page)).send('HeapProfiler.collectGarbage');
+  return memoryNow(page);
+};
+const memoryNow = (page) => page.evaluate(() => {
   let files = 0;
   for (const n of Module.FS.readdir('/assets')) {
     const st = Module.FS.stat('/assets/' + n);
