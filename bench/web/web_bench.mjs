@@ -165,6 +165,26 @@ try {
   report.canvas = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
   await context.close();
 
+  // Start tapped as soon as the title shows, on a fresh phone: how long the round then waits for its pages.
+  const eager = await browser.newContext(phone);
+  const eagerPage = await eager.newPage();
+  await eagerPage.goto(server.url);
+  const tapAt = await (await eagerPage.waitForFunction(() => window.frogPage && window.frogPage.firstFrame &&
+    Module.frogState('btn_Start').objects.btn_Start, null, { timeout: 60000, polling: 'raf' })).jsonValue();
+  // From the frame the game is in the round to its next step (a waiting scene takes none), less a frame.
+  const stepped = eagerPage.evaluate(() => new Promise((done) => {
+    let t0 = 0, f0 = 0;
+    function tick(t) {
+      const s = Module.frogState('');
+      if (!t0 && s.scene === 1) { t0 = t; f0 = s.frame; } else if (t0 && s.frame > f0) return done(t - t0);
+      requestAnimationFrame(tick);
+    }
+    requestAnimationFrame(tick);
+  }));
+  await eagerPage.touchscreen.tap(tapAt.x, tapAt.y);
+  report.sceneWaitMs.eagerRound = Math.max(0, await stepped - report.titleFrameMs.median);
+  await eager.close();
+
   // The round's floor: one full-screen blended textured quad per frame on the same phone.
   const quadContext = await browser.newContext(phone);
   const quadPage = await quadContext.newPage();
@@ -211,6 +231,7 @@ const lines = [
   row('the game\'s /assets files on the title, then in a round (MB)', `${mb(report.titleMemory.files)} / ${mb(report.roundMemory.files)}`, '', true),
   row('page JavaScript heap on the title, then in a round (MB)', `${mb(report.titleMemory.heap)} / ${mb(report.roundMemory.heap)}`, '', true),
   row('wait for its pages going to the round, back to the title (ms)', `${report.sceneWaitMs.round.toFixed(0)} / ${report.sceneWaitMs.title.toFixed(0)}`, '', true),
+  row('  the same, Start tapped as soon as the title shows (ms)', report.sceneWaitMs.eagerRound.toFixed(0), '', true),
   row('draw calls per frame in a round, median / most', `${report.roundDrawsPerFrame.median} / ${report.roundDrawsPerFrame.max}`, `<= ${budget.roundDraws}`, report.roundDrawsPerFrame.max <= budget.roundDraws),
 ];
 console.log(lines.join('\n'));
