@@ -137,6 +137,8 @@ test('the game\'s files hold one scene\'s texture pages at a time, and the title
     const [title, round] = [await pagesOf(0), await pagesOf(1)];
     assert.ok(title.length > 0 && round.length > 0);
     await game.until('btn_Start', (o) => o.btn_Start && o.btn_Start.x !== undefined);
+    // Once the loading cover has faded out.
+    await game.page.waitForFunction(() => getComputedStyle(document.getElementById('loading')).opacity === '0');
     const drawn = await game.page.screenshot();
     // While the title plays, the round's pages are laid out and the title's are with the GPU alone.
     await until(round);
