@@ -36,6 +36,8 @@ function nextJump(o) {
 
 test('a round played by taps on the pads uploads a Hangul name that the ranking board shows', async () => {
   const game = await openGame(context, server.url);
+  // The title as a player sees it, once the loading cover has faded out.
+  await game.page.waitForFunction(() => getComputedStyle(document.getElementById('loading')).opacity === '0');
   await game.shot('1-title.png');
   await game.tap('btn_Start');
   await game.until('frog', (o, scene) => scene === 1);
