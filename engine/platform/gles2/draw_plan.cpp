@@ -298,6 +298,14 @@ size_t DrawPlanner::dropHidden(size_t used) {
     return kept;
 }
 
+PictureLook pageLook(const PictureBook& book, const PagePicture& picture, int slot) {
+    const PageFile& page = book.pages()[static_cast<size_t>(picture.page)];
+    return {slot,
+            picture,
+            picture.opaque,
+            {picture.du * static_cast<float>(page.width), picture.dv * static_cast<float>(page.height)}};
+}
+
 BatchKey batchKey(const PlannedItem& item, const CameraPlan& cam) {
     BatchKey k;
     k.blend = item.blend;
@@ -340,12 +348,7 @@ void CountingRenderer::draw(const World& world, int w, int h) {
         PictureLook look;
         if (const PagePicture* p = ownTexture ? nullptr : book_.find(scene, name)) {
             auto at = std::find(pages.begin(), pages.end(), p->page) - pages.begin();
-            const PageFile& page = book_.pages()[static_cast<size_t>(p->page)];
-            if (at < kPageSlots)
-                look = {static_cast<int>(at),
-                        *p,
-                        p->opaque,
-                        {p->du * static_cast<float>(page.width), p->dv * static_cast<float>(page.height)}};
+            if (at < kPageSlots) look = pageLook(book_, *p, static_cast<int>(at));
         }
         return look;
     };

@@ -26,6 +26,8 @@ struct PictureLook {
     Vec2 texels;  // the picture's size on its page, in texels
 };
 constexpr int kPageSlots = 3;
+// How a picture on a page is drawn from the page bound at `slot`.
+PictureLook pageLook(const PictureBook& book, const PagePicture& picture, int slot);
 // `ownTexture`: the picture is drawn past its edges without repeating, which only a texture of its own
 // clamps as the rules say.
 using PictureLookup = std::function<PictureLook(const std::string& name, bool ownTexture)>;

@@ -401,12 +401,8 @@ PictureLook Gles2Renderer::look(const std::string& name, bool ownTexture) {
     PictureLook l;
     if (const PagePicture* p = ownTexture ? nullptr : book_.find(scene_, name)) {
         auto at = std::find(scenePages_.begin(), scenePages_.end(), p->page) - scenePages_.begin();
-        const PageFile& page = book_.pages()[static_cast<size_t>(p->page)];
         if (at < static_cast<long>(scenePages_.size()) && pageTextures_.count(p->page))
-            return {static_cast<int>(at),
-                    *p,
-                    p->opaque,
-                    {p->du * static_cast<float>(page.width), p->dv * static_cast<float>(page.height)}};
+            return pageLook(book_, *p, static_cast<int>(at));
     }
     l.opaque = texture(name).opaque;
     return l;
