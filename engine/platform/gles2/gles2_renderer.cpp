@@ -666,7 +666,7 @@ void Gles2Renderer::drawGround(const PlannedItem& it, const CameraPlan& cam) {
         return;
     }
     pieces_.clear();
-    cutAtSeams(it, o, pieces_);
+    cutAtSeams(it, o, pieces_, seamCuts_);
     for (const GroundPiece& p : pieces_) {
         if (groundVertices_.size() + 4 > kMaxQuads * 4) {
             // The rest of the item goes into a draw of its own, sampled the same way.

@@ -146,6 +146,7 @@ private:
     DrawPlanner planner_;
     std::vector<GlyphQuad> glyphs_;
     std::vector<GroundPiece> pieces_;
+    SeamCuts seamCuts_;
     // Whether the queued batch draws a picture smaller than itself: from its page, from the layer's page.
     bool shrunk_[2] = {false, false};
     int slotMips_[kPageSlots] = {-1, -1, -1};  // each page slot's filter: with mipmaps 1, without 0, unknown -1

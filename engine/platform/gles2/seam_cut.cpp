@@ -32,6 +32,8 @@ struct Runs {
     Run u, v;
     Vec2 layer0, layerAlongS, layerAlongT;
     bool layerXAlongS, layerYAlongS;
+    Run layerX() const { return {layer0.x, layerXAlongS ? layerAlongS.x : layerAlongT.x}; }
+    Run layerY() const { return {layer0.y, layerYAlongS ? layerAlongS.y : layerAlongT.y}; }
 };
 
 Runs runs(const PlannedItem& it, const Overlay& o) {
@@ -67,18 +69,24 @@ bool foldable(const PlannedItem& it, const Overlay& o) {
         return std::isfinite(run.at0) && std::isfinite(run.span) && copiesAcross(run) <= kMaxFoldedCopies;
     };
     bool own = !it.wrap || (few(r.u) && few(r.v));
-    Run lx{r.layer0.x, r.layerXAlongS ? r.layerAlongS.x : r.layerAlongT.x};
-    Run ly{r.layer0.y, r.layerYAlongS ? r.layerAlongS.y : r.layerAlongT.y};
-    return own && (!o.wrap || (few(lx) && few(ly)));
+    return own && (!o.wrap || (few(r.layerX()) && few(r.layerY())));
 }
 
 void cutAtSeams(const PlannedItem& it, const Overlay& o, std::vector<GroundPiece>& out) {
+    SeamCuts cuts;
+    cutAtSeams(it, o, out, cuts);
+}
+
+void cutAtSeams(const PlannedItem& it, const Overlay& o, std::vector<GroundPiece>& out, SeamCuts& cuts) {
     Runs r = runs(it, o);
-    std::vector<float> alongS, alongT;
+    std::vector<float>& alongS = cuts.alongS;
+    std::vector<float>& alongT = cuts.alongT;
+    alongS.clear();
+    alongT.clear();
     if (it.wrap) seams(r.u, alongS), seams(r.v, alongT);
     if (o.wrap) {
-        seams({r.layer0.x, r.layerXAlongS ? r.layerAlongS.x : r.layerAlongT.x}, r.layerXAlongS ? alongS : alongT);
-        seams({r.layer0.y, r.layerYAlongS ? r.layerAlongS.y : r.layerAlongT.y}, r.layerYAlongS ? alongS : alongT);
+        seams(r.layerX(), r.layerXAlongS ? alongS : alongT);
+        seams(r.layerY(), r.layerYAlongS ? alongS : alongT);
     }
     sortedCuts(alongS);
     sortedCuts(alongT);

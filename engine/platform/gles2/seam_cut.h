@@ -18,7 +18,14 @@ struct GroundPiece {
     float layerUv[8];  // the layer's, likewise
 };
 
+// Where the pieces start and end along the item's two edges: kept by the caller between frames, so that
+// cutting allocates nothing once warm.
+struct SeamCuts {
+    std::vector<float> alongS, alongT;
+};
+
 // Appends the pieces of a Ground or Filler item of a camera whose overlay is `layer`.
+void cutAtSeams(const PlannedItem& item, const Overlay& layer, std::vector<GroundPiece>& out, SeamCuts& cuts);
 void cutAtSeams(const PlannedItem& item, const Overlay& layer, std::vector<GroundPiece>& out);
 
 // Whether an item and the layer repeat few enough times across it to be cut into pieces.
