@@ -59,7 +59,7 @@ TEST(parseLine, readsEveryCommandsArgumentsByPosition) {
         EXPECT_EQ(l.args, c.args);
         covered.insert(l.command);
     }
-    for (const auto& spec : headless::scriptCommands()) EXPECT_TRUE(covered.count(spec.name)) << spec.name;
+    for (const auto& command : headless::scriptCommands()) EXPECT_TRUE(covered.count(command.name)) << command.name;
 }
 
 TEST(parseScript, refusesAMalformedLineWithItsLineNumber) {
@@ -122,11 +122,11 @@ TEST(runner, storesSettingsAndRepliesWordForWord) {
 TEST(runner, hasAHandlerForEveryCommand) {
     headless::Run run(headless::Options{});
     run.boot();
-    for (const auto& spec : headless::scriptCommands()) {
+    for (const auto& command : headless::scriptCommands()) {
         headless::ScriptLine l;
         l.frame = 1;
-        l.command = spec.name;
-        for (headless::ArgKind k : spec.args)
+        l.command = command.name;
+        for (headless::ArgKind k : command.args)
             if (k != headless::ArgKind::Words)
                 l.args.push_back(k == headless::ArgKind::Word || k == headless::ArgKind::Text ? "x" : "1");
         run.addLine(l);

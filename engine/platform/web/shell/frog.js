@@ -120,22 +120,22 @@
       var board = scope.OffscreenCanvas ? new scope.OffscreenCanvas(w, h) : document.createElement("canvas");
       board.width = w;
       board.height = h;
-      return { spec: p, levels: levels, data: out, board: board, ctx: board.getContext("2d", { willReadFrequently: true }), placed: [] };
+      return { listed: p, levels: levels, data: out, board: board, ctx: board.getContext("2d", { willReadFrequently: true }), placed: [] };
     }
     // y counts from the page's bottom row, as the game samples it.
     function place(pg, e) {
-      var w = pg.spec.width, h = pg.spec.height, bitmap = held[e[0]];
+      var w = pg.listed.width, h = pg.listed.height, bitmap = held[e[0]];
       var x = e[1], y = e[2], pw = e[3], ph = e[4], b = e[5];
       if (!bitmap) return;
       if (!whole(pw, 1, w) || !whole(ph, 1, h) || !whole(x, 0, w - pw) || !whole(y, 0, h - ph) || !whole(b, 0, 64))
-        return console.warn("frogpond: picture " + e[0] + " left out of " + pg.spec.file);
+        return console.warn("frogpond: picture " + e[0] + " left out of " + pg.listed.file);
       pg.ctx.drawImage(bitmap, x, h - y - ph, pw, ph);
       pg.placed.push(e);
     }
     // Level 0 premultiplied, bottom row first, each picture with its border: the opposite edge of a
     // repeating picture, else its own edge. Then any mipmap levels the page takes along.
     function finish(pg) {
-      var p = pg.spec, out = pg.data, W = p.width, H = p.height;
+      var p = pg.listed, out = pg.data, W = p.width, H = p.height;
       var src = pg.ctx.getImageData(0, 0, W, H).data, level = new Uint32Array(out.buffer, 20, W * H);
       pg.board.width = pg.board.height = 1;
       pg.placed.forEach(function (e) {
