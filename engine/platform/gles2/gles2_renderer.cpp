@@ -19,6 +19,9 @@ namespace {
 // A frame of this game is a few hundred quads; a longer batch is drawn in parts. 16-bit indices reach
 // 16384 quads, but the vertex buffer (and the software renderer's copy of it) is memory kept for nothing.
 constexpr size_t kMaxQuads = 1024;
+// A shrunk picture is read from the one mip level nearest its size: blending two levels reads twice the
+// texels at every pixel, which a software renderer feels and the eye does not.
+constexpr GLint kShrunkFilter = GL_LINEAR_MIPMAP_NEAREST;
 
 const char* kSpriteVertexShader = R"(
 attribute vec3 aPos;
@@ -389,7 +392,7 @@ const Gles2Renderer::Texture& Gles2Renderer::texture(const std::string& name) {
         }
     }
     stbi_image_free(pixels);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, pot ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, pot ? kShrunkFilter : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
@@ -451,7 +454,7 @@ void Gles2Renderer::usePages(int scene) {
         }
         bool mipmapped = file.levels > 1;
         if (mipmapped && given == 1) glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapped ? kShrunkFilter : GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         // Repeating pictures wrap in the shader, inside their own rectangle.
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -564,7 +567,7 @@ void Gles2Renderer::useMipmaps(int slot, bool on) {
     // Where nothing of the batch is drawn smaller than its picture, GL would read the largest level
     // alone anyway; without the mipmaps the software renderer skips working out a level at every pixel.
     glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(slot));
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, on ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, on ? kShrunkFilter : GL_LINEAR);
     glActiveTexture(GL_TEXTURE0);
     slotMips_[slot] = on;
 }
