@@ -714,6 +714,14 @@ void Gles2Renderer::drawLabelItem(const SceneObject& o, float pixelsPerUnit) {
     drawText(l.text, p, f, l.color, l.outline, l.size * f.up.length() * pixelsPerUnit);
 }
 
+void Gles2Renderer::prepareLabels(std::span<const CameraPlan> plan) {
+    labels_.clear();
+    for (const CameraPlan& cam : plan)
+        for (const PlannedItem& it : cam.items)
+            if (it.kind == PlannedItem::Kind::Label) labels_.push_back({it.object->label()->text, it.object->label()->bold});
+    text_.prepare(labels_);
+}
+
 void Gles2Renderer::draw(const World& world, int w, int h) {
     if (!ok() || w <= 0 || h <= 0) return;
     glDisable(GL_DEPTH_TEST);
@@ -723,6 +731,7 @@ void Gles2Renderer::draw(const World& world, int w, int h) {
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     usePages(world.engine().sceneIndex());
     auto plan = planner_.plan(world, w, h, [this](const std::string& name, bool own) { return look(name, own); });
+    prepareLabels(plan);
     glEnable(GL_SCISSOR_TEST);
     for (const CameraPlan& cam : plan) {
         flush();

@@ -6,6 +6,7 @@
 // Does not create the GL context: the window makes it current before the renderer is built.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -113,6 +114,8 @@ private:
     void drawItem(const PlannedItem& it, const CameraPlan& cam);
     void drawGround(const PlannedItem& it, const CameraPlan& cam);
     void drawLabelItem(const SceneObject& o, float pixelsPerUnit);
+    // The glyphs the frame's labels lack, worked out together before the first is drawn.
+    void prepareLabels(std::span<const CameraPlan> plan);
     void drawText(std::string_view text, const TextLayoutParams& p, const Frame& f, Color color, Color outline,
                   float linePixels);
     void uploadAtlas();
@@ -145,6 +148,7 @@ private:
     unsigned boundLoose_ = 0;
     DrawPlanner planner_;
     std::vector<GlyphQuad> glyphs_;
+    std::vector<StbText::Request> labels_;
     std::vector<GroundPiece> pieces_;
     SeamCuts seamCuts_;
     // Whether the queued batch draws a picture smaller than itself: from its page, from the layer's page.
