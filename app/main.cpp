@@ -56,7 +56,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "frogpond: %s\n", window.error().c_str());
         return 1;
     }
-    engine::Gles2Renderer renderer({o.assetDir, o.contentDir, {}});
+    // Declared before the renderer, which waits for the upload through it before letting it go.
+    std::unique_ptr<engine::GlfwSharedContext> uploads = window.sharedContext();
+    engine::Gles2RendererDesc rd{o.assetDir, o.contentDir, {}};
+    if (uploads) {
+        rd.firstScene = o.scene;
+        rd.enterUploads = [&uploads] { uploads->makeCurrent(); };
+        rd.leaveUploads = [] { engine::GlfwSharedContext::release(); };
+    }
+    engine::Gles2Renderer renderer(rd);
     renderer.setLogSink(say);
     if (!renderer.ok()) {
         std::fprintf(stderr, "frogpond: cannot draw: %s\n", renderer.error().c_str());

@@ -5,10 +5,12 @@
 // loaded one by one. Then the screen overlay (ad banner, keyboard panel).
 // Does not create the GL context: the window makes it current before the renderer is built.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -32,6 +34,12 @@ struct Gles2RendererDesc {
     std::string assetDir;    // the pictures
     std::string contentDir;  // may hold the asset manifest
     std::string fontDir;     // empty: $FROG_FONT_DIR, then the Debian font folders
+    // Where set, scene `firstScene`'s pages upload on a thread through a context sharing this one's
+    // textures, while the shaders build here: `enterUploads` makes that context current on the thread,
+    // `leaveUploads` lets it go. The scene's first draw waits for them, so its pictures are on the GPU
+    // before its first frame as always.
+    int firstScene = -1;
+    std::function<void()> enterUploads = {}, leaveUploads = {};
 };
 
 class Gles2Renderer : public Renderer {
@@ -102,6 +110,12 @@ private:
     PictureLook look(const std::string& name, bool ownTexture);
     // Uploads the pages of the scene about to be drawn and lets the previous scene's go.
     void usePages(int scene);
+    // One page into the texture bound to the active unit; false when its file is not the page listed.
+    bool uploadPage(const PageFile& file);
+    void pageFailed(int index, unsigned id);
+    void uploadAhead(int scene, std::function<void()> enter, std::function<void()> leave);
+    // Waits for uploadAhead's thread and takes its pages.
+    void finishAhead();
     bool build(Program& out, const char* vertexShader, const char* fragmentShader, const char* const* attributes,
                int attributeCount);
     // Starts a new batch when the program, blending or loose picture changes or the batch is full.
@@ -140,6 +154,9 @@ private:
     int scene_ = -2;               // the scene whose pages are bound
     std::vector<int> scenePages_;  // page index per slot
     std::unordered_map<int, unsigned> pageTextures_;
+    std::thread ahead_;
+    std::vector<std::pair<int, unsigned>> aheadPages_;  // page and texture, as handed to the thread
+    std::vector<std::pair<int, unsigned>> aheadDone_;  // the same, texture 0 where it failed; the thread's until joined
 #ifndef __EMSCRIPTEN__
     PagePrefetch prefetch_;  // the other scenes' page files, into the file cache while this one plays
 #endif
