@@ -60,6 +60,10 @@ public:
     // The frame drawn so far, RGBA rows top first.
     std::vector<uint8_t> readPixels(int widthPx, int heightPx) const;
 
+    // Waits for the first scene's pages uploading on their thread (the first draw does too), so that the
+    // context they upload through can go.
+    void finishUploads() { finishAhead(); }
+
     StbText& text() { return text_; }
     const AssetManifest& manifest() const { return manifest_; }
 
