@@ -444,8 +444,10 @@ void Gles2Renderer::uploadAhead(int scene, std::function<void()> enter, std::fun
     finishAhead();
     if (scene == scene_) return;
     std::vector<std::pair<int, unsigned>> pages;
-    for (int index : book_.scenePages(scene)) {
-        if (pages.size() == static_cast<size_t>(kPageSlots)) break;
+    // The pages usePages will bind, in its slots.
+    std::vector<int> wanted = book_.scenePages(scene);
+    if (wanted.size() > static_cast<size_t>(kPageSlots)) wanted.resize(kPageSlots);
+    for (int index : wanted) {
         if (pageTextures_.count(index) || book_.pages()[static_cast<size_t>(index)].width == 0) continue;
         GLuint id = 0;
         glGenTextures(1, &id);
