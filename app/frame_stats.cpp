@@ -77,7 +77,19 @@ std::string FrameStats::report(int width, int height, const std::string& gl) con
                   static_cast<double>(residentKiB()) / 1024.0, static_cast<double>(peakResidentKiB()) / 1024.0,
                   static_cast<double>(heap.inUseKiB) / 1024.0, static_cast<double>(heap.heldKiB) / 1024.0,
                   static_cast<double>(heap.mappedKiB) / 1024.0);
-    return buf;
+    std::string out = buf;
+    if (!steps_.empty()) {
+        // Each step's own time, in the order they ran.
+        out += "startup steps (ms):";
+        double before = 0;
+        for (const auto& [name, at] : steps_) {
+            std::snprintf(buf, sizeof buf, " %s %.1f,", name.c_str(), (at - before) * 1000.0);
+            out += buf;
+            before = at;
+        }
+        out.back() = '\n';
+    }
+    return out;
 }
 
 }  // namespace app

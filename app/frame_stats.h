@@ -1,6 +1,7 @@
 #pragma once
 // Figures for the benchmark: startup to first frame, frame time percentiles, resident memory.
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace app {
@@ -8,6 +9,10 @@ namespace app {
 class FrameStats {
 public:
     void firstFrame(double secondsSinceStart) { startup_ = secondsSinceStart; }
+    // Marks the end of one step of the startup, for the line that says where the time to the first frame went.
+    void startupStep(std::string name, double secondsSinceStart) {
+        steps_.emplace_back(std::move(name), secondsSinceStart);
+    }
     void frame(double seconds) { frames_.push_back(seconds); }
     // Marks where steady play starts, for the processor time per frame.
     void steadyFrom(long long frame);
@@ -17,6 +22,7 @@ public:
 private:
     double startup_ = 0;
     std::vector<double> frames_;
+    std::vector<std::pair<std::string, double>> steps_;
     double cpuAtSteady_ = -1;
     long long steadyFrame_ = 0;
 };

@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <random>
 #include <thread>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "app/demo_scroll.h"
 #include "app/demo_services.h"
@@ -46,6 +49,7 @@ int main(int argc, char** argv) {
         return error.empty() ? 0 : 2;
     }
 
+    app::FrameStats stats;
     engine::GlfwWindowDesc wd;
     wd.width = o.width;
     wd.height = o.height;
@@ -56,15 +60,26 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "frogpond: %s\n", window.error().c_str());
         return 1;
     }
-    engine::Gles2Renderer renderer({o.assetDir, o.contentDir, {}});
+    // Declared before the renderer, which waits for the upload through it before letting it go.
+    std::unique_ptr<engine::GlfwSharedContext> uploads = window.sharedContext();
+    engine::Gles2RendererDesc rd{o.assetDir, o.contentDir, {}};
+    if (uploads) {
+        rd.firstScene = o.scene;
+        rd.enterUploads = [&uploads] { uploads->makeCurrent(); };
+        rd.leaveUploads = [] { engine::GlfwSharedContext::release(); };
+    }
+    stats.startupStep("window", since(started));
+    engine::Gles2Renderer renderer(rd);
     renderer.setLogSink(say);
     if (!renderer.ok()) {
         std::fprintf(stderr, "frogpond: cannot draw: %s\n", renderer.error().c_str());
         return 1;
     }
+    stats.startupStep("renderer", since(started));
     engine::OpenAlAudio audio(renderer.manifest());
     audio.setLogSink(say);
     engine::SqliteSettings stored(o.dataDir.empty() ? std::string() : o.dataDir + "/settings.db");
+    stats.startupStep("sound and settings", since(started));
     if (!stored.ok()) std::fprintf(stderr, "frogpond: settings are not kept this run: %s\n", stored.error().c_str());
     app::SessionSettings settings(stored);
     if (!o.serverUrl.empty()) {
@@ -96,8 +111,8 @@ int main(int argc, char** argv) {
     window.connect(&engine.input(), &keyboard);
     engine.setScreen(window.framebufferSize());
     engine.boot(o.scene);
+    stats.startupStep("scene", since(started));
 
-    app::FrameStats stats;
     frameloop::FrameParts frame{engine,
                                 renderer,
                                 ads,
@@ -115,7 +130,10 @@ int main(int argc, char** argv) {
         double sinceLast = std::chrono::duration<double>(frameStart - last).count();
         last = frameStart;
         engine::ScreenSize fb = window.framebufferSize();
-        frameloop::runFrame(frame, fb, sinceLast);
+        frameloop::stepFrame(frame, fb, sinceLast);
+        if (engine.frame() == 1) stats.startupStep("first step", since(started));
+        frameloop::drawFrame(frame, fb);
+        if (engine.frame() == 1) stats.startupStep("first draw", since(started));
         for (const auto& shot : o.screenshots) {
             if (shot.frame != engine.frame()) continue;
             if (engine::writePng(shot.file, fb.width, fb.height, renderer.readPixels(fb.width, fb.height))) {
@@ -126,8 +144,17 @@ int main(int argc, char** argv) {
             }
         }
         window.swapBuffers();
-        if (engine.frame() == 1) stats.firstFrame(since(started));
-        else stats.frame(since(frameStart));
+        if (engine.frame() == 1) {
+            stats.startupStep("first swap", since(started));
+            stats.firstFrame(since(started));
+            // The first draw took the pages; the context that uploaded them is memory held for nothing, and
+            // what its thread freed the C library would keep.
+            renderer.finishUploads();
+            uploads.reset();
+#if defined(__GLIBC__)
+            malloc_trim(0);
+#endif
+        } else stats.frame(since(frameStart));
         if (engine.frame() == 31) stats.steadyFrom(31);
         if (o.frames > 0 && engine.frame() >= o.frames) break;
         if (minFrame > 0) {

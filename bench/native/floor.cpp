@@ -81,6 +81,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "frog_floor: %s\n", window.error().c_str());
         return 1;
     }
+    app::FrameStats stats;
+    stats.startupStep("window", since(started));
     GLuint program = 0, buffer = 0;
     if (quad) {
         program = glCreateProgram();
@@ -99,7 +101,7 @@ int main(int argc, char** argv) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     }
-    app::FrameStats stats;
+    stats.startupStep("program and picture", since(started));
     engine::ScreenSize fb = window.framebufferSize();
     for (int frame = 1; frame <= frames; ++frame) {
         auto frameStart = Clock::now();
@@ -108,9 +110,12 @@ int main(int argc, char** argv) {
         glClearColor(0.05f, 0.3f, 0.33f, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         if (quad) glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        if (frame == 1) stats.startupStep("first draw", since(started));
         window.swapBuffers();
-        if (frame == 1) stats.firstFrame(since(started));
-        else stats.frame(since(frameStart));
+        if (frame == 1) {
+            stats.startupStep("first swap", since(started));
+            stats.firstFrame(since(started));
+        } else stats.frame(since(frameStart));
         if (frame == 31) stats.steadyFrom(31);
     }
     std::fputs(stats.report(fb.width, fb.height, window.glDescription()).c_str(), stdout);

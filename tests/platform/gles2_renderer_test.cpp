@@ -290,3 +290,38 @@ TEST_F(Gles2RendererTest, labelsDrawLatinAndHangulWithAnOutline) {
     EXPECT_GT(white, 50);
     EXPECT_GT(blue, 20);
 }
+
+// The first scene's pages, uploaded on a thread through a context sharing the window's, are on the GPU by the
+// first frame; a page file cut short there falls back to the pictures' own files, as on the drawing thread.
+TEST_F(Gles2RendererTest, pagesUploadedAheadOnAThreadShowOnTheFirstFrame) {
+    for (bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "page file cut short" : "whole page file");
+        auto dir = std::filesystem::temp_directory_path() /
+                   ("frog_gl_ahead_" + std::to_string(getpid()) + (cut ? "_cut" : ""));
+        std::filesystem::copy(writeAssets(true), dir,
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing);
+        if (cut) std::filesystem::resize_file(dir / "page.pma", 40);
+        std::unique_ptr<engine::GlfwSharedContext> uploads = window_->sharedContext();
+        ASSERT_TRUE(uploads);
+        engine::Gles2RendererDesc desc{dir.string(), dir.string(), {}};
+        desc.firstScene = 0;
+        desc.enterUploads = [&uploads] { uploads->makeCurrent(); };
+        desc.leaveUploads = [] { engine::GlfwSharedContext::release(); };
+        engine::Gles2Renderer ahead(desc);
+        std::vector<std::string> log;
+        ahead.setLogSink([&log](const std::string& line) { log.push_back(line); });
+        drawing_ = &ahead;
+        engine_ = std::make_unique<engine::Engine>(
+            registry_, [](engine::World&, int) { return true; }, engine::Services{}, 1);
+        engine_->boot(0);
+        camera();
+        quad({1, 1, 1, 1}, {0, 0, 0}, {2, 2}, "updown");
+        EXPECT_EQ(pixel(kSize / 2, 4), kRed);
+        EXPECT_EQ(pixel(kSize / 2, kSize - 4), kBlue);
+        bool fellBack = std::any_of(log.begin(), log.end(),
+                                    [](const std::string& l) { return l.find("unreadable") != std::string::npos; });
+        EXPECT_EQ(fellBack, cut);
+        drawing_ = renderer_;
+    }
+}

@@ -69,3 +69,36 @@ TEST(StbText, drawsHangulFromTheFallbackFontAndGrowsTheAtlas) {
     ASSERT_EQ(again.size(), latin.size());
     for (size_t i = 0; i < latin.size(); ++i) EXPECT_EQ(again[i].ax, latin[i].ax);
 }
+
+// A screen's texts prepared at once must leave the atlas exactly as drawing them one by one does, with the
+// atlas growing on the way and a glyph already there in between.
+TEST(StbText, preparedTextsFillTheAtlasAsLayoutsOneByOneDo) {
+    const std::vector<engine::StbText::Request> screen = {{"Best 0123456789", false},
+                                                          {"PLAY\nRanking", true},
+                                                          {"Frog Pond", false},
+                                                          {"개구리 jumps!", true}};
+    engine::StbText prepared({"", 48, 128, 4096}), oneByOne({"", 48, 128, 4096});
+    ASSERT_TRUE(prepared.ok()) << prepared.error();
+    std::vector<engine::GlyphQuad> ignored;
+    prepared.layout("o", {1}, ignored);
+    oneByOne.layout("o", {1}, ignored);
+    prepared.prepare(screen);
+    uint64_t version = prepared.atlasVersion();
+    for (const auto& r : screen) {
+        SCOPED_TRACE(std::string(r.text));
+        std::vector<engine::GlyphQuad> a, b;
+        prepared.layout(r.text, {1, engine::TextAlign::Left, 1, false, r.bold}, a);
+        oneByOne.layout(r.text, {1, engine::TextAlign::Left, 1, false, r.bold}, b);
+        ASSERT_EQ(a.size(), b.size());
+        for (size_t i = 0; i < a.size(); ++i) {
+            EXPECT_EQ(a[i].ax, b[i].ax);
+            EXPECT_EQ(a[i].ay, b[i].ay);
+            EXPECT_EQ(a[i].x0, b[i].x0);
+        }
+    }
+    // Nothing was left for the layouts to add.
+    EXPECT_EQ(prepared.atlasVersion(), version);
+    EXPECT_GT(prepared.atlasSize(), 128);
+    EXPECT_EQ(prepared.atlasSize(), oneByOne.atlasSize());
+    EXPECT_TRUE(prepared.atlasPixels() == oneByOne.atlasPixels());
+}

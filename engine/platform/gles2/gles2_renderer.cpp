@@ -252,6 +252,8 @@ Gles2Renderer::Gles2Renderer(Gles2RendererDesc desc)
       book_(PictureBook::load(desc_.assetDir)), text_(StbTextDesc{desc_.fontDir}) {
     if (!manifest_.ok()) log_.once(manifest_.error() + "; pictures show white");
     if (!text_.error().empty()) log_.once(text_.error());
+    if (desc_.enterUploads && desc_.leaveUploads)
+        uploadAhead(desc_.firstScene, std::move(desc_.enterUploads), std::move(desc_.leaveUploads));
 
     if (!build(programs_[kSprite], kSpriteVertexShader, kSpriteFragmentShader, kSpriteAttributes, 6) ||
         !build(programs_[kText], kTextVertexShader, kTextFragmentShader, kSpriteAttributes, 6) ||
@@ -329,6 +331,7 @@ bool Gles2Renderer::build(Program& out, const char* vertex, const char* fragment
 }
 
 Gles2Renderer::~Gles2Renderer() {
+    finishAhead();
     if (!ok()) return;
     for (auto& [name, t] : textures_)
         if (t.id != white_.id) glDeleteTextures(1, &t.id);
@@ -411,8 +414,79 @@ PictureLook Gles2Renderer::look(const std::string& name, bool ownTexture) {
     return l;
 }
 
+bool Gles2Renderer::uploadPage(const PageFile& file) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    int given = 0;  // levels
+    bool read = PictureBook::readPage(file, [&given](int level, int w, int h, int row, int rows, const uint8_t* rgba) {
+        if (row == 0) ++given;
+        if (rows == h) return glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        if (row == 0) glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexSubImage2D(GL_TEXTURE_2D, level, 0, row, w, rows, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    });
+    if (!read) return false;
+    bool mipmapped = file.levels > 1;
+    if (mipmapped && given == 1) glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapped ? kShrunkFilter : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // Repeating pictures wrap in the shader, inside their own rectangle.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return true;
+}
+
+void Gles2Renderer::pageFailed(int index, unsigned id) {
+    glDeleteTextures(1, &id);
+    const std::string& path = book_.pages()[static_cast<size_t>(index)].path;
+    log_.once("page " + path, "texture page " + path + " unreadable; its pictures load one by one");
+}
+
+void Gles2Renderer::uploadAhead(int scene, std::function<void()> enter, std::function<void()> leave) {
+    finishAhead();
+    if (scene == scene_) return;
+    std::vector<std::pair<int, unsigned>> pages;
+    // The pages usePages will bind, in its slots.
+    std::vector<int> wanted = book_.scenePages(scene);
+    if (wanted.size() > static_cast<size_t>(kPageSlots)) wanted.resize(kPageSlots);
+    for (int index : wanted) {
+        if (pageTextures_.count(index) || book_.pages()[static_cast<size_t>(index)].width == 0) continue;
+        GLuint id = 0;
+        glGenTextures(1, &id);
+        pages.emplace_back(index, id);
+    }
+    if (pages.empty()) return;
+    // Names are made here, so they belong to this context's share group before the thread fills them.
+    glFlush();
+    ahead_ = std::thread([this, pages, enter = std::move(enter), leave = std::move(leave)]() mutable {
+        enter();
+        for (auto& [index, id] : pages) {
+            glBindTexture(GL_TEXTURE_2D, id);
+            if (!uploadPage(book_.pages()[static_cast<size_t>(index)])) id = 0;
+        }
+        glBindTexture(GL_TEXTURE_2D, 0);
+        // Everything is in the textures before the drawing context samples them.
+        glFinish();
+        leave();
+        aheadDone_ = std::move(pages);
+    });
+    aheadPages_.clear();
+    for (const auto& p : pages) aheadPages_.push_back(p);
+}
+
+void Gles2Renderer::finishAhead() {
+    if (!ahead_.joinable()) return;
+    ahead_.join();
+    for (size_t i = 0; i < aheadDone_.size(); ++i) {
+        auto [index, id] = aheadDone_[i];
+        if (id) pageTextures_[index] = id;
+        else pageFailed(index, aheadPages_[i].second);
+    }
+    aheadDone_.clear();
+    aheadPages_.clear();
+}
+
 void Gles2Renderer::usePages(int scene) {
     if (scene == scene_) return;
+    finishAhead();
     flush();
     scene_ = scene;
     std::fill(std::begin(slotMips_), std::end(slotMips_), -1);
@@ -438,27 +512,10 @@ void Gles2Renderer::usePages(int scene) {
         GLuint id = 0;
         glGenTextures(1, &id);
         glBindTexture(GL_TEXTURE_2D, id);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        int given = 0;  // levels
-        bool read = PictureBook::readPage(file, [&given](int level, int w, int h, int row, int rows,
-                                                         const uint8_t* rgba) {
-            if (row == 0) ++given;
-            if (rows == h) return glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-            if (row == 0) glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-            glTexSubImage2D(GL_TEXTURE_2D, level, 0, row, w, rows, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-        });
-        if (!read) {
-            glDeleteTextures(1, &id);
-            log_.once("page " + file.path, "texture page " + file.path + " unreadable; its pictures load one by one");
+        if (!uploadPage(file)) {
+            pageFailed(index, id);
             continue;
         }
-        bool mipmapped = file.levels > 1;
-        if (mipmapped && given == 1) glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapped ? kShrunkFilter : GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        // Repeating pictures wrap in the shader, inside their own rectangle.
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         pageTextures_[index] = id;
     }
     glActiveTexture(GL_TEXTURE0);
@@ -714,6 +771,15 @@ void Gles2Renderer::drawLabelItem(const SceneObject& o, float pixelsPerUnit) {
     drawText(l.text, p, f, l.color, l.outline, l.size * f.up.length() * pixelsPerUnit);
 }
 
+void Gles2Renderer::prepareLabels(std::span<const CameraPlan> plan) {
+    labels_.clear();
+    for (const CameraPlan& cam : plan)
+        for (const PlannedItem& it : cam.items)
+            if (it.kind == PlannedItem::Kind::Label)
+                labels_.push_back({it.object->label()->text, it.object->label()->bold});
+    text_.prepare(labels_);
+}
+
 void Gles2Renderer::draw(const World& world, int w, int h) {
     if (!ok() || w <= 0 || h <= 0) return;
     glDisable(GL_DEPTH_TEST);
@@ -723,6 +789,7 @@ void Gles2Renderer::draw(const World& world, int w, int h) {
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     usePages(world.engine().sceneIndex());
     auto plan = planner_.plan(world, w, h, [this](const std::string& name, bool own) { return look(name, own); });
+    prepareLabels(plan);
     glEnable(GL_SCISSOR_TEST);
     for (const CameraPlan& cam : plan) {
         flush();

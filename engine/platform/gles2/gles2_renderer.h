@@ -5,9 +5,12 @@
 // loaded one by one. Then the screen overlay (ad banner, keyboard panel).
 // Does not create the GL context: the window makes it current before the renderer is built.
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -31,6 +34,12 @@ struct Gles2RendererDesc {
     std::string assetDir;    // the pictures
     std::string contentDir;  // may hold the asset manifest
     std::string fontDir;     // empty: $FROG_FONT_DIR, then the Debian font folders
+    // Where set, scene `firstScene`'s pages upload on a thread through a context sharing this one's
+    // textures, while the shaders build here: `enterUploads` makes that context current on the thread,
+    // `leaveUploads` lets it go. The scene's first draw waits for them, so its pictures are on the GPU
+    // before its first frame as always.
+    int firstScene = -1;
+    std::function<void()> enterUploads = {}, leaveUploads = {};
 };
 
 class Gles2Renderer : public Renderer {
@@ -50,6 +59,10 @@ public:
     void drawOverlay(const ScreenOverlay& overlay, int widthPx, int heightPx);
     // The frame drawn so far, RGBA rows top first.
     std::vector<uint8_t> readPixels(int widthPx, int heightPx) const;
+
+    // Waits for the first scene's pages uploading on their thread (the first draw does too), so that the
+    // context they upload through can go.
+    void finishUploads() { finishAhead(); }
 
     StbText& text() { return text_; }
     const AssetManifest& manifest() const { return manifest_; }
@@ -101,6 +114,12 @@ private:
     PictureLook look(const std::string& name, bool ownTexture);
     // Uploads the pages of the scene about to be drawn and lets the previous scene's go.
     void usePages(int scene);
+    // One page into the texture bound to the active unit; false when its file is not the page listed.
+    bool uploadPage(const PageFile& file);
+    void pageFailed(int index, unsigned id);
+    void uploadAhead(int scene, std::function<void()> enter, std::function<void()> leave);
+    // Waits for uploadAhead's thread and takes its pages.
+    void finishAhead();
     bool build(Program& out, const char* vertexShader, const char* fragmentShader, const char* const* attributes,
                int attributeCount);
     // Starts a new batch when the program, blending or loose picture changes or the batch is full.
@@ -113,6 +132,8 @@ private:
     void drawItem(const PlannedItem& it, const CameraPlan& cam);
     void drawGround(const PlannedItem& it, const CameraPlan& cam);
     void drawLabelItem(const SceneObject& o, float pixelsPerUnit);
+    // The glyphs the frame's labels lack, worked out together before the first is drawn.
+    void prepareLabels(std::span<const CameraPlan> plan);
     void drawText(std::string_view text, const TextLayoutParams& p, const Frame& f, Color color, Color outline,
                   float linePixels);
     void uploadAtlas();
@@ -137,6 +158,9 @@ private:
     int scene_ = -2;               // the scene whose pages are bound
     std::vector<int> scenePages_;  // page index per slot
     std::unordered_map<int, unsigned> pageTextures_;
+    std::thread ahead_;
+    std::vector<std::pair<int, unsigned>> aheadPages_;  // page and texture, as handed to the thread
+    std::vector<std::pair<int, unsigned>> aheadDone_;  // the same, texture 0 where it failed; the thread's until joined
 #ifndef __EMSCRIPTEN__
     PagePrefetch prefetch_;  // the other scenes' page files, into the file cache while this one plays
 #endif
@@ -145,6 +169,7 @@ private:
     unsigned boundLoose_ = 0;
     DrawPlanner planner_;
     std::vector<GlyphQuad> glyphs_;
+    std::vector<StbText::Request> labels_;
     std::vector<GroundPiece> pieces_;
     SeamCuts seamCuts_;
     // Whether the queued batch draws a picture smaller than itself: from its page, from the layer's page.

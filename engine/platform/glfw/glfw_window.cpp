@@ -81,6 +81,21 @@ ScreenSize GlfwWindow::framebufferSize() const {
     return s;
 }
 
+std::unique_ptr<GlfwSharedContext> GlfwWindow::sharedContext() {
+    if (!window_) return nullptr;
+    // The window's own hints still hold (GLES 2 through EGL); only this one is hidden and tiny.
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    GLFWwindow* hidden = glfwCreateWindow(1, 1, "", nullptr, window_);
+    if (!hidden) return nullptr;
+    return std::make_unique<GlfwSharedContext>(hidden);
+}
+
+GlfwSharedContext::~GlfwSharedContext() { glfwDestroyWindow(window_); }
+
+void GlfwSharedContext::makeCurrent() { glfwMakeContextCurrent(window_); }
+
+void GlfwSharedContext::release() { glfwMakeContextCurrent(nullptr); }
+
 double GlfwWindow::time() const { return glfwGetTime(); }
 
 Vec2 GlfwWindow::position() const {

@@ -1,6 +1,7 @@
 #pragma once
 // The desktop window: an OpenGL ES 2 context through EGL, the mouse as the pointer, Escape and
 // Backspace as the back key, typed characters for the keyboard panel. Does not draw anything.
+#include <memory>
 #include <set>
 #include <string>
 
@@ -12,6 +13,22 @@ struct GLFWwindow;
 namespace engine {
 
 class OverlayKeyboard;
+
+// A hidden context that shares the window's textures, for uploading on a thread of its own. Made and
+// destroyed on the window's thread; made current on the other.
+class GlfwSharedContext {
+public:
+    explicit GlfwSharedContext(GLFWwindow* hidden) : window_(hidden) {}
+    ~GlfwSharedContext();
+    GlfwSharedContext(const GlfwSharedContext&) = delete;
+    GlfwSharedContext& operator=(const GlfwSharedContext&) = delete;
+    void makeCurrent();
+    // Lets the context go on the calling thread.
+    static void release();
+
+private:
+    GLFWwindow* window_;
+};
 
 struct GlfwWindowDesc {
     int width = 540;  // window units; the framebuffer may hold more pixels on a high-DPI screen
@@ -48,6 +65,8 @@ public:
     Vec2 position() const;
     // The context's "GL_RENDERER" and "GL_VERSION" line.
     std::string glDescription() const;
+    // Null when the system cannot share this context.
+    std::unique_ptr<GlfwSharedContext> sharedContext();
 
 private:
     static GlfwWindow* self(GLFWwindow* w);

@@ -3,10 +3,12 @@
 #include <stb/stb_truetype.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "engine/platform/mapped_file.h"
 
@@ -153,22 +155,34 @@ void StbText::grow() {
     atlasSize_ = bigger;
 }
 
-const StbText::Glyph& StbText::glyph(const Resolved& r) {
-    uint64_t key = (static_cast<uint64_t>(
-                        std::find_if(fonts_.begin(), fonts_.end(), [&](const auto& f) { return f.get() == r.font; }) -
-                        fonts_.begin())
-                    << 32) |
-                   static_cast<uint32_t>(r.glyph);
-    if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
-    Glyph g;
+// One glyph's distance field, as stb_truetype hands it out, with its metrics.
+struct StbText::Sdf {
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0, xoff = 0, yoff = 0;
+    float advance = 0;
+};
+
+uint64_t StbText::key(const Resolved& r) const {
+    auto font = std::find_if(fonts_.begin(), fonts_.end(), [&](const auto& f) { return f.get() == r.font; });
+    return static_cast<uint64_t>(font - fonts_.begin()) << 32 | static_cast<uint32_t>(r.glyph);
+}
+
+// Reads the font only, so that several glyphs can be worked out at once.
+StbText::Sdf StbText::rasterise(const Resolved& r) const {
+    Sdf out;
     int adv = 0, lsb = 0;
     stbtt_GetGlyphHMetrics(&r.font->info, r.glyph, &adv, &lsb);
-    g.advance = adv * r.font->scale;
-    int w = 0, h = 0, xoff = 0, yoff = 0;
-    unsigned char* sdf = stbtt_GetGlyphSDF(&r.font->info, r.font->scale, r.glyph, padding_,
-                                           static_cast<unsigned char>(onEdge_), distScale_, &w, &h, &xoff, &yoff);
-    if (sdf) {
-        int x = 0, y = 0;
+    out.advance = adv * r.font->scale;
+    out.pixels = stbtt_GetGlyphSDF(&r.font->info, r.font->scale, r.glyph, padding_, static_cast<unsigned char>(onEdge_),
+                                   distScale_, &out.w, &out.h, &out.xoff, &out.yoff);
+    return out;
+}
+
+const StbText::Glyph& StbText::store(uint64_t key, Sdf sdf) {
+    Glyph g;
+    g.advance = sdf.advance;
+    if (sdf.pixels) {
+        int x = 0, y = 0, w = sdf.w, h = sdf.h;
         bool placed = place(w, h, x, y);
         while (!placed && atlasSize_ < desc_.maxAtlasSize) {
             grow();
@@ -177,19 +191,61 @@ const StbText::Glyph& StbText::glyph(const Resolved& r) {
         full_ = full_ || !placed;
         if (placed) {
             for (int row = 0; row < h; ++row)
-                std::memcpy(&atlas_[static_cast<size_t>(y + row) * atlasSize_ + x], sdf + row * w,
+                std::memcpy(&atlas_[static_cast<size_t>(y + row) * atlasSize_ + x], sdf.pixels + row * w,
                             static_cast<size_t>(w));
             g.ax = x;
             g.ay = y;
             g.aw = w;
             g.ah = h;
-            g.xoff = static_cast<float>(xoff);
-            g.yoff = static_cast<float>(yoff);
+            g.xoff = static_cast<float>(sdf.xoff);
+            g.yoff = static_cast<float>(sdf.yoff);
             ++version_;
         }
-        stbtt_FreeSDF(sdf, nullptr);
+        stbtt_FreeSDF(sdf.pixels, nullptr);
     }
     return glyphs_.emplace(key, g).first->second;
+}
+
+const StbText::Glyph& StbText::glyph(const Resolved& r) {
+    uint64_t k = key(r);
+    if (auto it = glyphs_.find(k); it != glyphs_.end()) return it->second;
+    return store(k, rasterise(r));
+}
+
+void StbText::prepare(const std::vector<Request>& texts) {
+    if (!ok()) return;
+    missing_.clear();
+    for (const Request& t : texts)
+        for (size_t i = 0; i < t.text.size();) {
+            uint32_t cp = nextCodepoint(t.text, i);
+            if (cp == '\n') continue;
+            Resolved r = resolve(cp, t.bold);
+            uint64_t k = key(r);
+            if (glyphs_.count(k) ||
+                std::any_of(missing_.begin(), missing_.end(), [k](const auto& m) { return m.first == k; }))
+                continue;
+            missing_.emplace_back(k, r);
+        }
+    if (missing_.empty()) return;
+    std::vector<Sdf> done(missing_.size());
+#ifdef __EMSCRIPTEN__
+    for (size_t i = 0; i < missing_.size(); ++i) done[i] = rasterise(missing_[i].second);
+#else
+    // A few glyphs are not worth a thread; a screenful of new text is.
+    constexpr size_t kGlyphsPerWorker = 6;
+    size_t workers = std::min<size_t>(
+        {4, missing_.size() / kGlyphsPerWorker, std::max(1u, std::thread::hardware_concurrency()) - 1});
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next.fetch_add(1)) < missing_.size();) done[i] = rasterise(missing_[i].second);
+    };
+    std::vector<std::thread> pool;
+    for (size_t w = 0; w < workers; ++w) pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool) t.join();
+#endif
+    // Placed in the order first seen, as drawing the texts one by one would have placed them.
+    for (size_t i = 0; i < missing_.size(); ++i) store(missing_[i].first, done[i]);
 }
 
 float StbText::kern(const Resolved& a, const Resolved& b) const {

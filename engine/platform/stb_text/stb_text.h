@@ -51,6 +51,13 @@ public:
     void layout(std::string_view text, const TextLayoutParams& p, std::vector<GlyphQuad>& out);
     // Width of the widest line, in label units.
     float measure(std::string_view text, float size, bool bold);
+    // Rasterises the glyphs these texts lack, several at once, and places them in the atlas in the order
+    // layouts of the same texts would have: what a screen shows first costs one glyph's time, not all.
+    struct Request {
+        std::string_view text;
+        bool bold = false;
+    };
+    void prepare(const std::vector<Request>& texts);
 
     // The atlas: one byte of distance per pixel, row 0 at the top.
     int atlasSize() const { return atlasSize_; }
@@ -78,6 +85,10 @@ private:
     bool load(Font& font);
     Resolved resolve(uint32_t codepoint, bool bold);
     float kern(const Resolved& a, const Resolved& b) const;
+    struct Sdf;
+    uint64_t key(const Resolved& r) const;
+    Sdf rasterise(const Resolved& r) const;
+    const Glyph& store(uint64_t key, Sdf sdf);
     const Glyph& glyph(const Resolved& r);
     bool place(int w, int h, int& x, int& y);
     void grow();
@@ -92,7 +103,8 @@ private:
     Font* fallbackBold_ = nullptr;
     std::unordered_map<uint64_t, Glyph> glyphs_;
     std::vector<uint8_t> atlas_;
-    std::vector<std::string_view> lines_;  // kept between layouts, so an idle frame allocates nothing
+    std::vector<std::string_view> lines_;                 // kept between layouts, so an idle frame allocates nothing
+    std::vector<std::pair<uint64_t, Resolved>> missing_;  // kept between prepares, likewise
     int atlasSize_ = 0;
     int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
     uint64_t version_ = 1;
