@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
 #include "engine/core/engine.h"
 #include "engine/platform/gles2/seam_cut.h"
+#include "engine/platform/gles2/sharp_copy.h"
 
 namespace engine {
 
@@ -407,8 +409,16 @@ PictureLook Gles2Renderer::look(const std::string& name, bool ownTexture) {
     PictureLook l;
     if (const PagePicture* p = ownTexture ? nullptr : book_.find(scene_, name)) {
         auto at = std::find(scenePages_.begin(), scenePages_.end(), p->page) - scenePages_.begin();
-        if (at < static_cast<long>(scenePages_.size()) && pageTextures_.count(p->page))
-            return pageLook(book_, *p, static_cast<int>(at));
+        if (at < static_cast<long>(scenePages_.size()) && pageTextures_.count(p->page)) {
+            PictureLook page = pageLook(book_, *p, static_cast<int>(at));
+            if (auto sharp = sharpUnits_.find(name); sharp != sharpUnits_.end()) {
+                // The copy is the whole of its texture; sizes and batching stay the page's.
+                page.slot = sharp->second;
+                page.place.u0 = page.place.v0 = 0;
+                page.place.du = page.place.dv = 1;
+            }
+            return page;
+        }
     }
     l.opaque = texture(name).opaque;
     return l;
@@ -454,14 +464,23 @@ void Gles2Renderer::uploadAhead(int scene, std::function<void()> enter, std::fun
         pages.emplace_back(index, id);
     }
     if (pages.empty()) return;
+    std::vector<std::pair<std::string, unsigned>> sharp = newSharpCopies(scene);
+    std::vector<std::string> names;
+    for (const auto& c : sharp) names.push_back(c.first);
+    // Worked out beside the upload, which mostly waits on the page files.
+    std::future<std::vector<Doubled>> doubled = std::async(std::launch::async, [this, scene, names] {
+        return doubleSharpCopies(scene, names);
+    });
     // Names are made here, so they belong to this context's share group before the thread fills them.
     glFlush();
-    ahead_ = std::thread([this, pages, enter = std::move(enter), leave = std::move(leave)]() mutable {
+    ahead_ = std::thread([this, pages, sharp, doubled = std::move(doubled), enter = std::move(enter),
+                          leave = std::move(leave)]() mutable {
         enter();
         for (auto& [index, id] : pages) {
             glBindTexture(GL_TEXTURE_2D, id);
             if (!uploadPage(book_.pages()[static_cast<size_t>(index)])) id = 0;
         }
+        aheadSharpFilled_ = fillSharpCopies(sharp, doubled.get());
         glBindTexture(GL_TEXTURE_2D, 0);
         // Everything is in the textures before the drawing context samples them.
         glFinish();
@@ -470,6 +489,9 @@ void Gles2Renderer::uploadAhead(int scene, std::function<void()> enter, std::fun
     });
     aheadPages_.clear();
     for (const auto& p : pages) aheadPages_.push_back(p);
+    aheadSharp_ = std::move(sharp);
+    aheadSharpScene_ = -1;
+    aheadScene_ = scene;
 }
 
 void Gles2Renderer::finishAhead() {
@@ -482,6 +504,7 @@ void Gles2Renderer::finishAhead() {
     }
     aheadDone_.clear();
     aheadPages_.clear();
+    if (aheadSharpFilled_) aheadSharpScene_ = aheadScene_;
 }
 
 void Gles2Renderer::usePages(int scene) {
@@ -519,6 +542,7 @@ void Gles2Renderer::usePages(int scene) {
         pageTextures_[index] = id;
     }
     glActiveTexture(GL_TEXTURE0);
+    makeSharpCopies(scene);
 #ifndef __EMSCRIPTEN__
     prefetch_.ahead(book_, scene);
 #endif
@@ -527,6 +551,118 @@ void Gles2Renderer::usePages(int scene) {
     // much of that memory for later allocations, resident all the while.
     malloc_trim(0);
 #endif
+}
+
+std::vector<std::string> Gles2Renderer::sharpWanted(int scene) const {
+    std::vector<std::string> wanted;
+#ifndef __EMSCRIPTEN__
+    // A browser's GPU filters for nothing, and the copies would be four times the memory.
+    std::vector<int> pages = book_.scenePages(scene);
+    if (pages.size() > static_cast<size_t>(kPageSlots)) pages.resize(kPageSlots);
+    for (const auto& [name, picture] : book_.scenePictures(scene)) {
+        const PageFile& page = book_.pages()[static_cast<size_t>(picture.page)];
+        bool bound = std::find(pages.begin(), pages.end(), picture.page) != pages.end();
+        if (bound && wantsSharpCopy(picture, static_cast<int>(std::lround(picture.du * page.width)),
+                                    static_cast<int>(std::lround(picture.dv * page.height))))
+            wanted.push_back(name);
+    }
+    std::sort(wanted.begin(), wanted.end());
+    if (wanted.size() > static_cast<size_t>(kSharpCopies)) wanted.resize(kSharpCopies);
+#else
+    (void)scene;
+#endif
+    return wanted;
+}
+
+std::vector<Gles2Renderer::Doubled> Gles2Renderer::doubleSharpCopies(int scene, std::vector<std::string> names) const {
+    std::vector<Doubled> out(names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        const PagePicture* picture = book_.find(scene, names[i]);
+        if (!picture) continue;
+        const PageFile& page = book_.pages()[static_cast<size_t>(picture->page)];
+        int x = static_cast<int>(std::lround(picture->u0 * page.width));
+        int y = static_cast<int>(std::lround(picture->v0 * page.height));
+        int w = static_cast<int>(std::lround(picture->du * page.width));
+        int h = static_cast<int>(std::lround(picture->dv * page.height));
+        if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > page.width || y + h > page.height) continue;
+        // Only the picture's own rows of the page file are kept, as they stream past.
+        std::vector<uint8_t> texels(static_cast<size_t>(w) * h * 4);
+        bool read = PictureBook::readPage(page, [&](int level, int, int, int row, int rows, const uint8_t* rgba) {
+            if (level != 0) return;
+            for (int r = std::max(row, y); r < std::min(row + rows, y + h); ++r)
+                std::copy_n(rgba + (static_cast<size_t>(r - row) * page.width + x) * 4, static_cast<size_t>(w) * 4,
+                            &texels[static_cast<size_t>(r - y) * w * 4]);
+        });
+        if (!read) continue;
+        out[i].texels = doubledRepeating(texels.data(), w, h, w);
+        out[i].width = 2 * w;
+        out[i].height = 2 * h;
+    }
+    return out;
+}
+
+bool Gles2Renderer::fillSharpCopies(const std::vector<std::pair<std::string, unsigned>>& copies,
+                                    const std::vector<Doubled>& doubled) const {
+    bool all = doubled.size() == copies.size();
+    // Filled on the copies' own first unit: the pages stay bound to theirs.
+    glActiveTexture(GL_TEXTURE0 + kSharpUnit);
+    for (size_t i = 0; i < copies.size() && i < doubled.size(); ++i) {
+        const Doubled& d = doubled[i];
+        if (d.texels.empty()) {
+            all = false;
+            continue;
+        }
+        glBindTexture(GL_TEXTURE_2D, copies[i].second);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, d.width, d.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, d.texels.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    return all;
+}
+
+std::vector<std::pair<std::string, unsigned>> Gles2Renderer::newSharpCopies(int scene) {
+    std::vector<std::pair<std::string, unsigned>> copies;
+    for (std::string& name : sharpWanted(scene)) {
+        GLuint id = 0;
+        glGenTextures(1, &id);
+        copies.emplace_back(std::move(name), id);
+    }
+    return copies;
+}
+
+void Gles2Renderer::makeSharpCopies(int scene) {
+    if (!sharpTextures_.empty()) glDeleteTextures(static_cast<GLsizei>(sharpTextures_.size()), sharpTextures_.data());
+    sharpTextures_.clear();
+    sharpUnits_.clear();
+    std::vector<std::pair<std::string, unsigned>> copies;
+    bool filled = aheadSharpScene_ == scene;
+    if (filled) copies.swap(aheadSharp_);
+    for (const auto& [name, id] : aheadSharp_) glDeleteTextures(1, &id);
+    aheadSharp_.clear();
+    aheadSharpScene_ = -1;
+    if (!filled) {
+        copies = newSharpCopies(scene);
+        std::vector<std::string> names;
+        for (const auto& c : copies) names.push_back(c.first);
+        filled = fillSharpCopies(copies, doubleSharpCopies(scene, std::move(names)));
+    }
+    if (!filled) log_.once("sharp copies", "a ground picture's page did not read again; it is filtered as before");
+    GLint units = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &units);
+    for (const auto& [name, id] : copies) {
+        sharpTextures_.push_back(id);
+        int unit = kSharpUnit + static_cast<int>(sharpUnits_.size());
+        // A copy that did not fill, or finds no unit, is let go with the rest; its picture stays on its page.
+        if (!filled || unit >= units || !book_.find(scene, name)) continue;
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+        glBindTexture(GL_TEXTURE_2D, id);
+        sharpUnits_[name] = unit;
+    }
+    glActiveTexture(GL_TEXTURE0);
 }
 
 void Gles2Renderer::uploadAtlas() {

@@ -70,7 +70,8 @@ public:
 private:
     enum { kSprite = 0, kText = 1, kGround = 2, kUnder = 3, kPrograms = 4 };
     // Texture units: the scene's pages, then the glyphs, then a picture of its own.
-    enum { kGlyphUnit = kPageSlots, kLooseUnit = kPageSlots + 1 };
+    // Then the scene's sharp copies (sharp_copy.h), one unit each.
+    enum { kGlyphUnit = kPageSlots, kLooseUnit = kPageSlots + 1, kSharpUnit = kPageSlots + 2 };
     struct Program {
         unsigned id = 0;
         int uProjection = -1, uPage = -1, uBase = -1, uLayer = -1;
@@ -117,6 +118,22 @@ private:
     // One page into the texture bound to the active unit; false when its file is not the page listed.
     bool uploadPage(const PageFile& file);
     void pageFailed(int index, unsigned id);
+    // The scene's sharp copies (sharp_copy.h), bound to their units once its pages are up, made then
+    // unless the upload thread made them; the last scene's go.
+    void makeSharpCopies(int scene);
+    std::vector<std::string> sharpWanted(int scene) const;
+    // Texture names for the scene's copies, made in this context.
+    std::vector<std::pair<std::string, unsigned>> newSharpCopies(int scene);
+    // The copies' texels, from the scene's page files; none for a picture whose page does not read.
+    // Touches no GL, so that it can run beside an upload.
+    struct Doubled {
+        int width = 0, height = 0;
+        std::vector<uint8_t> texels;
+    };
+    std::vector<Doubled> doubleSharpCopies(int scene, std::vector<std::string> names) const;
+    // Uploads them, in the current context; false when one had nothing to upload.
+    bool fillSharpCopies(const std::vector<std::pair<std::string, unsigned>>& copies,
+                         const std::vector<Doubled>& doubled) const;
     void uploadAhead(int scene, std::function<void()> enter, std::function<void()> leave);
     // Waits for uploadAhead's thread and takes its pages.
     void finishAhead();
@@ -158,9 +175,15 @@ private:
     int scene_ = -2;               // the scene whose pages are bound
     std::vector<int> scenePages_;  // page index per slot
     std::unordered_map<int, unsigned> pageTextures_;
+    std::unordered_map<std::string, int> sharpUnits_;  // picture -> the unit its sharp copy is bound to
+    std::vector<unsigned> sharpTextures_;
     std::thread ahead_;
     std::vector<std::pair<int, unsigned>> aheadPages_;  // page and texture, as handed to the thread
     std::vector<std::pair<int, unsigned>> aheadDone_;  // the same, texture 0 where it failed; the thread's until joined
+    int aheadScene_ = -1;
+    std::vector<std::pair<std::string, unsigned>> aheadSharp_;  // sharp copies handed to the thread
+    bool aheadSharpFilled_ = false;                             // the thread's until joined
+    int aheadSharpScene_ = -1;                                  // the scene aheadSharp_ was filled for
 #ifndef __EMSCRIPTEN__
     PagePrefetch prefetch_;  // the other scenes' page files, into the file cache while this one plays
 #endif

@@ -110,6 +110,12 @@ const PagePicture* PictureBook::find(int scene, const std::string& name) const {
     return it == s.end() ? nullptr : &it->second;
 }
 
+const std::unordered_map<std::string, PagePicture>& PictureBook::scenePictures(int scene) const {
+    static const std::unordered_map<std::string, PagePicture> none;
+    if (scene < 0 || static_cast<size_t>(scene) >= scenes_.size()) return none;
+    return scenes_[static_cast<size_t>(scene)];
+}
+
 std::vector<int> PictureBook::scenePages(int scene) const {
     std::set<int> pages;
     if (scene >= 0 && static_cast<size_t>(scene) < scenes_.size())

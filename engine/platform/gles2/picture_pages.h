@@ -42,6 +42,8 @@ public:
     const PagePicture* find(int scene, const std::string& name) const;
     // The pages a scene draws from, in index order.
     std::vector<int> scenePages(int scene) const;
+    // A scene's pictures by name; none for a scene the list does not hold.
+    const std::unordered_map<std::string, PagePicture>& scenePictures(int scene) const;
     // Null when the file is missing, short, or not the size the list says.
     static std::optional<PageLevels> readPage(const PageFile& page);
     // The same, straight from the file a strip of rows at a time (bottom first, each level in order), so
