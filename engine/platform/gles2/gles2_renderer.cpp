@@ -465,22 +465,21 @@ void Gles2Renderer::uploadAhead(int scene, std::function<void()> enter, std::fun
     }
     if (pages.empty()) return;
     std::vector<std::pair<std::string, unsigned>> sharp = newSharpCopies(scene);
-    std::vector<std::string> names;
-    for (const auto& c : sharp) names.push_back(c.first);
     // Worked out beside the upload, which mostly waits on the page files.
-    std::future<std::vector<Doubled>> doubled = std::async(std::launch::async, [this, scene, names] {
-        return doubleSharpCopies(scene, names);
+    std::future<std::vector<Doubled>> doubled = std::async(std::launch::async, [this, scene, sharp] {
+        return doubleSharpCopies(scene, sharp);
     });
+    aheadSharpScene_ = -1;
     // Names are made here, so they belong to this context's share group before the thread fills them.
     glFlush();
-    ahead_ = std::thread([this, pages, sharp, doubled = std::move(doubled), enter = std::move(enter),
+    ahead_ = std::thread([this, scene, pages, sharp, doubled = std::move(doubled), enter = std::move(enter),
                           leave = std::move(leave)]() mutable {
         enter();
         for (auto& [index, id] : pages) {
             glBindTexture(GL_TEXTURE_2D, id);
             if (!uploadPage(book_.pages()[static_cast<size_t>(index)])) id = 0;
         }
-        aheadSharpFilled_ = fillSharpCopies(sharp, doubled.get());
+        if (fillSharpCopies(sharp, doubled.get())) aheadSharpScene_ = scene;
         glBindTexture(GL_TEXTURE_2D, 0);
         // Everything is in the textures before the drawing context samples them.
         glFinish();
@@ -490,8 +489,6 @@ void Gles2Renderer::uploadAhead(int scene, std::function<void()> enter, std::fun
     aheadPages_.clear();
     for (const auto& p : pages) aheadPages_.push_back(p);
     aheadSharp_ = std::move(sharp);
-    aheadSharpScene_ = -1;
-    aheadScene_ = scene;
 }
 
 void Gles2Renderer::finishAhead() {
@@ -504,7 +501,6 @@ void Gles2Renderer::finishAhead() {
     }
     aheadDone_.clear();
     aheadPages_.clear();
-    if (aheadSharpFilled_) aheadSharpScene_ = aheadScene_;
 }
 
 void Gles2Renderer::usePages(int scene) {
@@ -560,11 +556,9 @@ std::vector<std::string> Gles2Renderer::sharpWanted(int scene) const {
     std::vector<int> pages = book_.scenePages(scene);
     if (pages.size() > static_cast<size_t>(kPageSlots)) pages.resize(kPageSlots);
     for (const auto& [name, picture] : book_.scenePictures(scene)) {
-        const PageFile& page = book_.pages()[static_cast<size_t>(picture.page)];
         bool bound = std::find(pages.begin(), pages.end(), picture.page) != pages.end();
-        if (bound && wantsSharpCopy(picture, static_cast<int>(std::lround(picture.du * page.width)),
-                                    static_cast<int>(std::lround(picture.dv * page.height))))
-            wanted.push_back(name);
+        TexelRect r = book_.texelRect(picture);
+        if (bound && wantsSharpCopy(picture, r.w, r.h)) wanted.push_back(name);
     }
     std::sort(wanted.begin(), wanted.end());
     if (wanted.size() > static_cast<size_t>(kSharpCopies)) wanted.resize(kSharpCopies);
@@ -574,29 +568,42 @@ std::vector<std::string> Gles2Renderer::sharpWanted(int scene) const {
     return wanted;
 }
 
-std::vector<Gles2Renderer::Doubled> Gles2Renderer::doubleSharpCopies(int scene, std::vector<std::string> names) const {
-    std::vector<Doubled> out(names.size());
-    for (size_t i = 0; i < names.size(); ++i) {
-        const PagePicture* picture = book_.find(scene, names[i]);
+std::vector<Gles2Renderer::Doubled> Gles2Renderer::doubleSharpCopies(
+    int scene, const std::vector<std::pair<std::string, unsigned>>& copies) const {
+    std::vector<Doubled> out(copies.size());
+    std::vector<TexelRect> rects(copies.size());
+    std::vector<std::vector<uint8_t>> texels(copies.size());
+    std::vector<int> pages(copies.size(), -1);  // -1: nothing to read
+    for (size_t i = 0; i < copies.size(); ++i) {
+        const PagePicture* picture = book_.find(scene, copies[i].first);
         if (!picture) continue;
         const PageFile& page = book_.pages()[static_cast<size_t>(picture->page)];
-        int x = static_cast<int>(std::lround(picture->u0 * page.width));
-        int y = static_cast<int>(std::lround(picture->v0 * page.height));
-        int w = static_cast<int>(std::lround(picture->du * page.width));
-        int h = static_cast<int>(std::lround(picture->dv * page.height));
-        if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > page.width || y + h > page.height) continue;
-        // Only the picture's own rows of the page file are kept, as they stream past.
-        std::vector<uint8_t> texels(static_cast<size_t>(w) * h * 4);
+        TexelRect r = rects[i] = book_.texelRect(*picture);
+        if (r.x < 0 || r.y < 0 || r.w <= 0 || r.h <= 0 || r.x + r.w > page.width || r.y + r.h > page.height) continue;
+        pages[i] = picture->page;
+        texels[i].resize(static_cast<size_t>(r.w) * r.h * 4);
+    }
+    // Each page file once, keeping only its pictures' own rows as they stream past.
+    for (size_t first = 0; first < copies.size(); ++first) {
+        if (pages[first] < 0 || std::find(pages.begin(), pages.begin() + first, pages[first]) != pages.begin() + first)
+            continue;
+        const PageFile& page = book_.pages()[static_cast<size_t>(pages[first])];
         bool read = PictureBook::readPage(page, [&](int level, int, int, int row, int rows, const uint8_t* rgba) {
             if (level != 0) return;
-            for (int r = std::max(row, y); r < std::min(row + rows, y + h); ++r)
-                std::copy_n(rgba + (static_cast<size_t>(r - row) * page.width + x) * 4, static_cast<size_t>(w) * 4,
-                            &texels[static_cast<size_t>(r - y) * w * 4]);
+            for (size_t i = first; i < copies.size(); ++i) {
+                if (pages[i] != pages[first]) continue;
+                const TexelRect& r = rects[i];
+                for (int y = std::max(row, r.y); y < std::min(row + rows, r.y + r.h); ++y)
+                    std::copy_n(rgba + (static_cast<size_t>(y - row) * page.width + r.x) * 4,
+                                static_cast<size_t>(r.w) * 4, &texels[i][static_cast<size_t>(y - r.y) * r.w * 4]);
+            }
         });
-        if (!read) continue;
-        out[i].texels = doubledRepeating(texels.data(), w, h, w);
-        out[i].width = 2 * w;
-        out[i].height = 2 * h;
+        for (size_t i = first; i < copies.size(); ++i) {
+            if (pages[i] != pages[first] || !read) continue;
+            out[i].texels = doubledRepeating(texels[i].data(), rects[i].w, rects[i].h, rects[i].w);
+            out[i].width = 2 * rects[i].w;
+            out[i].height = 2 * rects[i].h;
+        }
     }
     return out;
 }
@@ -646,9 +653,7 @@ void Gles2Renderer::makeSharpCopies(int scene) {
     aheadSharpScene_ = -1;
     if (!filled) {
         copies = newSharpCopies(scene);
-        std::vector<std::string> names;
-        for (const auto& c : copies) names.push_back(c.first);
-        filled = fillSharpCopies(copies, doubleSharpCopies(scene, std::move(names)));
+        filled = fillSharpCopies(copies, doubleSharpCopies(scene, copies));
     }
     if (!filled) log_.once("sharp copies", "a ground picture's page did not read again; it is filtered as before");
     GLint units = 0;

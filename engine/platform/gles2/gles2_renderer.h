@@ -130,7 +130,8 @@ private:
         int width = 0, height = 0;
         std::vector<uint8_t> texels;
     };
-    std::vector<Doubled> doubleSharpCopies(int scene, std::vector<std::string> names) const;
+    std::vector<Doubled> doubleSharpCopies(int scene,
+                                           const std::vector<std::pair<std::string, unsigned>>& copies) const;
     // Uploads them, in the current context; false when one had nothing to upload.
     bool fillSharpCopies(const std::vector<std::pair<std::string, unsigned>>& copies,
                          const std::vector<Doubled>& doubled) const;
@@ -180,10 +181,8 @@ private:
     std::thread ahead_;
     std::vector<std::pair<int, unsigned>> aheadPages_;  // page and texture, as handed to the thread
     std::vector<std::pair<int, unsigned>> aheadDone_;  // the same, texture 0 where it failed; the thread's until joined
-    int aheadScene_ = -1;
     std::vector<std::pair<std::string, unsigned>> aheadSharp_;  // sharp copies handed to the thread
-    bool aheadSharpFilled_ = false;                             // the thread's until joined
-    int aheadSharpScene_ = -1;                                  // the scene aheadSharp_ was filled for
+    int aheadSharpScene_ = -1;  // the scene the thread filled aheadSharp_ for, -1 if none; its until joined
 #ifndef __EMSCRIPTEN__
     PagePrefetch prefetch_;  // the other scenes' page files, into the file cache while this one plays
 #endif

@@ -1,6 +1,7 @@
 #include "engine/platform/gles2/picture_pages.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <set>
@@ -108,6 +109,12 @@ const PagePicture* PictureBook::find(int scene, const std::string& name) const {
     const auto& s = scenes_[static_cast<size_t>(scene)];
     auto it = s.find(name);
     return it == s.end() ? nullptr : &it->second;
+}
+
+TexelRect PictureBook::texelRect(const PagePicture& p) const {
+    const PageFile& page = pages_[static_cast<size_t>(p.page)];
+    auto at = [](float f, int size) { return static_cast<int>(std::lround(f * static_cast<float>(size))); };
+    return {at(p.u0, page.width), at(p.v0, page.height), at(p.du, page.width), at(p.dv, page.height)};
 }
 
 const std::unordered_map<std::string, PagePicture>& PictureBook::scenePictures(int scene) const {

@@ -20,6 +20,11 @@ struct PagePicture {
     bool mipmapped = false;  // its page has mipmap levels
 };
 
+// Where a picture lies on its page, in whole texels (y from the page's bottom row).
+struct TexelRect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
 struct PageFile {
     std::string path;
     int width = 0, height = 0, levels = 0;
@@ -42,6 +47,7 @@ public:
     const PagePicture* find(int scene, const std::string& name) const;
     // The pages a scene draws from, in index order.
     std::vector<int> scenePages(int scene) const;
+    TexelRect texelRect(const PagePicture& picture) const;
     // A scene's pictures by name; none for a scene the list does not hold.
     const std::unordered_map<std::string, PagePicture>& scenePictures(int scene) const;
     // Null when the file is missing, short, or not the size the list says.
