@@ -1,26 +1,17 @@
 // What a phone downloads: a cold visit fetches each file once (the offline copy takes what the page
 // already has), a repeat visit almost nothing, and the page installs as an app.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import { createHash } from 'node:crypto';
 import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { launchPhone, newPhone, offlineCopyReady, openGame, reloadGame, shotDir, startServer, webDir } from './page.mjs';
+import { newPhone, offlineCopyReady, openGame, reloadGame, serverAndPhone, shotDir, startServer, webDir } from './page.mjs';
 
 const REPEAT_BUDGET = 10 * 1024;
 
 let server, browser;
-
-before(async () => {
-  server = await startServer();
-  ({ browser } = await launchPhone());
-});
-
-after(async () => {
-  await browser?.close();
-  server?.stop();
-});
+serverAndPhone((s, phone) => ({ server, browser } = { server: s, browser: phone.browser }));
 
 const total = (served) => served.reduce((s, r) => s + r.bytes, 0);
 

@@ -4,24 +4,15 @@ import { execFileSync, spawnSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import { headlessBin, launchPhone, openGame, rankBin, reloadGame, replayBin, shotDir, startServer, firstFrame } from './page.mjs';
+import { before, test } from 'node:test';
+import { headlessBin, openGame, rankBin, reloadGame, replayBin, serverAndPhone, shotDir, firstFrame } from './page.mjs';
 
 const NAME = '개구리킴';  // typed into the page's own text field, as a phone's Hangul keyboard would
 const LANDINGS = 56;       // the upload control shows after more than 53 landings
 
 let server, browser, context;
-
-before(async () => {
-  mkdirSync(shotDir, { recursive: true });
-  server = await startServer();
-  ({ browser, context } = await launchPhone());
-});
-
-after(async () => {
-  await browser?.close();
-  server?.stop();
-});
+before(() => mkdirSync(shotDir, { recursive: true }));
+serverAndPhone((s, phone) => ({ server, browser, context } = { server: s, ...phone }));
 
 // The pad that holds the frog's next leaf, once the frog rests and the round runs.
 function nextJump(o) {

@@ -5,6 +5,7 @@ import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { execSync } from 'node:child_process';
+import { after, before } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { traceContext, traced } from './trace.mjs';
@@ -73,6 +74,21 @@ export async function launchPhone() {
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await chromium.launch({ executablePath: execSync('command -v chromium', { shell: '/bin/sh' }).toString().trim(), args });
   return { browser, context: await newPhone(browser) };
+}
+
+// The ranking server and a phone browser for a test file: started before its tests and handed to
+// `take` (the server, then launchPhone's browser and context), stopped after them.
+export function serverAndPhone(take) {
+  let server, phone;
+  before(async () => {
+    server = await startServer();
+    phone = await launchPhone();
+    take(server, phone);
+  });
+  after(async () => {
+    await phone?.browser?.close();
+    server?.stop();
+  });
 }
 
 // A fresh phone in the browser: its own storage, offline copy and trace.

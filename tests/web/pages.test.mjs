@@ -3,20 +3,11 @@
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import { assetDir, firstFrame, launchPhone, newPhone, openGame, startServer } from './page.mjs';
+import { test } from 'node:test';
+import { assetDir, firstFrame, newPhone, openGame, serverAndPhone } from './page.mjs';
 
 let server, browser;
-
-before(async () => {
-  server = await startServer();
-  ({ browser } = await launchPhone());
-});
-
-after(async () => {
-  await browser?.close();
-  server?.stop();
-});
+serverAndPhone((s, phone) => ({ server, browser } = { server: s, browser: phone.browser }));
 
 // Each page of atlas.json as the page wrote it into the game's files, against the desktop's file of the
 // same name (served to the page from the asset folder): the largest and the mean byte difference over
