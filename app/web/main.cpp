@@ -19,6 +19,7 @@
 #include "engine/platform/gles2/gles2_renderer.h"
 #include "engine/platform/house_ads/house_ads.h"
 #include "engine/platform/web/fetch_http.h"
+#include "engine/platform/web/font_pieces.h"
 #include "engine/platform/web/html_keyboard.h"
 #include "engine/platform/web/local_storage_settings.h"
 #include "engine/platform/web/stb_compressor.h"
@@ -26,6 +27,7 @@
 #include "engine/platform/web/web_page.h"
 #include "game/common/round_recording.h"
 #include "game/register.h"
+#include "game/score/onlineText.h"
 #include "round_replay.h"
 
 namespace {
@@ -52,6 +54,14 @@ EM_JS(void, frogInstallStateHook, (), {
         var n = lengthBytesUTF8(names || "") + 1, p = _malloc(n);
         stringToUTF8(names || "", p, n);
         var out = _frog_state(p);
+        _free(p);
+        return JSON.parse(UTF8ToString(out));
+    };
+    // How each line of the named objects' labels lays out in this page: letters, drawn, boxes.
+    Module.frogTextCheck = function(names) {
+        var n = lengthBytesUTF8(names) + 1, p = _malloc(n);
+        stringToUTF8(names, p, n);
+        var out = _frog_text_check(p);
         _free(p);
         return JSON.parse(UTF8ToString(out));
     };
@@ -220,6 +230,35 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* frog_state(const char* names) {
     return app->state.c_str();
 }
 
+extern "C" EMSCRIPTEN_KEEPALIVE const char* frog_text_check(const char* names) {
+    nlohmann::json out = nlohmann::json::object();
+    if (!app) return "{}";
+    for (std::string rest = names ? names : ""; !rest.empty();) {
+        size_t comma = rest.find(',');
+        std::string name = rest.substr(0, comma);
+        rest = comma == std::string::npos ? "" : rest.substr(comma + 1);
+        const engine::SceneObject* o = app->engine->world().findActive(name);
+        if (!o || !o->label()) continue;
+        nlohmann::json lines = nlohmann::json::array();
+        const std::string& text = o->label()->text;
+        for (size_t start = 0; start <= text.size();) {
+            size_t nl = text.find('\n', start);
+            std::string line = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+            engine::TextCheck c = app->renderer->text().check(line, o->label()->bold);
+            lines.push_back({{"text", line},
+                             {"letters", c.letters},
+                             {"drawn", c.drawn},
+                             {"boxes", c.boxes},
+                             {"waiting", c.waiting}});
+            if (nl == std::string::npos) break;
+            start = nl + 1;
+        }
+        out[name] = std::move(lines);
+    }
+    app->state = out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return app->state.c_str();
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE const char* frog_recording() {
     if (!app) return "";
     app->state = game::recordingField(*app->engine);
@@ -266,12 +305,18 @@ int main() {
         say("frogpond: this browser has no WebGL");
         return 1;
     }
-    app->renderer = new engine::Gles2Renderer({kAssetDir, kContentDir, kFontDir});
+    engine::Gles2RendererDesc look{kAssetDir, kContentDir, kFontDir};
+    look.fontPieces = engine::fetchFontPiece;
+    app->renderer = new engine::Gles2Renderer(look);
     app->renderer->setLogSink(say);
     if (!app->renderer->ok()) {
         say("frogpond: cannot draw: " + app->renderer->error());
         return 1;
     }
+
+    // A reply shows its names unescaped, and a typed name as it is: each waits for its font pieces.
+    http->setGate([](std::string_view reply) { return app->renderer->text().ready(game::unescapeName(reply)); });
+    app->keyboard->setGate([](std::string_view text) { return app->renderer->text().ready(text); });
 
     auto* registry = new engine::Registry();
     game::registerAll(*registry);
