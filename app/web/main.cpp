@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -43,6 +44,19 @@ void say(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); 
 EM_JS(int, frogStartScene, (), {
     var m = /[?&]scene=([0-9]+)/.exec(location.search);
     return m ? parseInt(m[1], 10) : 0;
+});
+// Every value the game keeps on the phone, one a line: a stored name's font pieces come before the first frame.
+EM_JS(char*, frogStoredTexts, (), {
+    var out = "";
+    try {
+        for (var i = 0; i < localStorage.length; i++) {
+            var k = localStorage.key(i);
+            if (k && k.indexOf("frogpond:") === 0) out += localStorage.getItem(k) + "\n";
+        }
+    } catch (e) {}
+    var n = lengthBytesUTF8(out) + 1, p = _malloc(n);
+    stringToUTF8(out, p, n);
+    return p;
 });
 EM_JS(void, frogLeave, (), {
     if (window.frogPage) window.frogPage.leave();
@@ -124,11 +138,19 @@ bool screenPointOf(const engine::Engine& e, const engine::SceneObject& target, e
     return any;
 }
 
+bool storedTextsReady() {
+    char* texts = frogStoredTexts();
+    bool ready = app->renderer->text().ready(texts);
+    std::free(texts);
+    return ready;
+}
+
 void frame(void*) {
     App& a = *app;
     double now = emscripten_get_now() / 1000.0;
-    // Nothing is drawn (and no time passes) before the first scene's pictures are in.
-    if (!a.shown && !a.page->firstPicturesIn()) {
+    // Nothing is drawn (and no time passes) before the first scene's pictures are in, nor before the
+    // font pieces of the names kept on the phone.
+    if (!a.shown && (!a.page->firstPicturesIn() || !storedTextsReady())) {
         a.last = now;
         return;
     }
@@ -315,7 +337,7 @@ int main() {
     }
 
     // A reply shows its names unescaped, and a typed name as it is: each waits for its font pieces.
-    http->setGate([](std::string_view reply) { return app->renderer->text().ready(game::unescapeName(reply)); });
+    http->setGate([](std::string_view reply) { return app->renderer->text().ready(game::online::unescapeName(reply)); });
     app->keyboard->setGate([](std::string_view text) { return app->renderer->text().ready(text); });
 
     auto* registry = new engine::Registry();
