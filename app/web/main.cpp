@@ -79,6 +79,14 @@ EM_JS(void, frogInstallStateHook, (), {
         _free(p);
         return JSON.parse(UTF8ToString(out));
     };
+    // Whether a text can be shown now (asking for its font pieces if not), as a reply's names would be.
+    Module.frogTextReady = function(text) {
+        var n = lengthBytesUTF8(text) + 1, p = _malloc(n);
+        stringToUTF8(text, p, n);
+        var out = _frog_text_ready(p);
+        _free(p);
+        return out !== 0;
+    };
     // The round's recording so far (as the upload would carry it) and the state it has reached, read
     // between two frames so that a native replay can be compared with this page.
     Module.frogRecording = function() { return UTF8ToString(_frog_recording()); };
@@ -281,6 +289,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* frog_text_check(const char* names) {
     return app->state.c_str();
 }
 
+extern "C" EMSCRIPTEN_KEEPALIVE int frog_text_ready(const char* text) {
+    return app && app->renderer->text().ready(text ? text : "") ? 1 : 0;
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE const char* frog_recording() {
     if (!app) return "";
     app->state = game::recordingField(*app->engine);
@@ -337,7 +349,8 @@ int main() {
     }
 
     // A reply shows its names unescaped, and a typed name as it is: each waits for its font pieces.
-    http->setGate([](std::string_view reply) { return app->renderer->text().ready(game::online::unescapeName(reply)); });
+    http->setGate(
+        [](std::string_view reply) { return app->renderer->text().ready(game::online::unescapeName(reply)); });
     app->keyboard->setGate([](std::string_view text) { return app->renderer->text().ready(text); });
 
     auto* registry = new engine::Registry();

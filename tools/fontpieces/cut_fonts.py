@@ -65,6 +65,38 @@ def ranges_of(points):
     return out
 
 
+def to_truetype(font):
+    """CFF outlines as TrueType quadratics, the text drawer's own kind: smaller once compressed, too."""
+    from fontTools.pens.cu2quPen import Cu2QuPen
+    from fontTools.pens.ttGlyphPen import TTGlyphPen
+    from fontTools.ttLib import newTable
+
+    order = font.getGlyphOrder()
+    outlines = font.getGlyphSet()
+    glyphs = {}
+    for name in order:
+        pen = TTGlyphPen(outlines)
+        outlines[name].draw(Cu2QuPen(pen, 1.0, reverse_direction=True))
+        glyphs[name] = pen.glyph()
+    font["loca"] = newTable("loca")
+    glyf = font["glyf"] = newTable("glyf")
+    glyf.glyphOrder = order
+    glyf.glyphs = glyphs
+    del font["CFF "]
+    maxp = font["maxp"] = newTable("maxp")
+    maxp.tableVersion = 0x00010000
+    for field in ("maxZones",):
+        setattr(maxp, field, 1)
+    for field in ("maxTwilightPoints", "maxStorage", "maxFunctionDefs", "maxInstructionDefs", "maxStackElements",
+                  "maxSizeOfInstructions", "maxComponentElements", "maxPoints", "maxContours", "maxCompositePoints",
+                  "maxCompositeContours", "maxComponentDepth"):
+        setattr(maxp, field, 0)
+    maxp.numGlyphs = len(order)
+    font["post"].formatType = 3.0
+    font["head"].glyphDataFormat = 0
+    font.sfntVersion = "\0\1\0\0"
+
+
 def cut(job):
     # Its notes on tables it leaves whole are not faults.
     logging.getLogger("fontTools").setLevel(logging.ERROR)
@@ -79,6 +111,8 @@ def cut(job):
     s = subset.Subsetter(options)
     s.populate(unicodes=points)
     s.subset(font)
+    if "CFF " in font:
+        to_truetype(font)
     font.save(out)
     return out
 
@@ -86,6 +120,9 @@ def cut(job):
 def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
+    for old in os.listdir(out):
+        if old.endswith((".ttf", ".otf")):
+            os.remove(os.path.join(out, old))
     cmaps = {}
     taken = {"r": set(), "b": set()}
     jobs, lines = [], []
@@ -101,8 +138,7 @@ def main():
             for p in points:
                 groups.setdefault(p // block if block else 0, []).append(p)
             for key, group in sorted(groups.items()):
-                ext = ".otf" if source.endswith(".ttc") else ".ttf"
-                file = f"{name}-{style}" + (f"-{group[0] // block * block:x}" if block else "") + ext
+                file = f"{name}-{style}" + (f"-{group[0] // block * block:x}" if block else "") + ".ttf"
                 taken[style].update(group)
                 jobs.append((source, number, group, os.path.join(out, file), name == "latin"))
                 spans = " ".join(f"{a:x}" if a == b else f"{a:x}-{b:x}" for a, b in ranges_of(group))

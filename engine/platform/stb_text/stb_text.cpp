@@ -89,7 +89,14 @@ StbText::State StbText::open(Font& f) {
         error_ = "cannot read font " + f.path;
         return f.state = State::Missing;
     }
-    f.scale = stbtt_ScaleForPixelHeight(&f.info, static_cast<float>(desc_.glyphPixels));
+    // Every piece at the Latin font's em size, so letters of all scripts stand as tall as they would
+    // in print beside Latin; the Latin font's line fills the glyph pixels.
+    if (emPixels_ <= 0) {
+        f.scale = stbtt_ScaleForPixelHeight(&f.info, static_cast<float>(desc_.glyphPixels));
+        emPixels_ = f.scale / stbtt_ScaleForMappingEmToPixels(&f.info, 1);
+    } else {
+        f.scale = stbtt_ScaleForMappingEmToPixels(&f.info, emPixels_);
+    }
     int asc = 0, desc = 0, gap = 0;
     stbtt_GetFontVMetrics(&f.info, &asc, &desc, &gap);
     f.ascent = asc * f.scale;

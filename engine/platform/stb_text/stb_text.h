@@ -135,6 +135,7 @@ private:
     std::string error_;
     FontPieces table_;
     uint64_t asks_ = 1;
+    float emPixels_ = 0;                        // atlas pixels to the em, set by the first font opened (Latin)
     std::vector<std::unique_ptr<Font>> fonts_;  // one per piece, in the list's order
     bool whole_ = false;                        // no piece list: DejaVu's whole files, regular and bold
     Font* regular_ = nullptr;                   // the Latin pieces: line metrics and the box
