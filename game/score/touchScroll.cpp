@@ -52,7 +52,8 @@ float touchScroll::highest() const {
     if (!cam || !cam->camera()) return 0;
     engine::ScreenSize screen = engine().screen();
     const engine::Rect& v = cam->camera()->viewport;
-    engine::Vec3 edge{(v.x + v.w * 0.5f) * static_cast<float>(screen.width), v.y * static_cast<float>(screen.height), 0};
+    engine::Vec3 edge{(v.x + v.w * 0.5f) * static_cast<float>(screen.width), v.y * static_cast<float>(screen.height),
+                      0};
     float viewBottom = engine::screenToWorld(*cam, edge, screen).y;
     float lastBottom = kFirstRowY - kRowPitch * static_cast<float>(std::max(rows, 1) - 1) - kBarHalfHeight;
     return std::max(0.0f, defPos.y + viewBottom - lastBottom);

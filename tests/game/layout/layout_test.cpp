@@ -91,18 +91,22 @@ TEST(layout, theLastRowOfAFullBoardDragsFullyIntoViewAtEverySize) {
         SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
         headless::Run run(test::options(0, 1, size));
         // A finger from the middle of the board up past the end of the list, one screen a frame.
-        std::string drag = "@400 down " + std::to_string(size.width / 2) + " " + std::to_string(size.height * 6 / 10) + "\n";
+        std::string drag = "@400 down " + std::to_string(size.width / 2) + " " + std::to_string(size.height * 6 / 10) +
+                           "\n";
         for (int k = 1; k <= 40; ++k)
             drag += "@" + std::to_string(400 + k) + " move " + std::to_string(size.width / 2) + " " +
                     std::to_string(size.height * 6 / 10 + k * size.height / 2) + "\n";
         drag += "@441 up " + std::to_string(size.width / 2) + " " + std::to_string(size.height * 206 / 10) + "\n";
-        EXPECT_TRUE(run.addScript(kServer + "@3 tap btn_ScoreRank\n@4 reply R_padrank.php 200 2 " + fullList() + "\n" + drag).empty());
+        EXPECT_TRUE(
+            run.addScript(kServer + "@3 tap btn_ScoreRank\n@4 reply R_padrank.php 200 2 " + fullList() + "\n" + drag)
+                .empty());
         run.boot();
         run.stepFrames(500);
         const engine::SceneObject* cam = run.world().findAny("scoreCam");
         const engine::SceneObject* last = nullptr;
         for (const auto& o : run.world().objects())
-            if (o->name() == "rankBar(Clone)" && o->activeInHierarchy() && (!last || o->position().y < last->position().y))
+            if (o->name() == "rankBar(Clone)" && o->activeInHierarchy() &&
+                (!last || o->position().y < last->position().y))
                 last = o.get();
         ASSERT_TRUE(cam && last);
         const engine::Rect& v = cam->camera()->viewport;
