@@ -53,6 +53,7 @@ void startSet::ResolutionSet() {
 
     engine::ScreenSize screen = engine().screen();
     float ratio = screen.height > 0 ? static_cast<float>(screen.width) / static_cast<float>(screen.height) : 1.0f;
+    if (ratio > kColumnAspect && boardCam) fitBoardToColumn(*boardCam, ratio);
     if (ratio > 0.5f) return;
 
     if (mainCam) mainCam->size = 5.76f;
@@ -62,6 +63,18 @@ void startSet::ResolutionSet() {
         scoreCam->setPosition({-60, -0.5f, 10});
     }
     screenState = 1;
+}
+
+// A window wider than the title's backdrop (a desktop window, a tablet held sideways): the board shows
+// inside the backdrop's column, as much of it across the column as a phone shows across its width, its
+// top where a phone's is.
+void startSet::fitBoardToColumn(engine::Camera& boardCam, float ratio) {
+    constexpr float kBoardAcross = 5.2f, kViewTop = 2.58f;
+    float share = kColumnAspect / ratio;
+    boardCam.viewport = {(1 - share) * 0.5f, boardCam.viewport.y, share, boardCam.viewport.h};
+    boardCam.size = 0.5f * kBoardAcross * boardCam.viewport.h / (share * ratio);
+    engine::Vec3 at = scoreCam->position();
+    scoreCam->setPosition({at.x, kViewTop - boardCam.size, at.z});
 }
 
 void startSet::onStart() {
