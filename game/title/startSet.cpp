@@ -1,6 +1,7 @@
 #include "game/title/startSet.h"
 
 #include <array>
+#include <cmath>
 
 #include "engine/core/engine.h"
 #include "engine/core/format/number_format.h"
@@ -66,13 +67,16 @@ void startSet::ResolutionSet() {
 }
 
 // A window wider than the title's backdrop (a desktop window, a tablet held sideways): the board shows
-// inside the backdrop's column, as much of it across the column as a phone shows across its width, its
-// top where a phone's is.
+// inside the backdrop's column, about as much of it across the column as a phone shows across its
+// width, its top where a phone's is and its bottom edge between two rows, so that no row stands cut in
+// half when the board opens.
 void startSet::fitBoardToColumn(engine::Camera& boardCam, float ratio) {
-    constexpr float kBoardAcross = 5.2f, kViewTop = 2.58f;
+    constexpr float kBoardAcross = 5.2f, kViewTop = 2.58f, kFirstRow = 2.2f, kRowPitch = 0.5174f;
     float share = kColumnAspect / ratio;
     boardCam.viewport = {(1 - share) * 0.5f, boardCam.viewport.y, share, boardCam.viewport.h};
-    boardCam.size = 0.5f * kBoardAcross * boardCam.viewport.h / (share * ratio);
+    float across = 0.5f * kBoardAcross * boardCam.viewport.h / (share * ratio);
+    float rowsAbove = std::round((kViewTop - kFirstRow + 2 * across) / kRowPitch - 1.0f);
+    boardCam.size = 0.5f * (kViewTop - kFirstRow + kRowPitch * (rowsAbove + 0.5f));
     engine::Vec3 at = scoreCam->position();
     scoreCam->setPosition({at.x, kViewTop - boardCam.size, at.z});
 }
