@@ -7,6 +7,7 @@
 #include "engine/core/format/number_format.h"
 #include "engine/core/services/settings_store.h"
 #include "game/bonus/catchFly.h"
+#include "game/common/game_column.h"
 #include "game/common/stored_score.h"
 
 namespace game {

@@ -36,10 +36,6 @@ public:
     // The bonus game's opening panel, then the bonus clock; started on this controller.
     engine::Sequence loadPanel();
 
-    // The title backdrop's width over the main camera's view height (7.2 across, 2 x 4.38 high): the
-    // game's column in a wider window.
-    static constexpr float kColumnAspect = 7.2f / (2 * 4.38f);
-
 private:
     void ResolutionSet();
     void fitBoardToColumn(engine::Camera& boardCam, float ratio);
