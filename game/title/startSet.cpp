@@ -55,7 +55,7 @@ void startSet::ResolutionSet() {
 
     engine::ScreenSize screen = engine().screen();
     float ratio = screen.height > 0 ? static_cast<float>(screen.width) / static_cast<float>(screen.height) : 1.0f;
-    if (ratio > kColumnAspect && boardCam) fitBoardToColumn(*boardCam, ratio);
+    if (ratio > 9.0f / 16 && boardCam) fitBoardToColumn(*boardCam, ratio);
     if (ratio > 0.5f) return;
 
     if (mainCam) mainCam->size = 5.76f;
@@ -67,13 +67,13 @@ void startSet::ResolutionSet() {
     screenState = 1;
 }
 
-// A window wider than the title's backdrop (a desktop window, a tablet held sideways): the board shows
-// inside the backdrop's column, about as much of it across the column as a phone shows across its
+// A screen wider than a 9:16 phone (a tablet, a desktop window): the board shows inside the title
+// backdrop's column, about as much of it across the column as a phone shows across its
 // width, its top where a phone's is and its bottom edge between two rows, so that no row stands cut in
 // half when the board opens.
 void startSet::fitBoardToColumn(engine::Camera& boardCam, float ratio) {
     constexpr float kBoardAcross = 5.2f, kViewTop = 2.58f, kFirstRow = 2.2f, kRowPitch = 0.5174f;
-    float share = kColumnAspect / ratio;
+    float share = std::min(1.0f, kColumnAspect / ratio);
     boardCam.viewport = {(1 - share) * 0.5f, boardCam.viewport.y, share, boardCam.viewport.h};
     float across = 0.5f * kBoardAcross * boardCam.viewport.h / (share * ratio);
     float rowsAbove = std::round((kViewTop - kFirstRow + 2 * across) / kRowPitch - 1.0f);

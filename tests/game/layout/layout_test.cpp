@@ -22,6 +22,7 @@ struct ScreenCase {
     std::string script;
     long long frame;
     int landings = 0;                                // played well for this many, then left alone
+    bool thenMiss = false;                           // or then sent the wrong way
     std::function<void(headless::Run&)> setUp = {};  // after boot
 };
 
@@ -44,12 +45,13 @@ const std::vector<ScreenCase>& screens() {
         {"round", 1, "", 1500, 30},
         {"end of a short round", 1, "", 1000},
         {"end of a long round", 1, "", 3000, 60},
+        {"end of a long round missed high", 1, "", 3000, 60, true},
         {"bonus game", 0, kBonus + bonusTaps(), 300},
         {"end of the bonus game", 0, kBonus + bonusTaps(), 900},
         {"week list", 0, kServer + "@3 tap btn_ScoreRank\n@4 reply R_padrank.php 200 2 " + fullList() + "\n", 400},
         {"best list", 0, kServer + "@3 tap btn_BestScoreRank\n@4 reply R_padrank.php 200 2 " + fullList() + "\n", 400},
-        {"level board", 0, kServer, 40, 0, showLevelBoard},
-        {"level name entry", 0, kServer + "@20 tap btnNameInput\n", 60, 0, showLevelBoard},
+        {"level board", 0, kServer, 40, 0, false, showLevelBoard},
+        {"level name entry", 0, kServer + "@20 tap btnNameInput\n", 60, 0, false, showLevelBoard},
     };
     return all;
 }
@@ -73,7 +75,7 @@ TEST(layout, everyControlAndLabelFitsOnEveryScreenAtEverySize) {
             EXPECT_TRUE(run.addScript(c.script).empty());
             run.boot();
             if (c.setUp) c.setUp(run);
-            shots::Autoplay player(c.landings);
+            shots::Autoplay player(c.landings, c.thenMiss);
             while (run.engine().frame() < c.frame) {
                 player.beforeFrame(run);
                 run.stepFrames(1);
