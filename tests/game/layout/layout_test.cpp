@@ -43,6 +43,8 @@ const std::vector<ScreenCase>& screens() {
         {"options", 0, "@10 tap colorBtn3\n@20 tap soundToggle\n", 60},
         {"countdown", 1, "", 215},
         {"round", 1, "", 1500, 30},
+        {"round with an item", 1, "", 1150, 40},
+        {"round with a later item", 1, "", 1700, 40},
         {"end of a short round", 1, "", 1000},
         {"end of a long round", 1, "", 3000, 60},
         {"end of a long round missed high", 1, "", 3000, 60, true},
