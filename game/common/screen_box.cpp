@@ -11,8 +11,8 @@ bool screenBoxOf(const engine::World& world, const engine::SceneObject& o, engin
     if (!r || o.layer < 0 || o.layer > 31) return false;
     const engine::SceneObject* cam = nullptr;
     for (const auto& c : world.objects())
-        if (c->camera() && c->camera()->enabled && c->activeInHierarchy() && ((c->camera()->cullingMask >> o.layer) & 1u) &&
-            (!cam || c->camera()->depth > cam->camera()->depth))
+        if (c->camera() && c->camera()->enabled && c->activeInHierarchy() &&
+            ((c->camera()->cullingMask >> o.layer) & 1u) && (!cam || c->camera()->depth > cam->camera()->depth))
             cam = c.get();
     if (!cam) return false;
     float hx = r->size.x * 0.5f, hy = r->size.y * 0.5f;
