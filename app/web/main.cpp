@@ -62,43 +62,27 @@ EM_JS(void, frogLeave, (), {
     if (window.frogPage) window.frogPage.leave();
 });
 EM_JS(void, frogInstallStateHook, (), {
+    // One of the game's hooks called with a text: what it hands back, as it left it.
+    var withText = function(hook, text) {
+        var n = lengthBytesUTF8(text || "") + 1, p = _malloc(n);
+        stringToUTF8(text || "", p, n);
+        var out = hook(p);
+        _free(p);
+        return out;
+    };
     // For the browser test: named objects' screen points in CSS pixels (top-left origin), texts and,
     // for objects asked by name, their behaviours' public fields.
-    Module.frogState = function(names) {
-        var n = lengthBytesUTF8(names || "") + 1, p = _malloc(n);
-        stringToUTF8(names || "", p, n);
-        var out = _frog_state(p);
-        _free(p);
-        return JSON.parse(UTF8ToString(out));
-    };
+    Module.frogState = function(names) { return JSON.parse(UTF8ToString(withText(_frog_state, names))); };
     // How each line of the named objects' labels lays out in this page: letters, drawn, boxes.
-    Module.frogTextCheck = function(names) {
-        var n = lengthBytesUTF8(names) + 1, p = _malloc(n);
-        stringToUTF8(names, p, n);
-        var out = _frog_text_check(p);
-        _free(p);
-        return JSON.parse(UTF8ToString(out));
-    };
+    Module.frogTextCheck = function(names) { return JSON.parse(UTF8ToString(withText(_frog_text_check, names))); };
     // Whether a text can be shown now (asking for its font pieces if not), as a reply's names would be.
-    Module.frogTextReady = function(text) {
-        var n = lengthBytesUTF8(text) + 1, p = _malloc(n);
-        stringToUTF8(text, p, n);
-        var out = _frog_text_ready(p);
-        _free(p);
-        return out !== 0;
-    };
+    Module.frogTextReady = function(text) { return withText(_frog_text_ready, text) !== 0; };
     // The round's recording so far (as the upload would carry it) and the state it has reached, read
     // between two frames so that a native replay can be compared with this page.
     Module.frogRecording = function() { return UTF8ToString(_frog_recording()); };
     Module.frogStateHash = function() { return UTF8ToString(_frog_state_hash()); };
     // A raw recording made elsewhere (base64url), played through this page's own build of the game.
-    Module.frogReplay = function(raw) {
-        var n = lengthBytesUTF8(raw) + 1, p = _malloc(n);
-        stringToUTF8(raw, p, n);
-        var out = _frog_replay(p);
-        _free(p);
-        return JSON.parse(UTF8ToString(out));
-    };
+    Module.frogReplay = function(raw) { return JSON.parse(UTF8ToString(withText(_frog_replay, raw))); };
 });
 // clang-format on
 
