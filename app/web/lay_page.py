@@ -171,16 +171,24 @@ def main():
     # Each font piece named by its content, in the list the game reads too; the first ones go in the
     # first pack, under the same names.
     fonts_dir = args.fonts
+    # The pieces share one content name, the hash of them all: a font change renames every piece (they
+    # come only when needed anyway), and the list the first pack carries stays small.
+    pieces = sorted(n for n in os.listdir(fonts_dir) if n.endswith((".ttf", ".otf")))
+    together = hashlib.sha256()
+    for n in pieces:
+        together.update(n.encode() + b"\0" + read(os.path.join(fonts_dir, n)))
+    suffix = together.hexdigest()[:10]
     piece_names, fonts, later_fonts = {}, [], []
-    for n in sorted(os.listdir(fonts_dir)):
-        if n.endswith((".ttf", ".otf")):
-            data = read(os.path.join(fonts_dir, n))
-            if n.startswith(FIRST_FONTS):
-                piece_names[n] = hashed(data, n)
-                fonts.append(("/fonts/" + piece_names[n], data, PLAIN))
-            else:
-                piece_names[n] = page.put(data, n)
-                later_fonts.append(piece_names[n])
+    for n in pieces:
+        data = read(os.path.join(fonts_dir, n))
+        stem, ext = os.path.splitext(n)
+        piece_names[n] = f"{stem}.{suffix}{ext}"
+        if n.startswith(FIRST_FONTS):
+            fonts.append(("/fonts/" + piece_names[n], data, PLAIN))
+        else:
+            page.put(data, piece_names[n], fixed=True)
+            page.files.append(piece_names[n])
+            later_fonts.append(piece_names[n])
     listed = []
     for line in read(os.path.join(fonts_dir, "pieces.txt")).decode("ascii").splitlines():
         words = line.split(" ")

@@ -73,8 +73,16 @@ EM_JS(void, frogInstallStateHook, (), {
     // For the browser test: named objects' screen points in CSS pixels (top-left origin), texts and,
     // for objects asked by name, their behaviours' public fields.
     Module.frogState = function(names) { return JSON.parse(UTF8ToString(withText(_frog_state, names))); };
-    // How each line of the named objects' labels lays out in this page: letters, drawn, boxes.
-    Module.frogTextCheck = function(names) { return JSON.parse(UTF8ToString(withText(_frog_text_check, names))); };
+    // How each line of the named object's label lays out in this page: its letters, how many are drawn,
+    // how many show as boxes, and whether a font piece it needs is on its way.
+    Module.frogTextCheck = function(name) {
+        var lines = (Module.frogState(name).objects[name] || {}).text;
+        var counts = UTF8ToString(withText(_frog_text_check, name)).split("\n");
+        return lines === undefined ? [] : lines.split("\n").map(function(text, i) {
+            var c = (counts[i] || "0 0 0 0").split(" ").map(Number);
+            return { text: text, letters: c[0], drawn: c[1], boxes: c[2], waiting: c[3] === 1 };
+        });
+    };
     // Whether a text can be shown now (asking for its font pieces if not), as a reply's names would be.
     Module.frogTextReady = function(text) { return withText(_frog_text_ready, text) !== 0; };
     // The round's recording so far (as the upload would carry it) and the state it has reached, read
@@ -244,32 +252,24 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* frog_state(const char* names) {
     return app->state.c_str();
 }
 
-extern "C" EMSCRIPTEN_KEEPALIVE const char* frog_text_check(const char* names) {
-    nlohmann::json out = nlohmann::json::object();
-    if (!app) return "{}";
-    for (std::string rest = names ? names : ""; !rest.empty();) {
-        size_t comma = rest.find(',');
-        std::string name = rest.substr(0, comma);
-        rest = comma == std::string::npos ? "" : rest.substr(comma + 1);
-        const engine::SceneObject* o = app->engine->world().findActive(name);
-        if (!o || !o->label()) continue;
-        nlohmann::json lines = nlohmann::json::array();
-        const std::string& text = o->label()->text;
-        for (size_t start = 0; start <= text.size();) {
-            size_t nl = text.find('\n', start);
-            std::string line = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-            engine::TextCheck c = app->renderer->text().check(line, o->label()->bold);
-            lines.push_back({{"text", line},
-                             {"letters", c.letters},
-                             {"drawn", c.drawn},
-                             {"boxes", c.boxes},
-                             {"waiting", c.waiting}});
-            if (nl == std::string::npos) break;
-            start = nl + 1;
-        }
-        out[name] = std::move(lines);
+// One line a label line: letters, letters drawn, boxes, whether a piece is on its way.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* frog_text_check(const char* name) {
+    if (!app) return "";
+    app->state.clear();
+    const engine::SceneObject* o = app->engine->world().findActive(name ? name : "");
+    if (!o || !o->label()) return "";
+    const std::string& text = o->label()->text;
+    for (size_t start = 0; start <= text.size();) {
+        size_t nl = text.find('\n', start);
+        std::string_view line = std::string_view(text).substr(start,
+                                                              nl == std::string::npos ? std::string::npos : nl - start);
+        engine::TextCheck c = app->renderer->text().check(line, o->label()->bold);
+        char row[64];
+        std::snprintf(row, sizeof row, "%d %d %d %d\n", c.letters, c.drawn, c.boxes, c.waiting ? 1 : 0);
+        app->state += row;
+        if (nl == std::string::npos) break;
+        start = nl + 1;
     }
-    app->state = out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return app->state.c_str();
 }
 

@@ -24,7 +24,7 @@ test('both boards of a fresh phone draw a name in every script, none empty and n
     for (const board of ['btn_ScoreRank', 'btn_BestScoreRank']) {
       await game.tap(board);
       await game.until('btn_RankClose', (o) => o.btn_RankClose && o.btn_RankClose.x !== undefined);
-      const lines = (await game.page.evaluate(() => Module.frogTextCheck('text_rankName'))).text_rankName;
+      const lines = await game.page.evaluate(() => Module.frogTextCheck('text_rankName'));
       const shown = lines.filter((l) => l.text.trim());
       assert.deepEqual(shown.map((l) => l.text), NAMES);
       for (const l of shown)

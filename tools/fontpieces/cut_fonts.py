@@ -3,7 +3,8 @@
 
 Each piece holds the letters of one range of one face, with its outlines only (no hinting, no layout
 tables but Latin kerning), so a text fetches or opens just the pieces its letters fall in. A letter
-goes to the first face below that has it. pieces.txt lists every piece with the letters it draws:
+goes to the first face below that has it. pieces.txt lists every piece with the spans of letters it
+draws (a span may take in letters no face has):
 
     FILE STYLE RANGE...     STYLE r or b (bold); RANGE hex FIRST-LAST or a single hex code point
 
@@ -48,21 +49,6 @@ PIECES = [
     ("hangul", CJK, None, 0, [(0xAC00, 0xD7AF)], 256),
     ("emoji", SYMBOLA, None, 0, [(0x2190, 0x2BFF), (0x1F000, 0x1FAFF)], 64),
 ]
-
-
-def ranges_of(points):
-    out, start, prev = [], None, None
-    for p in sorted(points):
-        if start is None:
-            start = prev = p
-        elif p == prev + 1:
-            prev = p
-        else:
-            out.append((start, prev))
-            start = prev = p
-    if start is not None:
-        out.append((start, prev))
-    return out
 
 
 def to_truetype(font):
@@ -124,8 +110,8 @@ def main():
         if old.endswith((".ttf", ".otf")):
             os.remove(os.path.join(out, old))
     cmaps = {}
-    taken = {"r": set(), "b": set()}
-    jobs, lines = [], []
+    taken = {"r": {}, "b": {}}  # code point -> the piece that draws it
+    jobs, files = [], []
     for name, regular, bold, number, ranges, block in PIECES:
         for style, source in (("r", regular), ("b", bold)):
             if not source:
@@ -139,10 +125,25 @@ def main():
                 groups.setdefault(p // block if block else 0, []).append(p)
             for key, group in sorted(groups.items()):
                 file = f"{name}-{style}" + (f"-{group[0] // block * block:x}" if block else "") + ".ttf"
-                taken[style].update(group)
+                for p in group:
+                    taken[style][p] = file
                 jobs.append((source, number, group, os.path.join(out, file), name == "latin"))
-                spans = " ".join(f"{a:x}" if a == b else f"{a:x}-{b:x}" for a, b in ranges_of(group))
-                lines.append(f"{file} {style} {spans}")
+                files.append((file, style))
+    # Each piece's spans run over the gaps between its letters that no other piece of the style has
+    # letters in: a letter in such a gap has no font, and shows as the box all the same.
+    spans = {f: [] for f, _ in files}
+    for style, points in taken.items():
+        run = None
+        for p in sorted(points):
+            if run and run[0] == points[p]:
+                run[2] = p
+            else:
+                run = [points[p], p, p]
+                spans[points[p]].append(run)
+    lines = []
+    for file, style in files:
+        text = " ".join(f"{a:x}" if a == b else f"{a:x}-{b:x}" for _, a, b in spans[file])
+        lines.append(f"{file} {style} {text}")
     with ProcessPoolExecutor(max_workers=min(8, os.cpu_count() or 1)) as pool:
         list(pool.map(cut, jobs))
     with open(os.path.join(out, "pieces.txt"), "w", encoding="ascii") as f:

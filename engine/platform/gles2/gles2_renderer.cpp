@@ -918,7 +918,8 @@ void Gles2Renderer::prepareLabels(std::span<const CameraPlan> plan) {
     labels_.clear();
     for (const CameraPlan& cam : plan)
         for (const PlannedItem& it : cam.items)
-            if (it.kind == PlannedItem::Kind::Label && text_.ready(it.object->label()->text, it.object->label()->bold))
+            // (A letter whose piece is on its way prepares as the box, which is there already.)
+            if (it.kind == PlannedItem::Kind::Label)
                 labels_.push_back({it.object->label()->text, it.object->label()->bold});
     text_.prepare(labels_);
 }

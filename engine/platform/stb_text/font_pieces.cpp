@@ -1,7 +1,6 @@
 #include "engine/platform/stb_text/font_pieces.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace engine {
 namespace {
@@ -14,20 +13,17 @@ bool bareFileName(std::string_view f) {
     });
 }
 
-bool hex(std::string_view s, uint32_t& out) {
-    auto [end, err] = std::from_chars(s.data(), s.data() + s.size(), out, 16);
-    return err == std::errc() && end == s.data() + s.size() && out <= 0x10FFFF;
-}
-
-std::vector<std::string_view> words(std::string_view line) {
-    std::vector<std::string_view> out;
-    for (size_t i = 0; i < line.size();) {
-        size_t j = line.find(' ', i);
-        if (j == std::string_view::npos) j = line.size();
-        if (j > i) out.push_back(line.substr(i, j - i));
-        i = j + 1;
+// Reads hex digits at i, up to a letter that is not one; false when there are none or too many.
+bool hex(std::string_view s, size_t& i, uint32_t& out) {
+    size_t from = i;
+    out = 0;
+    for (; i < s.size() && i - from <= 6; ++i) {
+        char c = s[i];
+        int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (d < 0) break;
+        out = out * 16 + static_cast<uint32_t>(d);
     }
-    return out;
+    return i > from && i - from <= 6 && out <= 0x10FFFF;
 }
 
 }  // namespace
@@ -40,30 +36,41 @@ bool FontPieces::parse(std::string_view list) {
         size_t nl = list.find('\n', at);
         std::string_view line = list.substr(at, nl == std::string_view::npos ? std::string_view::npos : nl - at);
         at = nl == std::string_view::npos ? list.size() : nl + 1;
-        auto w = words(line);
-        if (w.size() < 3 || w[0][0] == '#' || !bareFileName(w[0]) || (w[1] != "r" && w[1] != "b")) continue;
-        std::vector<Span> spans;
-        bool good = true;
+        size_t space = line.find(' ');
+        if (space == std::string_view::npos || line.size() < space + 4 || line[space + 2] != ' ') continue;
+        std::string_view file = line.substr(0, space);
+        char style = line[space + 1];
+        if (line[0] == '#' || !bareFileName(file) || (style != 'r' && style != 'b')) continue;
+        // The ranges: FIRST-LAST or FIRST, one space apart.
+        std::vector<Span>& into = style == 'b' ? bold_ : regular_;
+        size_t before = into.size();
         int index = static_cast<int>(pieces_.size());
-        for (size_t k = 2; k < w.size() && good; ++k) {
-            size_t dash = w[k].find('-');
-            Span s{0, 0, index};
-            good = hex(w[k].substr(0, dash), s.first) &&
-                   (dash == std::string_view::npos ? (s.last = s.first, true) : hex(w[k].substr(dash + 1), s.last)) &&
-                   s.first <= s.last;
-            spans.push_back(s);
+        bool good = true;
+        for (size_t i = space + 3; good && i <= line.size();) {
+            Span sp{0, 0, index};
+            good = hex(line, i, sp.first);
+            sp.last = sp.first;
+            if (good && i < line.size() && line[i] == '-') good = hex(line, ++i, sp.last) && sp.first <= sp.last;
+            good = good && (i == line.size() || line[i] == ' ');
+            into.push_back(sp);
+            ++i;
         }
-        if (!good) continue;
-        pieces_.push_back({std::string(w[0]), w[1] == "b"});
-        auto& into = w[1] == "b" ? bold_ : regular_;
-        into.insert(into.end(), spans.begin(), spans.end());
+        if (!good) {
+            into.resize(before);
+            continue;
+        }
+        pieces_.push_back({std::string(file), style == 'b'});
     }
+    // Sorted by first letter; a letter two pieces claim goes to the first listed, the later span is dropped.
+    // (An insertion sort: the lists are a few hundred spans, read once, nearly in order already.)
     for (auto* spans : {&regular_, &bold_}) {
-        std::stable_sort(spans->begin(), spans->end(), [](const Span& a, const Span& b) { return a.first < b.first; });
-        // A letter two pieces claim goes to the first listed; overlapping spans are dropped.
         std::vector<Span> kept;
-        for (const Span& s : *spans)
-            if (kept.empty() || s.first > kept.back().last) kept.push_back(s);
+        for (const Span& s : *spans) {
+            auto at = kept.end();
+            while (at != kept.begin() && (at - 1)->first > s.first) --at;
+            bool clear = (at == kept.begin() || (at - 1)->last < s.first) && (at == kept.end() || s.last < at->first);
+            if (clear) kept.insert(at, s);
+        }
         spans->swap(kept);
     }
     return !pieces_.empty();

@@ -1,13 +1,13 @@
 #include "engine/platform/stb_text/stb_text.h"
 
 #include <stb/stb_truetype.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <thread>
 
 #include "engine/platform/mapped_file.h"
@@ -27,8 +27,6 @@ struct StbText::Font {
 
 namespace {
 
-// Debian's own DejaVu, for a build whose font pieces were not cut.
-constexpr const char* kDebianFontDir = "/usr/share/fonts/truetype/dejavu";
 constexpr uint32_t kBox = 0x25A1;  // the white square a letter no font has shows as
 
 std::vector<std::string> fontDirs(const std::string& dir) {
@@ -38,7 +36,6 @@ std::vector<std::string> fontDirs(const std::string& dir) {
 #ifdef FROG_FONT_PIECES_DIR
     dirs.push_back(FROG_FONT_PIECES_DIR);
 #endif
-    dirs.push_back(kDebianFontDir);
     return dirs;
 }
 
@@ -52,8 +49,8 @@ bool readWhole(const std::string& path, std::string& out) {
 }
 
 bool isFile(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 }  // namespace
@@ -123,34 +120,20 @@ void StbText::usePieces(const std::string& dir, std::string_view list) {
     bold_ = latin(true);
 }
 
-void StbText::useWholeFonts(const std::string& dir) {
-    whole_ = true;
-    for (const char* file : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}) {
-        auto f = std::make_unique<Font>();
-        f->file = file;
-        f->path = dir + "/" + file;
-        fonts_.push_back(std::move(f));
-    }
-    regular_ = open(*fonts_[0]) == State::Open ? fonts_[0].get() : nullptr;
-    bold_ = open(*fonts_[1]) == State::Open ? fonts_[1].get() : nullptr;
-}
-
 StbText::StbText(StbTextDesc desc, PieceFetcher fetch) : desc_(std::move(desc)), fetch_(std::move(fetch)) {
     for (const std::string& dir : fontDirs(desc_.fontDir)) {
         std::string list;
-        if (readWhole(dir + "/pieces.txt", list)) usePieces(dir, list);
-        else if (isFile(dir + "/DejaVuSans.ttf")) useWholeFonts(dir);
-        else continue;
+        if (!readWhole(dir + "/pieces.txt", list)) continue;
+        usePieces(dir, list);
         dir_ = dir;
         break;
     }
     if (!regular_) regular_ = bold_;
     if (!bold_) bold_ = regular_;
     if (!regular_) {
-        error_ = "no font found (pieces.txt or DejaVuSans.ttf; set FROG_FONT_DIR)";
+        error_ = "no font pieces found (pieces.txt with a Latin piece; the build cuts them, or set FROG_FONT_DIR)";
         return;
     }
-    if (whole_) error_ = "no font pieces found: only the letters DejaVu Sans has show, the rest as boxes";
     padding_ = std::max(2, desc_.glyphPixels / 8);
     distScale_ = onEdge_ / static_cast<float>(padding_);
     atlasSize_ = desc_.atlasSize;
@@ -159,20 +142,8 @@ StbText::StbText(StbTextDesc desc, PieceFetcher fetch) : desc_(std::move(desc)),
 
 StbText::~StbText() = default;
 
-std::vector<std::string> StbText::fontFiles() const {
-    std::vector<std::string> out;
-    for (const auto& f : fonts_)
-        if (f->state == State::Open) out.push_back(f->path);
-    return out;
-}
-
 StbText::Resolved StbText::resolve(uint32_t cp, bool bold) {
     if (drawsNothing(cp)) return {nullptr, 0};
-    if (whole_) {
-        Font* main = bold ? bold_ : regular_;
-        if (int g = stbtt_FindGlyphIndex(&main->info, static_cast<int>(cp))) return {main, g};
-        return box(bold);
-    }
     int p = table_.find(cp, bold);
     if (p >= 0) {
         Font& f = *fonts_[static_cast<size_t>(p)];
@@ -200,7 +171,7 @@ const std::vector<uint32_t>& StbText::arrange(std::string_view line) {
 }
 
 bool StbText::ready(std::string_view text, bool bold) {
-    if (!ok() || whole_) return true;
+    if (!ok()) return true;
     ++asks_;
     bool ready = true;
     for (size_t i = 0; i < text.size();) {

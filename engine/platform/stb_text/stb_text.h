@@ -22,7 +22,7 @@ namespace engine {
 enum class PieceFetch { OnItsWay, In, CannotBeHad };
 
 struct StbTextDesc {
-    std::string fontDir;   // empty: $FROG_FONT_DIR, then the build's font pieces, then Debian's DejaVu
+    std::string fontDir;   // empty: $FROG_FONT_DIR, then the build's font pieces
     int glyphPixels = 48;  // line height the glyphs are rasterised at
     int atlasSize = 512;   // first atlas edge; doubles when full
     int maxAtlasSize = 4096;
@@ -65,8 +65,7 @@ public:
     // False when no Latin font could be read; layouts are then empty.
     bool ok() const { return regular_ != nullptr; }
     const std::string& error() const { return error_; }
-    // The font files read so far, for the log, and the folder they are in.
-    std::vector<std::string> fontFiles() const;
+    // The folder the font pieces are in.
     const std::string& fontDir() const { return dir_; }
 
     // True when every piece the text draws from is open, or cannot be had; otherwise asks for those on
@@ -113,7 +112,6 @@ private:
     enum class State { Unasked, Open, Waiting, Missing };
     State open(Font& font);
     void usePieces(const std::string& dir, std::string_view list);
-    void useWholeFonts(const std::string& dir);
     Resolved resolve(uint32_t codepoint, bool bold);
     Resolved box(bool bold) const;
     bool isBox(const Resolved& r) const;
@@ -137,7 +135,6 @@ private:
     uint64_t asks_ = 1;
     float emPixels_ = 0;                        // atlas pixels to the em, set by the first font opened (Latin)
     std::vector<std::unique_ptr<Font>> fonts_;  // one per piece, in the list's order
-    bool whole_ = false;                        // no piece list: DejaVu's whole files, regular and bold
     Font* regular_ = nullptr;                   // the Latin pieces: line metrics and the box
     Font* bold_ = nullptr;
     TextOrder order_;

@@ -212,20 +212,9 @@ void TextOrder::arrange(const std::vector<uint32_t>& logical, std::vector<uint32
     }
     for (auto& c : t)
         if (c == AL) c = R;
-    for (size_t i = 1; i + 1 < n; ++i) {
-        if (t[i] == ES && t[i - 1] == EN && t[i + 1] == EN) t[i] = EN;
-        if (t[i] == CS && t[i - 1] == t[i + 1] && (t[i - 1] == EN || t[i - 1] == AN)) t[i] = t[i - 1];
-    }
-    for (size_t i = 0; i < n; ++i) {
-        if (t[i] != ET) continue;
-        size_t j = i;
-        while (j < n && t[j] == ET) ++j;
-        bool number = (i > 0 && t[i - 1] == EN) || (j < n && t[j] == EN);
-        for (size_t k = i; k < j; ++k) t[k] = number ? EN : ON;
-        i = j - 1;
-    }
+    // Separators and number signs read as the neutrals they are; a name seldom has any.
     for (auto& c : t)
-        if (c == ES || c == CS) c = ON;
+        if (c == ES || c == ET || c == CS) c = ON;
     strong = sor;
     for (size_t i = 0; i < n; ++i) {
         if (t[i] == L || t[i] == R) strong = t[i];
