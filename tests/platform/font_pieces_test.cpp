@@ -6,19 +6,20 @@
 // is left out whole, and nothing it names can lie outside the font folder.
 TEST(FontPieces, readsGoodLinesLeavesOutBadOnesAndGivesALetterClaimedTwiceToTheFirst) {
     engine::FontPieces p;
-    ASSERT_TRUE(p.parse("# a comment\n"
-                        "latin-r.ttf r 20-7e a0-ff 25a1\n"
-                        "latin-b.ttf b 20-7e\n"
-                        "../../etc/passwd r 100-1ff\n"
-                        "/abs.ttf r 100-1ff\n"
-                        ".hidden r 100-1ff\n"
-                        "style-x.ttf x 100-1ff\n"
-                        "badhex.ttf r 10g-1ff\n"
-                        "backwards.ttf r 1ff-100\n"
-                        "toolarge.ttf r 110000\n"
-                        "trailing.ttf r 100-1ff \n"
-                        "again.ttf r 41 300-3ff\n"
-                        "greek.ttf r 370-3ff\n"));
+    ASSERT_TRUE(
+        p.parse("# a comment\n"
+                "latin-r.ttf r 20-7e a0-ff 25a1\n"
+                "latin-b.ttf b 20-7e\n"
+                "../../etc/passwd r 100-1ff\n"
+                "/abs.ttf r 100-1ff\n"
+                ".hidden r 100-1ff\n"
+                "style-x.ttf x 100-1ff\n"
+                "badhex.ttf r 10g-1ff\n"
+                "backwards.ttf r 1ff-100\n"
+                "toolarge.ttf r 110000\n"
+                "trailing.ttf r 100-1ff \n"
+                "again.ttf r 41 300-3ff\n"
+                "greek.ttf r 370-3ff\n"));
     ASSERT_EQ(p.pieces().size(), 4u);
     EXPECT_EQ(p.pieces()[0].file, "latin-r.ttf");
     EXPECT_TRUE(p.pieces()[1].bold);
