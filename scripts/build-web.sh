@@ -21,15 +21,13 @@ py=/usr/bin/python3
 step() { echo "web build: $*"; }
 
 # 1. The pictures, drawn by the native asset generator.
-step "pictures and sounds from the asset generator ($host)"
+step "pictures and sounds from the asset generator, font pieces ($host)"
 [[ -f "$host/CMakeCache.txt" ]] || cmake -S . -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$host" -j "$jobs" --target assets
+cmake --build "$host" -j "$jobs" --target assets font_pieces
 
-# 2. What the page loads: scenes, pictures as WebP and where they lie on the texture pages, fonts cut
-#    to the letters the game shows.
+# 2. What the page loads: scenes, pictures as WebP and where they lie on the texture pages, font pieces.
 #    Sounds are not downloaded: a worker synthesises them. Each part is made again only when what it
 #    is made from changes.
-mkdir -p "$stage/fonts"
 pictures_key=$({
   cat scripts/build-web.sh content/assets.json
   find content/scenes "$host/assets" -type f \( -name '*.json' -o -name '*.png' \) | sort | xargs cat
@@ -73,22 +71,8 @@ for f in files:
 EOF
   echo "$pictures_key" >"$web/pictures.key"
 fi
-fonts=$stage/fonts
-latin=U+0020-007E,U+00A0-00FF,U+2026,U+25A1
-hangul=U+0020-007E,U+1100-11FF,U+3130-318F,U+AC00-D7A3
-# Cut again only when the letter ranges change.
-# The tool's notes on tables it leaves whole ("NOT subset") are not faults; they show only on a failure.
-subset() { pyftsubset "$@" 2>"$web/subset.log" || { cat "$web/subset.log" >&2; return 1; }; }
-if [[ "$(cat "$fonts/.stamp" 2>/dev/null)" != "$latin $hangul" ]]; then
-  step "fonts cut to the game's letters"
-  for f in DejaVuSans DejaVuSans-Bold; do
-    subset /usr/share/fonts/truetype/dejavu/$f.ttf --unicodes=$latin --no-hinting --output-file="$fonts/$f.ttf"
-  done
-  # Every Hangul syllable and jamo, so any Korean name shows; the page fetches it only when needed.
-  subset /usr/share/fonts/truetype/nanum/NanumGothic.ttf --unicodes=$hangul \
-    --no-hinting --desubroutinize --output-file="$fonts/NanumGothic.ttf"
-  echo "$latin $hangul" >"$fonts/.stamp"
-fi
+# The font pieces, cut by the native build (every script a name may use, in small pieces by letter range).
+fonts=$host/fonts
 
 # 3. The wasm and the sound worker.
 step "wasm (emscripten, $web)"
@@ -100,7 +84,7 @@ page_key=$({ cat engine/platform/web/shell/* app/web/lay_page.py "$web"/app/web/
   find "$stage/content" "$stage/assets" "$stage/pictures" "$stage/original" "$fonts" -type f | sort | xargs cat; } | sha256sum)
 if [[ ! -f "$out/index.html" || "$(cat "$web/page.key" 2>/dev/null)" != "$out $page_key" ]]; then
   step "page into $out"
-  "$py" app/web/lay_page.py --shell engine/platform/web/shell --stage "$stage" --game "$web/app/web" \
+  "$py" app/web/lay_page.py --shell engine/platform/web/shell --stage "$stage" --fonts "$fonts" --game "$web/app/web" \
     --icon "$host/assets/frog_front.png" --out "$out"
   echo "$out $page_key" >"$web/page.key"
 fi

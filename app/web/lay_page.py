@@ -3,14 +3,15 @@
 
 Every file but the page, its worker and its manifest is named by its content (NAME.HASH.EXT), so a
 browser may keep it for good. The game's files go in two packs: what the first scene needs (scenes,
-Latin fonts, the pictures of the first scene's texture pages) before the first frame, the other scenes'
-pictures after it. The Hangul font is a file of its own, fetched only when a text needs it.
+the Latin font pieces and the list of every piece, the pictures of the first scene's texture pages)
+before the first frame, the other scenes' pictures after it. Every other font piece is a file of its
+own, fetched only when a text needs it.
 
 The texture pages are not shipped as such (two scenes' pages repeat the pictures they share, and one
 compression cannot suit both painted and flat art): each picture goes once, as its own WebP, and the
 page lays them out as the asset generator's atlas.json says, borders and mipmap levels included.
 
-  lay_page.py --shell DIR --stage DIR --game DIR --icon PNG --out DIR
+  lay_page.py --shell DIR --stage DIR --fonts DIR --game DIR --icon PNG --out DIR
 """
 import argparse
 import hashlib
@@ -23,8 +24,8 @@ import sys
 
 from PIL import Image
 
-LATE_FONT = "NanumGothic.ttf"
-COMPRESSED = (".html", ".css", ".js", ".wasm", ".webmanifest", ".bin", ".ttf", ".json")
+FIRST_FONTS = ("latin-",)  # the pieces the game's own texts draw from
+COMPRESSED = (".html", ".css", ".js", ".wasm", ".webmanifest", ".bin", ".ttf", ".otf", ".json")
 
 
 def hashed(data, name):
@@ -153,7 +154,7 @@ def icons(page, source, background):
 
 def main():
     ap = argparse.ArgumentParser()
-    for a in ("--shell", "--stage", "--game", "--icon", "--out"):
+    for a in ("--shell", "--stage", "--fonts", "--game", "--icon", "--out"):
         ap.add_argument(a, required=True)
     args = ap.parse_args()
     out = args.out
@@ -167,9 +168,32 @@ def main():
         for n in sorted(names):
             full = os.path.join(root, n)
             content.append(("/" + os.path.relpath(full, stage), read(full), PLAIN))
-    fonts_dir = os.path.join(stage, "fonts")
-    fonts = [("/fonts/" + n, read(os.path.join(fonts_dir, n)), PLAIN)
-             for n in sorted(os.listdir(fonts_dir)) if n.endswith(".ttf") and n != LATE_FONT]
+    # Each font piece named by its content, in the list the game reads too; the first ones go in the
+    # first pack, under the same names.
+    fonts_dir = args.fonts
+    # The pieces share one content name, the hash of them all: a font change renames every piece (they
+    # come only when needed anyway), and the list the first pack carries stays small.
+    pieces = sorted(n for n in os.listdir(fonts_dir) if n.endswith((".ttf", ".otf")))
+    together = hashlib.sha256()
+    for n in pieces:
+        together.update(n.encode() + b"\0" + read(os.path.join(fonts_dir, n)))
+    suffix = together.hexdigest()[:10]
+    piece_names, fonts, later_fonts = {}, [], []
+    for n in pieces:
+        data = read(os.path.join(fonts_dir, n))
+        stem, ext = os.path.splitext(n)
+        piece_names[n] = f"{stem}.{suffix}{ext}"
+        if n.startswith(FIRST_FONTS):
+            fonts.append(("/fonts/" + piece_names[n], data, PLAIN))
+        else:
+            page.put(data, piece_names[n], fixed=True)
+            page.files.append(piece_names[n])
+            later_fonts.append(piece_names[n])
+    listed = []
+    for line in read(os.path.join(fonts_dir, "pieces.txt")).decode("ascii").splitlines():
+        words = line.split(" ")
+        listed.append(" ".join([piece_names.get(words[0], words[0])] + words[1:]))
+    fonts.append(("/fonts/pieces.txt", ("\n".join(listed) + "\n").encode("ascii"), PLAIN))
     atlas_file = os.path.join(stage, "assets", "atlas.json")
     atlas = json.loads(read(atlas_file)) if os.path.exists(atlas_file) else {"pages": [], "scenes": []}
     early, late, pages = plan_pictures(os.path.join(stage, "content"), atlas)
@@ -192,14 +216,14 @@ def main():
         # Every picture as drawn, lossless: only "?pictures=original" fetches it, never the offline copy.
         "original": page.pack("original.bin", pictures({**late, **early}, "original"), compress=False),
         "pages": pages,
-        "font": {"file": page.put(read(os.path.join(fonts_dir, LATE_FONT)), LATE_FONT), "path": "/fonts/" + LATE_FONT},
         "script": {"file": page.put(read(os.path.join(game, "frog_game.js")), "frog_game.js")},
         "wasm": {"file": page.put(read(os.path.join(game, "frog_game.wasm")), "frog_game.wasm")},
         "sounds": {"file": page.put(read(os.path.join(game, "frog_sounds.js")), "frog_sounds.js"),
                    "wasm": page.put(read(os.path.join(game, "frog_sounds.wasm")), "frog_sounds.wasm")},
     }
     css = page.put(read(os.path.join(shell, "frog.css")), "frog.css")
-    script = page.put(read(os.path.join(shell, "frog.js")), "frog.js")
+    # The font pieces' own few lines go ahead of the page script, in the same file.
+    script = page.put(read(os.path.join(shell, "font_pieces.js")) + read(os.path.join(shell, "frog.js")), "frog.js")
     icon = icons(page, args.icon, "#2b9c8a")
     build["id"] = hashlib.sha256(" ".join(sorted(page.files)).encode()).hexdigest()[:12]
 
@@ -214,16 +238,15 @@ def main():
     html = html.replace("window.frogBuild = {};", "window.frogBuild = " + json.dumps(build, separators=(",", ":")) + ";")
     page.put(html.encode(), "index.html", fixed=True)
 
-    # The offline copy: the page and everything it loads (its little icon too), less the font on demand
-    # and the big icons, which only an installing browser fetches.
+    # The offline copy: the page and everything it loads (its little icon too), less the font pieces on
+    # demand (the page keeps each as it comes) and the big icons, which only an installing browser fetches.
     kept = ["./", css, script, "manifest.webmanifest", icon["icon-192.png"]]
     big_icons = (icon["icon-512.png"], icon["icon-maskable-512.png"])
-    left_out = big_icons + (build["font"]["file"], build["original"]["file"])
+    left_out = big_icons + tuple(later_fonts) + (build["original"]["file"],)
     kept += [f for f in page.files if f not in left_out and f not in kept]
     sw = read(os.path.join(shell, "sw.js")).decode()
     sw = re.sub(r'const BUILD = "[^"]*";', f'const BUILD = "frogpond-{build["id"]}";', sw)
     sw = re.sub(r"const FILES = \[[^\]]*\];", "const FILES = " + json.dumps(kept) + ";", sw)
-    sw = re.sub(r"const LATER = \[[^\]]*\];", "const LATER = " + json.dumps([build["font"]["file"]]) + ";", sw)
     page.put(sw.encode(), "sw.js", fixed=True)
     print(f"page {build['id']}: {len(page.files)} files named by content")
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "engine/platform/gles2/gles2_renderer.h"
 #include "engine/platform/house_ads/house_ads.h"
 #include "engine/platform/web/fetch_http.h"
+#include "engine/platform/web/font_pieces.h"
 #include "engine/platform/web/html_keyboard.h"
 #include "engine/platform/web/local_storage_settings.h"
 #include "engine/platform/web/stb_compressor.h"
@@ -26,6 +28,7 @@
 #include "engine/platform/web/web_page.h"
 #include "game/common/round_recording.h"
 #include "game/register.h"
+#include "game/score/onlineText.h"
 #include "round_replay.h"
 
 namespace {
@@ -42,31 +45,52 @@ EM_JS(int, frogStartScene, (), {
     var m = /[?&]scene=([0-9]+)/.exec(location.search);
     return m ? parseInt(m[1], 10) : 0;
 });
+// Every value the game keeps on the phone, one a line: a stored name's font pieces come before the first frame.
+EM_JS(char*, frogStoredTexts, (), {
+    var out = "";
+    try {
+        for (var i = 0; i < localStorage.length; i++) {
+            var k = localStorage.key(i);
+            if (k && k.indexOf("frogpond:") === 0) out += localStorage.getItem(k) + "\n";
+        }
+    } catch (e) {}
+    var n = lengthBytesUTF8(out) + 1, p = _malloc(n);
+    stringToUTF8(out, p, n);
+    return p;
+});
 EM_JS(void, frogLeave, (), {
     if (window.frogPage) window.frogPage.leave();
 });
 EM_JS(void, frogInstallStateHook, (), {
+    // One of the game's hooks called with a text: what it hands back, as it left it.
+    var withText = function(hook, text) {
+        var n = lengthBytesUTF8(text || "") + 1, p = _malloc(n);
+        stringToUTF8(text || "", p, n);
+        var out = hook(p);
+        _free(p);
+        return out;
+    };
     // For the browser test: named objects' screen points in CSS pixels (top-left origin), texts and,
     // for objects asked by name, their behaviours' public fields.
-    Module.frogState = function(names) {
-        var n = lengthBytesUTF8(names || "") + 1, p = _malloc(n);
-        stringToUTF8(names || "", p, n);
-        var out = _frog_state(p);
-        _free(p);
-        return JSON.parse(UTF8ToString(out));
+    Module.frogState = function(names) { return JSON.parse(UTF8ToString(withText(_frog_state, names))); };
+    // How each line of the named object's label lays out in this page: its letters, how many are drawn,
+    // how many show as boxes, and whether a font piece it needs is on its way.
+    Module.frogTextCheck = function(name) {
+        var lines = (Module.frogState(name).objects[name] || {}).text;
+        var counts = UTF8ToString(withText(_frog_text_check, name)).split("\n");
+        return lines === undefined ? [] : lines.split("\n").map(function(text, i) {
+            var c = (counts[i] || "0 0 0 0").split(" ").map(Number);
+            return { text: text, letters: c[0], drawn: c[1], boxes: c[2], waiting: c[3] === 1 };
+        });
     };
+    // Whether a text can be shown now (asking for its font pieces if not), as a reply's names would be.
+    Module.frogTextReady = function(text) { return withText(_frog_text_ready, text) !== 0; };
     // The round's recording so far (as the upload would carry it) and the state it has reached, read
     // between two frames so that a native replay can be compared with this page.
     Module.frogRecording = function() { return UTF8ToString(_frog_recording()); };
     Module.frogStateHash = function() { return UTF8ToString(_frog_state_hash()); };
     // A raw recording made elsewhere (base64url), played through this page's own build of the game.
-    Module.frogReplay = function(raw) {
-        var n = lengthBytesUTF8(raw) + 1, p = _malloc(n);
-        stringToUTF8(raw, p, n);
-        var out = _frog_replay(p);
-        _free(p);
-        return JSON.parse(UTF8ToString(out));
-    };
+    Module.frogReplay = function(raw) { return JSON.parse(UTF8ToString(withText(_frog_replay, raw))); };
 });
 // clang-format on
 
@@ -114,11 +138,19 @@ bool screenPointOf(const engine::Engine& e, const engine::SceneObject& target, e
     return any;
 }
 
+bool storedTextsReady() {
+    char* texts = frogStoredTexts();
+    bool ready = app->renderer->text().ready(texts);
+    std::free(texts);
+    return ready;
+}
+
 void frame(void*) {
     App& a = *app;
     double now = emscripten_get_now() / 1000.0;
-    // Nothing is drawn (and no time passes) before the first scene's pictures are in.
-    if (!a.shown && !a.page->firstPicturesIn()) {
+    // Nothing is drawn (and no time passes) before the first scene's pictures are in, nor before the
+    // font pieces of the names kept on the phone.
+    if (!a.shown && (!a.page->firstPicturesIn() || !storedTextsReady())) {
         a.last = now;
         return;
     }
@@ -220,6 +252,31 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* frog_state(const char* names) {
     return app->state.c_str();
 }
 
+// One line a label line: letters, letters drawn, boxes, whether a piece is on its way.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* frog_text_check(const char* name) {
+    if (!app) return "";
+    app->state.clear();
+    const engine::SceneObject* o = app->engine->world().findActive(name ? name : "");
+    if (!o || !o->label()) return "";
+    const std::string& text = o->label()->text;
+    for (size_t start = 0; start <= text.size();) {
+        size_t nl = text.find('\n', start);
+        std::string_view line = std::string_view(text).substr(start,
+                                                              nl == std::string::npos ? std::string::npos : nl - start);
+        engine::TextCheck c = app->renderer->text().check(line, o->label()->bold);
+        char row[64];
+        std::snprintf(row, sizeof row, "%d %d %d %d\n", c.letters, c.drawn, c.boxes, c.waiting ? 1 : 0);
+        app->state += row;
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    return app->state.c_str();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int frog_text_ready(const char* text) {
+    return app && app->renderer->text().ready(text ? text : "") ? 1 : 0;
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE const char* frog_recording() {
     if (!app) return "";
     app->state = game::recordingField(*app->engine);
@@ -266,12 +323,19 @@ int main() {
         say("frogpond: this browser has no WebGL");
         return 1;
     }
-    app->renderer = new engine::Gles2Renderer({kAssetDir, kContentDir, kFontDir});
+    engine::Gles2RendererDesc look{kAssetDir, kContentDir, kFontDir};
+    look.fontPieces = engine::fetchFontPiece;
+    app->renderer = new engine::Gles2Renderer(look);
     app->renderer->setLogSink(say);
     if (!app->renderer->ok()) {
         say("frogpond: cannot draw: " + app->renderer->error());
         return 1;
     }
+
+    // A reply shows its names unescaped, and a typed name as it is: each waits for its font pieces.
+    http->setGate(
+        [](std::string_view reply) { return app->renderer->text().ready(game::online::unescapeName(reply)); });
+    app->keyboard->setGate([](std::string_view text) { return app->renderer->text().ready(text); });
 
     auto* registry = new engine::Registry();
     game::registerAll(*registry);

@@ -138,7 +138,7 @@ try {
   report.coldGzipBytes = cold.reduce((s, r) => s + gzipped(r.path), 0);
   report.files = cold;
   // The Hangul font, as when a Hangul name is typed.
-  const font = await gapsUntil(page, 500, '() => window.frogFonts.ready("개구리")');
+  const font = await gapsUntil(page, 500, '() => (Module.frogTextReady ? Module.frogTextReady("개구리") : window.frogFonts.ready("개구리"))');
   report.fontBytes = sum(await server.served());
   report.titleFrameMs = { median: median(title), p99: percentile(title, 0.99) };
   report.arrivalFrameMs = { max: Math.max(...arriving), overUsual: Math.max(...arriving) - report.titleFrameMs.median };

@@ -7,6 +7,7 @@
 #include "game/fx/textureCaption.h"
 #include "game/fx/touchClose.h"
 #include "game/fx/waterScroll.h"
+#include "game/fx/wideView.h"
 
 namespace game {
 
@@ -20,6 +21,7 @@ void registerFx(engine::Registry& registry) {
     registry.add<textureCaption>();
     registry.add<cueSound>();
     registry.add<slideAway>();
+    registry.add<wideView>();
 }
 
 }  // namespace game

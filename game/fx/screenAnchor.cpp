@@ -4,6 +4,7 @@
 
 #include "engine/core/behaviour/fields.h"
 #include "engine/core/engine.h"
+#include "game/common/game_column.h"
 
 namespace game {
 
@@ -22,7 +23,7 @@ void screenAnchor::place() {
     const engine::Camera& cam = *viewCamera->camera();
     float viewPixels = cam.viewport.h * static_cast<float>(screen.height);
     if (viewPixels <= 0) return;
-    float unitPixels = static_cast<float>(std::min(screen.width, screen.height)) / 360.0f;
+    float unitPixels = phoneUnitPixels(screen);
     float worldPerPixel = 2.0f * cam.size / viewPixels;
     engine::Vec3 p = object().position();
     p.y = viewCamera->position().y - cam.size + aboveBottom * unitPixels * worldPerPixel + halfHeight;

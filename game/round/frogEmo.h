@@ -27,6 +27,7 @@ public:
 
 private:
     void show(size_t entry);
+    void keepClearOfPanel();
     bool leaving_ = false;  // the bonus load has begun; later releases change nothing
 };
 

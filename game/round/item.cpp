@@ -1,9 +1,11 @@
 #include "game/round/item.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/format/number_format.h"
 #include "engine/core/random.h"
 #include "engine/core/scene/world.h"
 #include "engine/core/services/settings_store.h"
+#include "game/common/screen_box.h"
 #include "game/fx/panelScale.h"
 #include "game/round/lotusLeafCreat.h"
 
@@ -70,11 +72,25 @@ void item::collect() {
         if (engine::MeshRenderer* r = itemPanel->renderer())
             r->material().texture = picture(panelTexture, "panelTexture");
         itemPanel->setPosition({at.x, at.y - 1.4f, at.z});
+        if (onThePads(*itemPanel)) itemPanel->setPosition({at.x, at.y + 1.4f, at.z});
     } else {
         missing("itemPanel is missing");
     }
     if (auto* panel = findBehaviour<panelScale>("itemPanel")) panel->setActive();
     world().destroy(object());
+}
+
+// Where the frog takes an item low on the screen, the panel below it would land on the jump pads: it
+// shows above the item instead.
+bool item::onThePads(const engine::SceneObject& panel) const {
+    ScreenBox shown;
+    if (!screenBoxOf(world(), panel, engine().screen(), shown)) return false;
+    for (const char* name : {"pad1", "pad2", "pad3"}) {
+        ScreenBox pad;
+        const engine::SceneObject* o = tryFind(name);
+        if (o && screenBoxOf(world(), *o, engine().screen(), pad) && shown.overlaps(pad)) return true;
+    }
+    return false;
 }
 
 void item::reward() {

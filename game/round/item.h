@@ -28,6 +28,7 @@ private:
     engine::Sequence delItem();
     void collect();
     void reward();
+    bool onThePads(const engine::SceneObject& panel) const;
     // The picture of the current kind from a list, or empty (logged) when the list is short.
     std::string picture(const std::vector<std::string>& list, const char* listName);
 };

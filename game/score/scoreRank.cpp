@@ -78,7 +78,7 @@ void scoreRank::onPress() {
     if (engine::SceneObject* list = tryFind("rankBGScroll"))
         if (auto* scroll = list->behaviour<touchScroll>()) scroll->rankLoad = false;
     object().playSound();
-    showPressed(object(), defScale, 0.875f);  // the upload and ranking buttons lose an eighth
+    showPressedFlat(object(), 0.125f);
 }
 
 bool scoreRank::anotherBoardOpening() const {

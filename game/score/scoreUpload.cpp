@@ -33,7 +33,7 @@ void scoreUpload::onStart() {
 void scoreUpload::onPress() {
     object().playSound();
     if (!state) return;
-    showPressed(object(), defScale, 0.875f);  // the upload and ranking buttons lose an eighth
+    showPressedFlat(object(), 0.125f);
 }
 
 void scoreUpload::onRelease() {

@@ -45,9 +45,18 @@ engine::Sequence touchScroll::drag() {
 }
 
 float touchScroll::highest() const {
-    // 148.5 shows the last of 300 rows at the bottom of the view; fewer rows stop sooner.
-    constexpr float kFullList = 148.5f, kRowPitch = 0.5174f, kRowsInView = 300 - kFullList / kRowPitch;
-    return std::clamp((static_cast<float>(rows) - kRowsInView) * kRowPitch, 0.0f, kFullList);
+    // As high as brings the last row's bar fully above the bottom of the board camera's view, which
+    // reaches further down the list on some screens than on others.
+    constexpr float kFirstRowY = 2.2f, kRowPitch = 0.5174f, kBarHalfHeight = 0.22f;
+    engine::SceneObject* cam = find("scoreCam");
+    if (!cam || !cam->camera()) return 0;
+    engine::ScreenSize screen = engine().screen();
+    const engine::Rect& v = cam->camera()->viewport;
+    engine::Vec3 edge{(v.x + v.w * 0.5f) * static_cast<float>(screen.width), v.y * static_cast<float>(screen.height),
+                      0};
+    float viewBottom = engine::screenToWorld(*cam, edge, screen).y;
+    float lastBottom = kFirstRowY - kRowPitch * static_cast<float>(std::max(rows, 1) - 1) - kBarHalfHeight;
+    return std::max(0.0f, defPos.y + viewBottom - lastBottom);
 }
 
 void touchScroll::onRelease() {

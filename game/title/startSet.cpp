@@ -1,11 +1,13 @@
 #include "game/title/startSet.h"
 
 #include <array>
+#include <cmath>
 
 #include "engine/core/engine.h"
 #include "engine/core/format/number_format.h"
 #include "engine/core/services/settings_store.h"
 #include "game/bonus/catchFly.h"
+#include "game/common/game_column.h"
 #include "game/common/stored_score.h"
 
 namespace game {
@@ -53,6 +55,7 @@ void startSet::ResolutionSet() {
 
     engine::ScreenSize screen = engine().screen();
     float ratio = screen.height > 0 ? static_cast<float>(screen.width) / static_cast<float>(screen.height) : 1.0f;
+    if (ratio > 9.0f / 16 && boardCam) fitBoardToColumn(*boardCam, ratio);
     if (ratio > 0.5f) return;
 
     if (mainCam) mainCam->size = 5.76f;
@@ -62,6 +65,21 @@ void startSet::ResolutionSet() {
         scoreCam->setPosition({-60, -0.5f, 10});
     }
     screenState = 1;
+}
+
+// A screen wider than a 9:16 phone (a tablet, a desktop window): the board shows inside the title
+// backdrop's column, about as much of it across the column as a phone shows across its
+// width, its top where a phone's is and its bottom edge between two rows, so that no row stands cut in
+// half when the board opens.
+void startSet::fitBoardToColumn(engine::Camera& boardCam, float ratio) {
+    constexpr float kBoardAcross = 5.2f, kViewTop = 2.58f, kFirstRow = 2.2f, kRowPitch = 0.5174f;
+    float share = std::min(1.0f, kColumnAspect / ratio);
+    boardCam.viewport = {(1 - share) * 0.5f, boardCam.viewport.y, share, boardCam.viewport.h};
+    float across = 0.5f * kBoardAcross * boardCam.viewport.h / (share * ratio);
+    float rowsAbove = std::round((kViewTop - kFirstRow + 2 * across) / kRowPitch - 1.0f);
+    boardCam.size = 0.5f * (kViewTop - kFirstRow + kRowPitch * (rowsAbove + 0.5f));
+    engine::Vec3 at = scoreCam->position();
+    scoreCam->setPosition({at.x, kViewTop - boardCam.size, at.z});
 }
 
 void startSet::onStart() {

@@ -38,6 +38,7 @@ public:
 
 private:
     void ResolutionSet();
+    void fitBoardToColumn(engine::Camera& boardCam, float ratio);
     void titleMode();
     void bonusMode();
     void bonusPlay();

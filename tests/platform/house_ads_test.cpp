@@ -14,8 +14,6 @@ TEST(HouseAds, placesTheBannerWhereAskedScaledByDensityAndRemovesItByName) {
              {1080, 1920, engine::AdPosition::BottomCenter, {60, 30, 960, 150}},
              {540, 960, engine::AdPosition::TopCenter, {30, 960 - 15 - 75, 480, 75}},
              {540, 960, engine::AdPosition::Bottom, {0, 15, 480, 75}},
-             // A landscape window counts its short side: 720 pixels high is density 2.
-             {1280, 720, engine::AdPosition::BottomCenter, {320, 20, 640, 100}},
          }) {
         SCOPED_TRACE(c.w);
         engine::HouseAds ads;
@@ -35,4 +33,18 @@ TEST(HouseAds, placesTheBannerWhereAskedScaledByDensityAndRemovesItByName) {
         ads.removeBanner("main");
         EXPECT_FALSE(ads.placement("main", c.w, c.h, r));
     }
+}
+
+TEST(HouseAds, aLandscapeWindowSizesTheBannerToTheGamesColumn) {
+    // 720 pixels high hold a column 720 * 7.2 / 8.76 wide, which stands for a phone 360 units wide.
+    engine::HouseAds ads;
+    ads.setLogSink([](const std::string&) {});
+    ads.showBanner(320, 50, engine::AdPosition::BottomCenter, 10, "main");
+    engine::Rect r;
+    ASSERT_TRUE(ads.placement("main", 1280, 720, r));
+    float d = 720 * 7.2f / 8.76f / 360;
+    EXPECT_NEAR(r.w, 320 * d, 0.01f);
+    EXPECT_NEAR(r.h, 50 * d, 0.01f);
+    EXPECT_NEAR(r.x, (1280 - 320 * d) / 2, 0.01f);
+    EXPECT_NEAR(r.y, 10 * d, 0.01f);
 }

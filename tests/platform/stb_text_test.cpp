@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <string>
 
 namespace {
 struct Box {
@@ -57,11 +61,11 @@ TEST(StbText, drawsHangulFromTheFallbackFontAndGrowsTheAtlas) {
     ASSERT_TRUE(text.error().empty()) << text.error();
     std::vector<engine::GlyphQuad> latin, hangul;
     text.layout("Frog", {1}, latin);
-    text.layout("개구리", {1}, hangul);
-    ASSERT_EQ(hangul.size(), 3u);
+    text.layout("개구리 연못", {1}, hangul);
+    ASSERT_EQ(hangul.size(), 5u);
     // Distinct glyphs for distinct syllables, not the font's missing-glyph box three times.
     EXPECT_NE(hangul[0].ax + hangul[0].ay * 10000, hangul[1].ax + hangul[1].ay * 10000);
-    EXPECT_GT(text.measure("개구리", 1, false), 2.0f);
+    EXPECT_GT(text.measure("개구리 연못", 1, false), 2.0f);
     // A 128 pixel atlas holds only a few 48 pixel glyphs; the earlier ones keep their places.
     EXPECT_GT(text.atlasSize(), 128);
     std::vector<engine::GlyphQuad> again;
@@ -101,4 +105,104 @@ TEST(StbText, preparedTextsFillTheAtlasAsLayoutsOneByOneDo) {
     EXPECT_GT(prepared.atlasSize(), 128);
     EXPECT_EQ(prepared.atlasSize(), oneByOne.atlasSize());
     EXPECT_TRUE(prepared.atlasPixels() == oneByOne.atlasPixels());
+}
+
+namespace {
+
+// One name in each script a player may type.
+struct Name {
+    const char* script;
+    const char* text;
+};
+constexpr Name kNames[] = {
+    {"Latin", "Ann Lee"},    {"Latin with accents", "Zoë Ćosić Łukasz"},
+    {"Greek", "Σοφία"},      {"Cyrillic", "Привет"},
+    {"Hebrew", "שלום"},      {"Arabic", "محمد علي"},
+    {"Hangul", "김민준"},    {"Han", "李小龍"},
+    {"Kana", "さくら カナ"}, {"Thai", "สมชาย"},
+    {"Devanagari", "अनिल"},  {"emoji", "🐸🎉 ☀️"},
+};
+
+// The atlas place of each glyph, left to right.
+std::vector<std::pair<float, float>> places(engine::StbText& text, const char* s) {
+    std::vector<engine::GlyphQuad> g;
+    text.layout(s, {1, engine::TextAlign::Left}, g);
+    std::sort(g.begin(), g.end(), [](const auto& a, const auto& b) { return a.x0 < b.x0; });
+    std::vector<std::pair<float, float>> out;
+    for (const auto& q : g) out.emplace_back(q.ax, q.ay);
+    return out;
+}
+
+// A font folder of the build's Latin pieces and list alone; the test hands in the rest.
+struct LatinOnly : ::testing::Test {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("frog-fonts-" + std::to_string(::getpid()));
+    std::string pieces;
+    void SetUp() override {
+        pieces = engine::StbText().fontDir();
+        std::filesystem::create_directories(dir);
+        for (const char* f : {"pieces.txt", "latin-r.ttf", "latin-b.ttf"})
+            std::filesystem::copy_file(pieces + "/" + f, dir / f);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+};
+
+}  // namespace
+
+TEST(StbText, drawsANameInEveryScriptWithNoBoxAndNothingEmpty) {
+    engine::StbText text;
+    ASSERT_TRUE(text.ok()) << text.error();
+    for (const Name& n : kNames) {
+        SCOPED_TRACE(n.script);
+        engine::TextCheck c = text.check(n.text, false);
+        EXPECT_GT(c.letters, 1);
+        EXPECT_EQ(c.boxes, 0);
+        EXPECT_EQ(c.drawn, c.letters);
+        EXPECT_GT(text.measure(n.text, 1, false), 0.5f);
+    }
+    // A letter no font has is a box that shows, never nothing.
+    engine::TextCheck tibetan = text.check("\u0F40", false);
+    EXPECT_EQ(tibetan.boxes, 1);
+    EXPECT_EQ(places(text, "\u0F40").size(), 1u);
+}
+
+TEST(StbText, readsRightToLeftJoinsArabicAndPutsTheShortIFirst) {
+    engine::StbText text;
+    ASSERT_TRUE(text.ok()) << text.error();
+    auto one = [&](const char* s) { return places(text, s).at(0); };
+    // Hebrew alef then bet: bet is drawn left of alef.
+    EXPECT_EQ(places(text, "אב"), (std::vector{one("ב"), one("א")}));
+    // Two behs join: the final form on the left, the initial form on the right; Latin and numbers keep
+    // their own order inside.
+    EXPECT_EQ(places(text, "بب"), (std::vector{one("\uFE90"), one("\uFE91")}));
+    EXPECT_EQ(places(text, "Ab 12"), (std::vector{one("A"), one("b"), one("1"), one("2")}));
+    EXPECT_EQ(places(text, "א 12"), (std::vector{one("1"), one("2"), one("א")}));
+    // Devanagari ki: the vowel sign before its consonant.
+    EXPECT_EQ(places(text, "कि"), (std::vector{one("ि"), one("क")}));
+}
+
+TEST_F(LatinOnly, aTextWaitsForItsPieceThenDrawsItOrShowsBoxesWhenItCannotBeHad) {
+    for (bool arrives : {true, false}) {
+        SCOPED_TRACE(arrives);
+        std::filesystem::remove(dir / "greekcyr-r.ttf");
+        std::vector<std::string> asked;
+        auto fetch = [&](const std::string& file) {
+            asked.push_back(file);
+            if (asked.size() < 3) return engine::PieceFetch::OnItsWay;
+            if (!arrives) return engine::PieceFetch::CannotBeHad;
+            std::filesystem::copy_file(pieces + "/" + file, dir / file, std::filesystem::copy_options::skip_existing);
+            return engine::PieceFetch::In;
+        };
+        engine::StbText text({dir.string()}, fetch);
+        ASSERT_TRUE(text.ok()) << text.error();
+        ASSERT_EQ(text.fontDir(), dir.string());
+        EXPECT_TRUE(text.ready("Frog 07"));
+        EXPECT_TRUE(asked.empty());
+        EXPECT_FALSE(text.ready("Привет"));
+        EXPECT_FALSE(text.ready("Привет"));
+        EXPECT_TRUE(text.ready("Привет"));
+        EXPECT_EQ(asked, (std::vector<std::string>(3, "greekcyr-r.ttf")));
+        engine::TextCheck c = text.check("Привет", false);
+        EXPECT_EQ(c.boxes, arrives ? 0 : 6);
+        EXPECT_EQ(c.drawn, arrives ? 6 : 0);
+    }
 }

@@ -38,7 +38,7 @@ test('a cold visit fetches every file once, the worker included, and a repeat vi
     assert.deepEqual(paths.filter((p, i) => paths.indexOf(p) !== i), [], 'no file sent twice');
     assert.deepEqual(cold.filter((r) => r.status !== 200 && r.status !== 304), []);
     assert.ok(paths.some((p) => /^\/late\.[0-9a-f]{8,}\.bin$/.test(p)), 'the other scenes\' pictures came');
-    assert.ok(!paths.some((p) => /NanumGothic/.test(p)), 'no Hangul font without a Hangul text');
+    assert.ok(!paths.some((p) => /\.(ttf|otf)$/.test(p)), 'no font piece beyond the first pack\'s without a text that needs one');
 
     await reloadGame(game.page);
     await game.page.waitForTimeout(1000);
@@ -52,20 +52,23 @@ test('a cold visit fetches every file once, the worker included, and a repeat vi
   }
 });
 
-test('a Hangul name kept on the phone brings its font before the first frame, and offline too', async () => {
+test('a Hangul name kept on the phone brings its font pieces before the first frame, and offline too', async () => {
   const context = await newPhone(browser);
   try {
     const game = await openGame(context, server.url);
     await server.served();
     await game.page.evaluate(() => localStorage.setItem('frogpond:name0', JSON.stringify({ type: 'string', value: 'Lv3=개구리=1,234' })));
     await reloadGame(game.page);
-    const fonts = (await server.served()).filter((r) => /NanumGothic/.test(r.path));
-    assert.equal(fonts.length, 1);
-    // Once fetched, the font is part of the offline copy.
+    // 개, 구 and 리 lie in three pieces of the Hangul syllables.
+    const fonts = (await server.served()).filter((r) => /^\/hangul-r-[0-9a-f]+\.[0-9a-f]{10}\.ttf$/.test(r.path));
+    assert.equal(fonts.length, 3);
+    assert.equal(await game.page.evaluate(() => Module.frogTextReady('개구리')), true);
+    // Once fetched, the pieces are part of the offline copy.
     await offlineCopyReady(game.page);
     await context.setOffline(true);
     await reloadGame(game.page);
-    assert.equal(await game.page.evaluate(() => window.frogFonts.ready('개구리')), true);
+    assert.equal(await game.page.evaluate(() => Module.frogTextReady('개구리')), true);
+    assert.deepEqual(Object.values(await game.page.evaluate(() => window.frogFonts.asked())), [1, 1, 1]);
     assert.deepEqual(game.errors, []);
   } finally {
     await context.close();

@@ -78,8 +78,9 @@ void drawStartButton(Canvas& c) {
 void drawRankButton(Canvas& c, bool best) {
     float w = float(c.width()), h = float(c.height());
     glossyBox(c, {8, 6, w - 8, h - 12}, h * 0.3f, best ? hex(0xd9437a) : hex(0x3f8fe0));
-    if (best) paintCrown(c, {w / 2, h * 0.47f}, h * 0.36f);
-    else paintTrophy(c, {w / 2, h * 0.45f}, h * 0.4f);
+    // The icon on the left; the scene writes the board's name on the right.
+    if (best) paintCrown(c, {h * 0.5f, h * 0.47f}, h * 0.3f);
+    else paintTrophy(c, {h * 0.5f, h * 0.45f}, h * 0.34f);
 }
 
 void drawCloseButton(Canvas& c) {
@@ -91,7 +92,8 @@ void drawCloseButton(Canvas& c) {
 void drawUploadButton(Canvas& c) {
     float w = float(c.width()), h = float(c.height());
     glossyBox(c, {8, 6, w - 8, h - 12}, h * 0.3f, palette::pond);
-    Vec2 o{w / 2, h * 0.47f};
+    // The cloud on the left; the scene writes what the button does on the right.
+    Vec2 o{h * 0.62f, h * 0.47f};
     float s = h * 0.3f;
     Shape cloud = unite(unite(circle(o + Vec2{-s * 0.7f, s * 0.15f}, s * 0.5f),
                               circle(o + Vec2{0, -s * 0.2f}, s * 0.72f)),

@@ -145,15 +145,13 @@ void drawHouseBanner(Canvas& c) {
                        uint32_t(50 + i));
     paintLotusFlower(c, {530, h * 0.5f}, 24, 0.4f);
     c.fill(intersect(roundRect({b.x0, b.y0, b.x1, b.y0 + (b.y1 - b.y0) * 0.45f}, 20), card), withAlpha(white, 0.25f));
-    // The frog icon on the left, a play badge on the right.
+    // The frog icon on the left, a flower on the right: a tap on the banner does nothing, so nothing on
+    // it looks like a button.
     Vec2 icon{h * 0.56f, h * 0.48f};
     c.fill(circle(icon, h * 0.44f), palette::leafDeep);
     c.fill(circle(icon, h * 0.4f), radial(icon + Vec2{-8, -10}, h * 0.5f, palette::sunLight, palette::orange));
     paintFrogFront(c, icon + Vec2{0, 6}, h * 0.25f, greenFrog(), false);
-    glossyDisc(c, {w - h * 0.55f, h * 0.46f}, h * 0.34f, palette::red);
-    Vec2 pl{w - h * 0.53f, h * 0.46f};
-    float r = h * 0.14f;
-    paintIcon(c, inflate(polygon({pl + Vec2{-r * 0.6f, -r}, pl + Vec2{r, 0}, pl + Vec2{-r * 0.6f, r}}), 2), h);
+    paintLotusFlower(c, {w - h * 0.6f, h * 0.5f}, 30, 1.1f);
     paintTwinkle(c, {w - h * 1.1f, h * 0.25f}, 10, white);
 }
 

@@ -151,6 +151,7 @@ void Run::apply(const ScriptLine& line) {
         {"class-value", &Run::classValue},
         {"text", &Run::text},
         {"position", &Run::position},
+        {"show", &Run::show},
         {"call", &Run::call},
     };
     const CommandSpec* spec = findCommand(line.command);
@@ -277,6 +278,12 @@ void Run::position(const ScriptLine& line) {
     engine::SceneObject* o = world().findAny(line.args[0]);
     if (!o) return problem(line, "no object \"" + line.args[0] + "\"");
     o->setPosition({arg(line, 1), arg(line, 2), arg(line, 3)});
+}
+
+void Run::show(const ScriptLine& line) {
+    engine::SceneObject* o = world().findAny(line.args[0]);
+    if (!o) return problem(line, "no object \"" + line.args[0] + "\"");
+    o->setActive(true);
 }
 
 void Run::call(const ScriptLine& line) {

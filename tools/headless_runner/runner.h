@@ -90,6 +90,7 @@ private:
     void classValue(const ScriptLine&);
     void text(const ScriptLine&);
     void position(const ScriptLine&);
+    void show(const ScriptLine&);
     void call(const ScriptLine&);
     void takeDumpsAfterStep();
     void problem(const ScriptLine& line, const std::string& what);

@@ -56,6 +56,7 @@ const std::vector<CommandSpec>& scriptCommands() {
         {"class-value", {K::Word, K::Word}},
         {"text", {K::Word, K::Text}},
         {"position", {K::Word, K::Number, K::Number, K::Number}},
+        {"show", {K::Word}},
         {"call", {K::Word, K::Word, K::Words}},
     };
     return commands;

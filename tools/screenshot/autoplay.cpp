@@ -24,7 +24,7 @@ nlohmann::json fieldsOf(engine::SceneObject* o, const std::string& cls) {
 }  // namespace
 
 void Autoplay::beforeFrame(headless::Run& run) {
-    if (done_ >= landings_) return;
+    if (done_ >= landings_ && (!thenMiss_ || missed_)) return;
     long long next = run.engine().frame() + 1;
     if (next - lastTap_ < 3) return;
     engine::SceneObject* frog = run.world().findActive("frog");
@@ -35,11 +35,14 @@ void Autoplay::beforeFrame(headless::Run& run) {
     int num = f.value("num", 0);
     if (num != lastNum_ && lastNum_ >= 0) ++done_;
     lastNum_ = num;
-    if (done_ >= landings_) return;
+    bool miss = done_ >= landings_;
+    if (miss && (!thenMiss_ || missed_)) return;
     engine::SceneObject* leaf = run.world().findActive("lotusLeaf" + std::to_string(num));
     if (!leaf) return;
     float dx = leaf->position().x - frog->position().x;
     std::string pad = dx > 0.5f ? "pad1" : dx < -0.5f ? "pad3" : "pad2";
+    if (miss) pad = pad == "pad1" ? "pad3" : "pad1";
+    missed_ = miss;
     headless::ScriptLine tap;
     tap.frame = next;
     tap.command = "tap";

@@ -1,5 +1,6 @@
 #pragma once
-// Plays the round well for a number of landings: reads the next leaf and taps the pad that reaches it.
+// Plays the round well for a number of landings: reads the next leaf and taps the pad that reaches it;
+// then leaves the frog alone, or sends it the wrong way.
 #include <string>
 
 #include "tools/headless_runner/runner.h"
@@ -8,13 +9,15 @@ namespace shots {
 
 class Autoplay {
 public:
-    explicit Autoplay(int landings) : landings_(landings) {}
+    explicit Autoplay(int landings, bool thenMiss = false) : landings_(landings), thenMiss_(thenMiss) {}
     // Before each frame: queues a tap on the right pad when the frog is ready to jump.
     void beforeFrame(headless::Run& run);
     int landingsDone() const { return done_; }
 
 private:
     int landings_;
+    bool thenMiss_;
+    bool missed_ = false;
     int done_ = 0;
     long long lastTap_ = -10;
     int lastNum_ = -1;

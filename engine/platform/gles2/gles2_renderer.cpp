@@ -251,7 +251,7 @@ Color premultiplied(Color c) { return {c.r * c.a, c.g * c.a, c.b * c.a, c.a}; }
 
 Gles2Renderer::Gles2Renderer(Gles2RendererDesc desc)
     : desc_(std::move(desc)), manifest_(AssetManifest::load(desc_.assetDir, desc_.contentDir)),
-      book_(PictureBook::load(desc_.assetDir)), text_(StbTextDesc{desc_.fontDir}) {
+      book_(PictureBook::load(desc_.assetDir)), text_(StbTextDesc{desc_.fontDir}, desc_.fontPieces) {
     if (!manifest_.ok()) log_.once(manifest_.error() + "; pictures show white");
     if (!text_.error().empty()) log_.once(text_.error());
     if (desc_.enterUploads && desc_.leaveUploads)
@@ -907,6 +907,8 @@ void Gles2Renderer::drawText(std::string_view text, const TextLayoutParams& p, c
 
 void Gles2Renderer::drawLabelItem(const SceneObject& o, float pixelsPerUnit) {
     const TextLabel& l = *o.label();
+    // A text whose font piece is still on its way shows once it is in, never as boxes first.
+    if (!text_.ready(l.text, l.bold)) return;
     Frame f{o.position(), o.localToWorldVector({1, 0, 0}), o.localToWorldVector({0, 1, 0})};
     TextLayoutParams p{l.size, l.align, l.lineSpacing, l.anchorTop, l.bold};
     drawText(l.text, p, f, l.color, l.outline, l.size * f.up.length() * pixelsPerUnit);
@@ -916,6 +918,7 @@ void Gles2Renderer::prepareLabels(std::span<const CameraPlan> plan) {
     labels_.clear();
     for (const CameraPlan& cam : plan)
         for (const PlannedItem& it : cam.items)
+            // (A letter whose piece is on its way prepares as the box, which is there already.)
             if (it.kind == PlannedItem::Kind::Label)
                 labels_.push_back({it.object->label()->text, it.object->label()->bold});
     text_.prepare(labels_);

@@ -33,13 +33,14 @@ namespace engine {
 struct Gles2RendererDesc {
     std::string assetDir;    // the pictures
     std::string contentDir;  // may hold the asset manifest
-    std::string fontDir;     // empty: $FROG_FONT_DIR, then the Debian font folders
+    std::string fontDir;     // empty: $FROG_FONT_DIR, then the build's font pieces
     // Where set, scene `firstScene`'s pages upload on a thread through a context sharing this one's
     // textures, while the shaders build here: `enterUploads` makes that context current on the thread,
     // `leaveUploads` lets it go. The scene's first draw waits for them, so its pictures are on the GPU
     // before its first frame as always.
     int firstScene = -1;
     std::function<void()> enterUploads = {}, leaveUploads = {};
+    PieceFetcher fontPieces = {};  // brings a font piece that is not in fontDir yet (the phone page)
 };
 
 class Gles2Renderer : public Renderer {

@@ -25,7 +25,9 @@ void HouseAds::removeBanner(const std::string& name) {
 }
 
 Rect HouseAds::place(const Banner& b, int w, int h) const {
-    float d = density(w, h);
+    // In a window wider than the game's column the banner is sized to the column, as to a phone's width.
+    float column = std::min(static_cast<float>(w), static_cast<float>(h) * kGameColumnAspect);
+    float d = std::min(density(w, h), column / 360.0f);
     float bw = std::min(static_cast<float>(w), b.width * d), bh = b.height * d, margin = b.marginY * d;
     bool top = b.position == AdPosition::Top || b.position == AdPosition::TopCenter;
     bool centred = b.position == AdPosition::BottomCenter || b.position == AdPosition::TopCenter;

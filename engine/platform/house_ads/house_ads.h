@@ -22,6 +22,8 @@ public:
 
     // Banner size and margin are in service units; a window stands for a phone whose short side is
     // 360 units, so a landscape desktop window gets a phone-sized banner, not one a third of its height.
+    // The game's screens in a wider window stand in a column this wide for their height.
+    static constexpr float kGameColumnAspect = 7.2f / 8.76f;
     static float density(int widthPx, int heightPx) {
         return static_cast<float>(heightPx > 0 ? std::min(widthPx, heightPx) : widthPx) / 360.0f;
     }

@@ -1,13 +1,13 @@
 #include "engine/platform/stb_text/stb_text.h"
 
 #include <stb/stb_truetype.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <thread>
 
 #include "engine/platform/mapped_file.h"
@@ -16,8 +16,10 @@ namespace engine {
 
 struct StbText::Font {
     std::string path;
-    bool loaded = false;
-    MappedFile data;  // mapped: only the tables and glyphs drawn become resident
+    std::string file;
+    State state = State::Unasked;
+    uint64_t askedIn = 0;  // the ready() call that last asked for it
+    MappedFile data;       // mapped: only the tables and glyphs drawn become resident
     stbtt_fontinfo info{};
     float scale = 1;   // font units to atlas pixels
     float ascent = 0;  // atlas pixels above the baseline
@@ -25,22 +27,30 @@ struct StbText::Font {
 
 namespace {
 
-constexpr const char* kDebianFontDirs[] = {
-    "/usr/share/fonts/truetype/dejavu",
-    "/usr/share/fonts/truetype/nanum",
-};
+constexpr uint32_t kBox = 0x25A1;  // the white square a letter no font has shows as
 
-std::string findFont(const std::string& dir, const char* file) {
+std::vector<std::string> fontDirs(const std::string& dir) {
     std::vector<std::string> dirs;
     if (!dir.empty()) dirs.push_back(dir);
     if (const char* env = std::getenv("FROG_FONT_DIR"); env && *env) dirs.push_back(env);
-    for (const char* d : kDebianFontDirs) dirs.push_back(d);
-    for (const auto& d : dirs) {
-        std::error_code ec;
-        std::string p = d + "/" + file;
-        if (std::filesystem::is_regular_file(p, ec)) return p;
-    }
-    return {};
+#ifdef FROG_FONT_PIECES_DIR
+    dirs.push_back(FROG_FONT_PIECES_DIR);
+#endif
+    return dirs;
+}
+
+bool readWhole(const std::string& path, std::string& out) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0 && out.size() < (1u << 20);) out.append(buf, n);
+    std::fclose(f);
+    return true;
+}
+
+bool isFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 }  // namespace
@@ -49,7 +59,7 @@ uint32_t nextCodepoint(std::string_view s, size_t& i) {
     auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
     unsigned char c = byte(i++);
     if (c < 0x80) return c;
-    int extra = c >= 0xF0 && c < 0xF8 ? 3 : c >= 0xE0 ? 2 : c >= 0xC2 && c < 0xE0 ? 1 : -1;
+    int extra = c >= 0xF0 && c < 0xF5 ? 3 : c >= 0xE0 && c < 0xF0 ? 2 : c >= 0xC2 && c < 0xE0 ? 1 : -1;
     if (extra < 0) return 0xFFFD;
     uint32_t cp = c & (0x3F >> extra);
     for (int k = 0; k < extra; ++k) {
@@ -59,50 +69,71 @@ uint32_t nextCodepoint(std::string_view s, size_t& i) {
     return cp;
 }
 
-bool StbText::load(Font& f) {
-    if (f.loaded) return f.data.ok();
-    f.loaded = true;
+StbText::State StbText::open(Font& f) {
+    if (f.state == State::Open || f.state == State::Missing) return f.state;
+    if (f.state == State::Waiting || (f.state == State::Unasked && fetch_ && !isFile(f.path))) {
+        // Asked once for each ready() call, however many letters of the piece the text has.
+        if (f.askedIn == asks_) return f.state = State::Waiting;
+        f.askedIn = asks_;
+        PieceFetch got = fetch_ ? fetch_(f.file) : PieceFetch::CannotBeHad;
+        if (got == PieceFetch::OnItsWay) return f.state = State::Waiting;
+        if (got == PieceFetch::CannotBeHad) return f.state = State::Missing;
+    }
     f.data = MappedFile(f.path);
-    if (!f.data.ok() || !stbtt_InitFont(&f.info, f.data.data(), stbtt_GetFontOffsetForIndex(f.data.data(), 0))) {
+    int offset = f.data.ok() ? stbtt_GetFontOffsetForIndex(f.data.data(), 0) : -1;
+    if (offset < 0 || !stbtt_InitFont(&f.info, f.data.data(), offset)) {
         f.data = MappedFile();
         error_ = "cannot read font " + f.path;
-        return false;
+        return f.state = State::Missing;
     }
-    f.scale = stbtt_ScaleForPixelHeight(&f.info, static_cast<float>(desc_.glyphPixels));
+    // Every piece at the Latin font's em size, so letters of all scripts stand as tall as they would
+    // in print beside Latin; the Latin font's line fills the glyph pixels.
+    if (emPixels_ <= 0) {
+        f.scale = stbtt_ScaleForPixelHeight(&f.info, static_cast<float>(desc_.glyphPixels));
+        emPixels_ = f.scale / stbtt_ScaleForMappingEmToPixels(&f.info, 1);
+    } else {
+        f.scale = stbtt_ScaleForMappingEmToPixels(&f.info, emPixels_);
+    }
     int asc = 0, desc = 0, gap = 0;
     stbtt_GetFontVMetrics(&f.info, &asc, &desc, &gap);
     f.ascent = asc * f.scale;
-    return true;
+    return f.state = State::Open;
 }
 
-StbText::StbText(StbTextDesc desc) : desc_(std::move(desc)) {
-    auto add = [&](std::initializer_list<const char*> files) -> Font* {
-        std::string path;
-        for (const char* file : files)
-            if (path.empty()) path = findFont(desc_.fontDir, file);
-        if (path.empty()) return nullptr;
+void StbText::usePieces(const std::string& dir, std::string_view list) {
+    table_.parse(list);
+    for (const FontPieces::Piece& p : table_.pieces()) {
         auto f = std::make_unique<Font>();
-        f->path = path;
+        f->file = p.file;
+        f->path = dir + "/" + p.file;
         fonts_.push_back(std::move(f));
-        return fonts_.back().get();
+    }
+    // The pieces with Latin letters give every line its metrics and the box.
+    auto latin = [&](bool bold) -> Font* {
+        int p = table_.find('A', bold);
+        return p >= 0 && table_.pieces()[static_cast<size_t>(p)].bold == bold &&
+                       open(*fonts_[static_cast<size_t>(p)]) == State::Open
+                   ? fonts_[static_cast<size_t>(p)].get()
+                   : nullptr;
     };
-    regular_ = add({"DejaVuSans.ttf"});
-    bold_ = add({"DejaVuSans-Bold.ttf"});
-    // Nanum Square has every Hangul syllable, the jamo and common Hanja in 0.7 MB a weight (Nanum
-    // Gothic, the same letters, is 4.6 MB). Read on the first character only they have.
-    fallback_ = add({"NanumSquareR.ttf", "NanumGothic.ttf"});
-    fallbackBold_ = add({"NanumSquareB.ttf", "NanumGothicBold.ttf"});
-    if (regular_ && !load(*regular_)) regular_ = nullptr;
-    if (bold_ && !load(*bold_)) bold_ = nullptr;
+    regular_ = latin(false);
+    bold_ = latin(true);
+}
+
+StbText::StbText(StbTextDesc desc, PieceFetcher fetch) : desc_(std::move(desc)), fetch_(std::move(fetch)) {
+    for (const std::string& dir : fontDirs(desc_.fontDir)) {
+        std::string list;
+        if (!readWhole(dir + "/pieces.txt", list)) continue;
+        usePieces(dir, list);
+        dir_ = dir;
+        break;
+    }
     if (!regular_) regular_ = bold_;
     if (!bold_) bold_ = regular_;
-    if (!fallbackBold_) fallbackBold_ = fallback_;
     if (!regular_) {
-        error_ = "no font found (DejaVuSans.ttf; set FROG_FONT_DIR)";
-        fonts_.clear();
+        error_ = "no font pieces found (pieces.txt with a Latin piece; the build cuts them, or set FROG_FONT_DIR)";
         return;
     }
-    if (!fallback_) error_ = "no Hangul font found (NanumSquareR.ttf or NanumGothic.ttf); Korean shows as boxes";
     padding_ = std::max(2, desc_.glyphPixels / 8);
     distScale_ = onEdge_ / static_cast<float>(padding_);
     atlasSize_ = desc_.atlasSize;
@@ -111,21 +142,72 @@ StbText::StbText(StbTextDesc desc) : desc_(std::move(desc)) {
 
 StbText::~StbText() = default;
 
-std::vector<std::string> StbText::fontFiles() const {
-    std::vector<std::string> out;
-    for (const auto& f : fonts_)
-        if (f->loaded && f->data.ok()) out.push_back(f->path);
-    return out;
+StbText::Resolved StbText::resolve(uint32_t cp, bool bold) {
+    if (drawsNothing(cp)) return {nullptr, 0};
+    int p = table_.find(cp, bold);
+    if (p >= 0) {
+        Font& f = *fonts_[static_cast<size_t>(p)];
+        if (open(f) == State::Open)
+            if (int g = stbtt_FindGlyphIndex(&f.info, static_cast<int>(cp))) return {&f, g};
+    }
+    return box(bold);
 }
 
-StbText::Resolved StbText::resolve(uint32_t cp, bool bold) {
+StbText::Resolved StbText::box(bool bold) const {
     Font* main = bold ? bold_ : regular_;
-    if (int g = stbtt_FindGlyphIndex(&main->info, static_cast<int>(cp))) return {main, g};
-    Font* alt = bold ? fallbackBold_ : fallback_;
-    if (alt && !load(*alt) && alt == fallbackBold_ && fallback_ != alt) alt = fallback_;
-    if (alt && load(*alt))
-        if (int g = stbtt_FindGlyphIndex(&alt->info, static_cast<int>(cp))) return {alt, g};
-    return {main, 0};  // the font's own "missing" box
+    return {main, stbtt_FindGlyphIndex(&main->info, static_cast<int>(kBox))};
+}
+
+bool StbText::isBox(const Resolved& r) const {
+    return r.font && (r.glyph == 0 || (r.font == box(false).font && r.glyph == box(false).glyph) ||
+                      (r.font == box(true).font && r.glyph == box(true).glyph));
+}
+
+const std::vector<uint32_t>& StbText::arrange(std::string_view line) {
+    logical_.clear();
+    for (size_t i = 0; i < line.size();) logical_.push_back(nextCodepoint(line, i));
+    order_.arrange(logical_, visual_);
+    return visual_;
+}
+
+bool StbText::ready(std::string_view text, bool bold) {
+    if (!ok()) return true;
+    ++asks_;
+    bool ready = true;
+    for (size_t i = 0; i < text.size();) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;  // the Latin pieces are open from the start
+            continue;
+        }
+        uint32_t cp = nextCodepoint(text, i);
+        // The joined forms of Arabic letters lie in a piece of their own range.
+        for (uint32_t c : {cp, cp >= 0x0600 && cp <= 0x06FF ? 0xFE8Fu : cp}) {
+            int p = table_.find(c, bold);
+            if (p >= 0 && open(*fonts_[static_cast<size_t>(p)]) == State::Waiting) ready = false;
+        }
+    }
+    return ready;
+}
+
+TextCheck StbText::check(std::string_view text, bool bold) {
+    TextCheck out;
+    if (!ok()) return out;
+    out.waiting = !ready(text, bold);
+    for (size_t start = 0;;) {
+        size_t nl = text.find('\n', start);
+        for (uint32_t cp :
+             arrange(text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start))) {
+            Resolved r = resolve(cp, bold);
+            if (!r.font || cp == ' ') continue;
+            ++out.letters;
+            const Glyph& g = glyph(r);
+            if (isBox(r)) ++out.boxes;
+            else if (g.aw > 0) ++out.drawn;
+        }
+        if (nl == std::string_view::npos) break;
+        start = nl + 1;
+    }
+    return out;
 }
 
 bool StbText::place(int w, int h, int& x, int& y) {
@@ -216,15 +298,19 @@ void StbText::prepare(const std::vector<Request>& texts) {
     if (!ok()) return;
     missing_.clear();
     for (const Request& t : texts)
-        for (size_t i = 0; i < t.text.size();) {
-            uint32_t cp = nextCodepoint(t.text, i);
-            if (cp == '\n') continue;
-            Resolved r = resolve(cp, t.bold);
-            uint64_t k = key(r);
-            if (glyphs_.count(k) ||
-                std::any_of(missing_.begin(), missing_.end(), [k](const auto& m) { return m.first == k; }))
-                continue;
-            missing_.emplace_back(k, r);
+        for (size_t start = 0;;) {
+            size_t nl = t.text.find('\n', start);
+            for (uint32_t cp : arrange(t.text.substr(start, nl == std::string_view::npos ? nl : nl - start))) {
+                Resolved r = resolve(cp, t.bold);
+                if (!r.font) continue;
+                uint64_t k = key(r);
+                if (glyphs_.count(k) ||
+                    std::any_of(missing_.begin(), missing_.end(), [k](const auto& m) { return m.first == k; }))
+                    continue;
+                missing_.emplace_back(k, r);
+            }
+            if (nl == std::string_view::npos) break;
+            start = nl + 1;
         }
     if (missing_.empty()) return;
     std::vector<Sdf> done(missing_.size());
@@ -253,11 +339,12 @@ float StbText::kern(const Resolved& a, const Resolved& b) const {
     return static_cast<float>(stbtt_GetGlyphKernAdvance(&a.font->info, a.glyph, b.glyph)) * a.font->scale;
 }
 
-float StbText::lineWidth(std::string_view line, bool bold, float k) {
+float StbText::lineWidth(const std::vector<uint32_t>& letters, bool bold, float k) {
     float w = 0;
     Resolved prev{nullptr, 0};
-    for (size_t i = 0; i < line.size();) {
-        Resolved r = resolve(nextCodepoint(line, i), bold);
+    for (uint32_t cp : letters) {
+        Resolved r = resolve(cp, bold);
+        if (!r.font) continue;
         w += kern(prev, r) + glyph(r).advance;
         prev = r;
     }
@@ -280,13 +367,14 @@ void StbText::layout(std::string_view text, const TextLayoutParams& p, std::vect
     float blockHeight = p.size + step * static_cast<float>(lines.size() - 1);
     float top = p.anchorTop ? 0 : blockHeight * 0.5f;
     for (size_t li = 0; li < lines.size(); ++li) {
-        std::string_view line = lines[li];
+        const std::vector<uint32_t>& letters = arrange(lines[li]);
         float baseline = top - main->ascent * k - step * static_cast<float>(li);
-        float width = lineWidth(line, p.bold, k);
+        float width = lineWidth(letters, p.bold, k);
         float pen = p.align == TextAlign::Left ? 0 : p.align == TextAlign::Right ? -width : -width * 0.5f;
         Resolved prev{nullptr, 0};
-        for (size_t i = 0; i < line.size();) {
-            Resolved r = resolve(nextCodepoint(line, i), p.bold);
+        for (uint32_t cp : letters) {
+            Resolved r = resolve(cp, p.bold);
+            if (!r.font) continue;
             pen += kern(prev, r) * k;
             prev = r;
             const Glyph& g = glyph(r);
@@ -308,7 +396,7 @@ float StbText::measure(std::string_view text, float size, bool bold) {
     for (size_t start = 0;;) {
         size_t nl = text.find('\n', start);
         auto line = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
-        widest = std::max(widest, lineWidth(line, bold, k));
+        widest = std::max(widest, lineWidth(arrange(line), bold, k));
         if (nl == std::string_view::npos) break;
         start = nl + 1;
     }

@@ -1,8 +1,11 @@
 #pragma once
 // Lays out UTF-8 labels with stb_truetype into signed-distance glyphs kept in one growing atlas.
-// Latin from DejaVu Sans; Hangul and the rest from Nanum Square, or Nanum Gothic when it is missing.
+// The letters come from font pieces (font_pieces.h), each opened on the first letter it draws: Latin,
+// Greek and Cyrillic from DejaVu Sans, the other scripts from Noto, emoji from Symbola. Lines are drawn
+// in their reading order (text_order.h); a letter no piece has shows as a box.
 // Does not touch the GPU: the renderer uploads the atlas when it changes.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,14 +13,32 @@
 #include <vector>
 
 #include "engine/core/scene/components.h"
+#include "engine/platform/stb_text/font_pieces.h"
+#include "engine/platform/stb_text/text_order.h"
 
 namespace engine {
 
+// What asking for a font piece that is not in the font folder yet gives.
+enum class PieceFetch { OnItsWay, In, CannotBeHad };
+
 struct StbTextDesc {
-    std::string fontDir;   // empty: $FROG_FONT_DIR, then the Debian font folders
+    std::string fontDir;   // empty: $FROG_FONT_DIR, then the build's font pieces
     int glyphPixels = 48;  // line height the glyphs are rasterised at
     int atlasSize = 512;   // first atlas edge; doubles when full
     int maxAtlasSize = 4096;
+};
+
+// Brings a piece into the font folder (the phone page fetches it); asked again until it is in or cannot
+// be had. Unset: a piece that is not there is missing, and its letters show as boxes.
+using PieceFetcher = std::function<PieceFetch(const std::string& file)>;
+
+// What a line of text comes to once laid out: its letters, how many draw a shape, and how many show
+// as the box (no piece has them, or theirs could not be had).
+struct TextCheck {
+    int letters = 0;
+    int drawn = 0;
+    int boxes = 0;
+    bool waiting = false;  // a piece it needs is on its way
 };
 
 // One glyph placed in label units (line height = size), y up, with its atlas rectangle in pixels.
@@ -36,16 +57,22 @@ struct TextLayoutParams {
 
 class StbText {
 public:
-    explicit StbText(StbTextDesc desc = {});
+    explicit StbText(StbTextDesc desc = {}, PieceFetcher fetch = {});
     ~StbText();
     StbText(const StbText&) = delete;
     StbText& operator=(const StbText&) = delete;
 
     // False when no Latin font could be read; layouts are then empty.
-    bool ok() const { return !fonts_.empty(); }
+    bool ok() const { return regular_ != nullptr; }
     const std::string& error() const { return error_; }
-    // The font files read so far, for the log.
-    std::vector<std::string> fontFiles() const;
+    // The folder the font pieces are in.
+    const std::string& fontDir() const { return dir_; }
+
+    // True when every piece the text draws from is open, or cannot be had; otherwise asks for those on
+    // their way (see PieceFetcher): show the text only once this is true.
+    bool ready(std::string_view text, bool bold = false);
+    // How the text lays out, for the tests and the browser test's hook.
+    TextCheck check(std::string_view text, bool bold);
 
     // Appends the glyphs of text around the origin. Glyphs missing from every font show as a box.
     void layout(std::string_view text, const TextLayoutParams& p, std::vector<GlyphQuad>& out);
@@ -82,8 +109,14 @@ private:
         int glyph;
     };
 
-    bool load(Font& font);
+    enum class State { Unasked, Open, Waiting, Missing };
+    State open(Font& font);
+    void usePieces(const std::string& dir, std::string_view list);
     Resolved resolve(uint32_t codepoint, bool bold);
+    Resolved box(bool bold) const;
+    bool isBox(const Resolved& r) const;
+    // The line's letters in drawing order, in visual_.
+    const std::vector<uint32_t>& arrange(std::string_view line);
     float kern(const Resolved& a, const Resolved& b) const;
     struct Sdf;
     uint64_t key(const Resolved& r) const;
@@ -92,15 +125,20 @@ private:
     const Glyph& glyph(const Resolved& r);
     bool place(int w, int h, int& x, int& y);
     void grow();
-    float lineWidth(std::string_view line, bool bold, float k);
+    float lineWidth(const std::vector<uint32_t>& letters, bool bold, float k);
 
     StbTextDesc desc_;
+    PieceFetcher fetch_;
+    std::string dir_;
     std::string error_;
-    std::vector<std::unique_ptr<Font>> fonts_;  // regular, bold, fallback regular, fallback bold
-    Font* regular_ = nullptr;
+    FontPieces table_;
+    uint64_t asks_ = 1;
+    float emPixels_ = 0;                        // atlas pixels to the em, set by the first font opened (Latin)
+    std::vector<std::unique_ptr<Font>> fonts_;  // one per piece, in the list's order
+    Font* regular_ = nullptr;                   // the Latin pieces: line metrics and the box
     Font* bold_ = nullptr;
-    Font* fallback_ = nullptr;
-    Font* fallbackBold_ = nullptr;
+    TextOrder order_;
+    std::vector<uint32_t> logical_, visual_;  // kept between layouts, like lines_
     std::unordered_map<uint64_t, Glyph> glyphs_;
     std::vector<uint8_t> atlas_;
     std::vector<std::string_view> lines_;                 // kept between layouts, so an idle frame allocates nothing

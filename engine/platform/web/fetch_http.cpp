@@ -7,8 +7,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/platform/web/late_font.h"
-
 namespace engine {
 
 struct FetchHttp::Flight {
@@ -95,8 +93,7 @@ std::shared_ptr<HttpPending> FetchHttp::send(HttpRequest request) {
 
 void FetchHttp::poll() {
     for (auto& f : flights_) {
-        // A reply with Hangul waits for its font, so the board never draws it as boxes.
-        if (!f->finished || !lateFontReady(f->reply.text)) continue;
+        if (!f->finished || (gate_ && !gate_(f->reply.text))) continue;
         f->handed = true;
         f->pending->reply = f->reply;
         f->pending->done = true;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/services/http_client.h"
+#include "engine/platform/web/font_pieces.h"
 
 namespace engine {
 
@@ -19,13 +20,16 @@ public:
     explicit FetchHttp(FetchHttpDesc desc = {});
     ~FetchHttp() override;
     std::shared_ptr<HttpPending> send(HttpRequest request) override;
-    // Finished fetches are handed to the game here, once per frame, never inside a callback.
+    // Finished fetches are handed to the game here, once per frame, never inside a callback, each once
+    // the gate lets its reply through (its names' font pieces are in).
     void poll() override;
+    void setGate(TextGate gate) { gate_ = std::move(gate); }
 
     struct Flight;
 
 private:
     FetchHttpDesc desc_;
+    TextGate gate_;
     std::vector<std::unique_ptr<Flight>> flights_;
 };
 

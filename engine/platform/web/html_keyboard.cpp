@@ -5,8 +5,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/platform/web/late_font.h"
-
 namespace engine {
 namespace {
 
@@ -48,8 +46,7 @@ void HtmlKeyboard::poll() {
     if (p) {
         std::string text = p;
         std::free(p);
-        // A typed Hangul name waits for its font (and so does the end of typing).
-        if (!lateFontReady(text)) return;
+        if (gate_ && !gate_(text)) return;
         session_->text = std::move(text);
     }
     if (state >= 1) {

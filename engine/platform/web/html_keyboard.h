@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/core/services/keyboard.h"
+#include "engine/platform/web/font_pieces.h"
 
 namespace engine {
 
@@ -14,9 +15,12 @@ public:
     // Once per frame, before the engine steps: copies the field's text and its done state.
     void poll();
     bool active() const { return session_ && !session_->done; }
+    // A typed text (and the end of typing) waits here until it can be shown.
+    void setGate(TextGate gate) { gate_ = std::move(gate); }
 
 private:
     std::shared_ptr<KeyboardSession> session_;
+    TextGate gate_;
 };
 
 }  // namespace engine

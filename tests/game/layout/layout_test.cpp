@@ -2,6 +2,7 @@
 #include <string>
 
 #include "common/run_helpers.h"
+#include "engine/core/scene/camera_math.h"
 #include "layout/screen_layout.h"
 #include "tools/screenshot/autoplay.h"
 
@@ -21,6 +22,7 @@ struct ScreenCase {
     std::string script;
     long long frame;
     int landings = 0;                                // played well for this many, then left alone
+    bool thenMiss = false;                           // or then sent the wrong way
     std::function<void(headless::Run&)> setUp = {};  // after boot
 };
 
@@ -41,19 +43,25 @@ const std::vector<ScreenCase>& screens() {
         {"options", 0, "@10 tap colorBtn3\n@20 tap soundToggle\n", 60},
         {"countdown", 1, "", 215},
         {"round", 1, "", 1500, 30},
+        {"round with an item", 1, "", 1150, 40},
+        {"round with a later item", 1, "", 1700, 40},
         {"end of a short round", 1, "", 1000},
         {"end of a long round", 1, "", 3000, 60},
+        {"end of a short round missed at once", 1, "", 1000, 0, true},
+        {"end of a long round missed high", 1, "", 3000, 55, true},
         {"bonus game", 0, kBonus + bonusTaps(), 300},
         {"end of the bonus game", 0, kBonus + bonusTaps(), 900},
         {"week list", 0, kServer + "@3 tap btn_ScoreRank\n@4 reply R_padrank.php 200 2 " + fullList() + "\n", 400},
         {"best list", 0, kServer + "@3 tap btn_BestScoreRank\n@4 reply R_padrank.php 200 2 " + fullList() + "\n", 400},
-        {"level board", 0, kServer, 40, 0, showLevelBoard},
-        {"level name entry", 0, kServer + "@20 tap btnNameInput\n", 60, 0, showLevelBoard},
+        {"level board", 0, kServer, 40, 0, false, showLevelBoard},
+        {"level name entry", 0, kServer + "@20 tap btnNameInput\n", 60, 0, false, showLevelBoard},
     };
     return all;
 }
 
-const engine::ScreenSize kSizes[] = {{360, 640}, {390, 844}, {412, 915}, {768, 1024}, {1080, 1920}, {1280, 720}};
+// Phones, a tablet upright and sideways, the desktop window.
+const engine::ScreenSize kSizes[] = {{360, 640},   {390, 844},  {412, 915}, {768, 1024},
+                                     {1080, 1920}, {1280, 720}, {1024, 768}};
 
 TEST(layout, everyControlAndLabelFitsOnEveryScreenAtEverySize) {
     engine::StbText font;
@@ -70,7 +78,7 @@ TEST(layout, everyControlAndLabelFitsOnEveryScreenAtEverySize) {
             EXPECT_TRUE(run.addScript(c.script).empty());
             run.boot();
             if (c.setUp) c.setUp(run);
-            shots::Autoplay player(c.landings);
+            shots::Autoplay player(c.landings, c.thenMiss);
             while (run.engine().frame() < c.frame) {
                 player.beforeFrame(run);
                 run.stepFrames(1);
@@ -82,3 +90,37 @@ TEST(layout, everyControlAndLabelFitsOnEveryScreenAtEverySize) {
 }
 
 }  // namespace
+
+TEST(layout, theLastRowOfAFullBoardDragsFullyIntoViewAtEverySize) {
+    for (engine::ScreenSize size : kSizes) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        headless::Run run(test::options(0, 1, size));
+        // A finger from the middle of the board up past the end of the list, one screen a frame.
+        std::string drag = "@400 down " + std::to_string(size.width / 2) + " " + std::to_string(size.height * 6 / 10) +
+                           "\n";
+        for (int k = 1; k <= 40; ++k)
+            drag += "@" + std::to_string(400 + k) + " move " + std::to_string(size.width / 2) + " " +
+                    std::to_string(size.height * 6 / 10 + k * size.height / 2) + "\n";
+        drag += "@441 up " + std::to_string(size.width / 2) + " " + std::to_string(size.height * 206 / 10) + "\n";
+        EXPECT_TRUE(
+            run.addScript(kServer + "@3 tap btn_ScoreRank\n@4 reply R_padrank.php 200 2 " + fullList() + "\n" + drag)
+                .empty());
+        run.boot();
+        run.stepFrames(500);
+        const engine::SceneObject* cam = run.world().findAny("scoreCam");
+        const engine::SceneObject* last = nullptr;
+        for (const auto& o : run.world().objects())
+            if (o->name() == "rankBar(Clone)" && o->activeInHierarchy() &&
+                (!last || o->position().y < last->position().y))
+                last = o.get();
+        ASSERT_TRUE(cam && last);
+        const engine::Rect& v = cam->camera()->viewport;
+        float bottom = v.y * static_cast<float>(size.height), top = (v.y + v.h) * static_cast<float>(size.height);
+        float half = last->renderer()->size.y * 0.5f;
+        for (float dy : {-half, half}) {
+            float y = engine::worldToScreen(*cam, last->localToWorldPoint({0, dy, 0}), size).y;
+            EXPECT_GE(y, bottom - 1.0f) << "row 300 reaches below the board's view";
+            EXPECT_LE(y, top + 1.0f);
+        }
+    }
+}

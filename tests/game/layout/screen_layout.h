@@ -35,6 +35,16 @@ struct TextLine {
     std::string camera;
     std::string panel;  // the smallest picture drawn under it that holds its middle; empty: none
     Box panelBox;
+    std::vector<std::string> crossed;  // other panels it runs over the edge of
+    bool onPanel = false, onControl = false;
+};
+
+// A picture as the screen shows it, cut to its camera's view.
+struct Picture {
+    std::string name;
+    Box box;
+    bool backdrop = false;              // spans the screen's height: the game's column
+    std::vector<std::string> covering;  // controls it is drawn over
 };
 
 struct Screen {
@@ -42,6 +52,7 @@ struct Screen {
     std::vector<Control> controls;
     std::vector<std::string> hiddenControls;  // drawn over by another screen, yet a press reaches them
     std::vector<TextLine> lines;
+    std::vector<Picture> pictures;
     std::optional<Box> banner;
 };
 
@@ -51,7 +62,9 @@ Screen measure(headless::Run& run, engine::StbText& font, const engine::HouseAds
 float bannerGap(engine::ScreenSize size);
 
 // One sentence per fault: a control outside the screen or its view, too near the banner, two
-// controls on one another, a line of text wider than its panel or running into another line.
+// controls on one another or one under a picture drawn over it, a line of text wider than its panel,
+// running into another line or over the edge of another panel, or too small to read, a picture or the
+// banner wider than the game's column.
 std::vector<std::string> faults(const Screen& s);
 
 }  // namespace layout

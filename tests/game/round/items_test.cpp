@@ -167,3 +167,17 @@ TEST(item, everyItemOfALongRoundIsCollectedAndItsPointsAddUp) {
 }
 
 }  // namespace
+
+TEST(item, aPanelThatWouldLandOnTheJumpPadsShowsAboveTheItem) {
+    ItemRound r;
+    ASSERT_NE(r.frog, nullptr);
+    // Low on the screen, just above the pads: 1.4 below it is where the pads are.
+    engine::SceneObject* pad = test::object(r.run, "pad2");
+    engine::Vec3 at{r.frog->position().x, pad->position().y + 1.0f, r.frog->position().z};
+    engine::SceneObject* it = &r.place({0, 0, 0});
+    it->setPosition(at);
+    r.frog->setPosition(at);
+    r.run.stepTo(40);
+    ASSERT_TRUE(r.gone(it));
+    EXPECT_EQ(test::object(r.run, "itemPanel")->position(), (engine::Vec3{at.x, at.y + 1.4f, at.z}));
+}

@@ -156,18 +156,20 @@ TEST(scoreRank, aSecondBoardButtonWaitsWhileTheFirstBoardIsLoading) {
 }
 
 TEST(touchScroll, dragsTheLoadedListAndPutsItBackInRangeOnRelease) {
-    // A full list stops at 148.5, where its last row reaches the bottom of the view; a short list
-    // has nothing below and springs back.
+    // A list stops where its last row's bar (0.22 below the row's middle, 2.2 - 0.5174 per row) reaches the
+    // bottom of the board camera's view (2.58 below its middle on this screen); a short list has nothing
+    // below and springs back.
     struct Case {
         int rows;
         float dragPixels;
         float y;
     };
+    auto lastRowInView = [](int rows) { return -2.58f - (2.2f - 0.5174f * static_cast<float>(rows - 1) - 0.22f); };
     // 1920 pixels span the main camera's 8.76 units.
     const Case cases[] = {{300, 0, 0},    {300, 100, 100 * 8.76f / 1920},
-                          {300, -100, 0}, {300, 40000, 148.5f},
+                          {300, -100, 0}, {300, 40000, lastRowInView(300)},
                           {1, 100, 0},    {1, 40000, 0},
-                          {2, -100, 0},   {30, 40000, 148.5f - 270 * 0.5174f}};
+                          {2, -100, 0},   {30, 40000, lastRowInView(30)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.rows) + " rows, dragged " + std::to_string(c.dragPixels));
         std::string body;

@@ -182,3 +182,17 @@ TEST(scoreUpload, aServerSlowerThanTheThirtySecondTimerLeavesWithTheUploadAbando
 }
 
 }  // namespace
+
+TEST(scoreUpload, theUploadAndRankingButtonsLoseAnEighthOfWidthAndHeightWhilePressedAndKeepTheirDepth) {
+    for (const char* name : {"scoreInput", "btn_ScoreRank", "btn_BestScoreRank"}) {
+        SCOPED_TRACE(name);
+        Upload u("58973", 57);
+        engine::SceneObject* button = u.run.world().findAny(name);
+        engine::Vec3 rest = button->localScale();
+        u.script(std::string("@3 press ") + name + "\n@5 release " + name + "\n");
+        u.run.stepTo(4);
+        EXPECT_EQ(button->localScale(), (engine::Vec3{rest.x - rest.x * 0.125f, rest.y - rest.y * 0.125f, rest.z}));
+        u.run.stepTo(6);
+        EXPECT_EQ(button->localScale(), rest);
+    }
+}

@@ -142,6 +142,7 @@ TEST(buttonStart, releaseClearsTheLeafCounterAndLeavesForTheRoundHalfASecondLate
         engine::Vec3 rest = pad->localScale();
         run.stepTo(10);
         EXPECT_FLOAT_EQ(pad->localScale().x, rest.x * 0.9f);
+        EXPECT_FLOAT_EQ(pad->localScale().z, rest.z * 0.9f);
         EXPECT_EQ(run.dump()["sounds"].size(), 1u);
         run.stepTo(11);
         EXPECT_EQ(pad->localScale(), rest);

@@ -43,6 +43,7 @@ TEST(parseLine, readsEveryCommandsArgumentsByPosition) {
         {"@3 class-value lotusLeafCreat.i 57", "class-value", {"lotusLeafCreat.i", "57"}},
         {"@3 text label a b c", "text", {"label", "a b c"}},
         {"@3 position frog 1 -2 3.5", "position", {"frog", "1", "-2", "3.5"}},
+        {"@3 show levelCamera", "show", {"levelCamera"}},
         {"@3 call adBanner HideADBanner", "call", {"adBanner", "HideADBanner"}},
         {"@3 call obj op x y", "call", {"obj", "op", "x", "y"}},
         {"  @3   tap   pad1  \r", "tap", {"pad1"}},

@@ -1,5 +1,5 @@
 // The page side of the game: loading bar, the game's files, back navigation, the text field, sound,
-// the Hangul font on demand, the offline copy.
+// the offline copy. (The font pieces come through font_pieces.js.)
 (function () {
   "use strict";
   var build = window.frogBuild;  // file names with their content hash, written by the web build
@@ -347,36 +347,6 @@
       : r.arrayBuffer().then(function (b) { return WebAssembly.compile(b); });
   });
 
-  // The Hangul font is large and most players never need it: it comes when a text with letters
-  // beyond Latin is about to be shown (a typed name, a board row, a stored name).
-  var fontState = 0;  // 0 not asked, 1 on its way, 2 in, 3 could not be had
-  window.frogFonts = {
-    // True when the text can be shown now; otherwise starts the font on its way.
-    ready: function (text) {
-      if (fontState >= 2 || !/[^\u0000-\u007e\u00a0-\u00ff\u2026\u25a1]/.test(text)) return true;
-      if (fontState === 0) {
-        fontState = 1;
-        fetchKept(build.font.file).then(function (r) { return r.arrayBuffer(); }).then(function (b) {
-          Module.FS.writeFile(build.font.path, new Uint8Array(b));
-          fontState = 2;
-        }).catch(function () { fontState = 3; });
-      }
-      return false;
-    },
-    // Until then the game finds an empty file where the font goes, and reads it only once it is real.
-    placeholder: function () { write([{ path: build.font.path, data: new Uint8Array(0) }]); },
-    pending: function () { return fontState === 1; }
-  };
-  function storedTextNeedsFont() {
-    try {
-      for (var i = 0; i < localStorage.length; i++) {
-        var k = localStorage.key(i);
-        if (k && k.indexOf("frogpond:") === 0 && !window.frogFonts.ready(localStorage.getItem(k))) return true;
-      }
-    } catch (e) {}
-    return false;
-  }
-
   // The back key: Escape, or the browser's back navigation (kept on this page by a pushed state).
   history.pushState({ frog: 1 }, "");
   window.addEventListener("popstate", function () {
@@ -417,7 +387,6 @@
   });
   // The Escape that closes the field is not also the game's back key.
   field.addEventListener("keyup", function (e) { e.stopPropagation(); });
-  field.addEventListener("input", function () { window.frogFonts.ready(field.value); });
 
   // Sounds: made in a worker after the first frame and played through Web Audio. Browsers start
   // sound only after a touch, so the context resumes on the first one.
@@ -507,14 +476,8 @@
     },
     preRun: [function () {
       Module.addRunDependency("first pack");
-      var font = storedTextNeedsFont() ? new Promise(function wait(done) {
-        if (!window.frogFonts.pending()) done(); else setTimeout(function () { wait(done); }, 20);
-      }) : Promise.resolve();
       firstPack.then(function (files) {
         write(files);
-        if (fontState !== 2) window.frogFonts.placeholder();
-        return font;
-      }).then(function () {
         fill.style.width = "100%";
         startedNow();
         Module.removeRunDependency("first pack");
