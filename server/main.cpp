@@ -64,6 +64,9 @@ int main(int argc, char** argv) {
         return runOperatorCommand(config, *store, std::cin, std::cout, std::cerr,
                                   [](const char* name) { return std::getenv(name); });
 
+    // The long-lived parts, in the order they are built. Each one only calls parts built before it, so the
+    // reverse order C++ destroys them in is the stop order: nothing outlives what it calls. The store is the
+    // first and goes last; the service stops following the store's changes before the store goes.
     Metrics metrics;
     std::unique_ptr<ReplayPool> replays;
     if (!config.replayOff) {
@@ -75,11 +78,6 @@ int main(int argc, char** argv) {
     }
     ServiceOptions options{config.writesPerMinute, config.writeBurst, &metrics, config.rankVerifiedOnly, replays.get()};
     Service service(*store, nowMicros, options);
-    // The store's change watcher calls into the service: the store (and its watcher) goes first, on every return.
-    struct StoreGoesFirst {
-        decltype(store)& held;
-        ~StoreGoesFirst() { held.reset(); }
-    } storeGoesFirst{store};
     if (!service.start()) return 1;
 
     AccessLog accessLog;

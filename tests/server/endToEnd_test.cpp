@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -281,6 +282,46 @@ TEST_P(endToEnd, killNineDuringWritesLosesNoWriteThatGotGood) {
     EXPECT_FALSE(readList(again->port(), "readBest").empty());
 }
 
+TEST_P(endToEnd, aStopByTermOrInterruptExitsZeroWithWritesInFlightAndLosesNoneAcknowledged) {
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        auto server = startServer();
+        ASSERT_TRUE(server->ready());
+        std::mutex mutex;
+        std::set<std::string> acknowledged;
+        std::atomic<int> next{0};
+        std::vector<std::thread> writers;
+        for (int t = 0; t < 8; ++t) {
+            writers.emplace_back([&, port = server->port()] {
+                httplib::Client client("127.0.0.1", port);
+                client.set_connection_timeout(2);
+                client.set_read_timeout(10);
+                // Until the server has gone: a refused connection ends the writer.
+                for (int n = next++; n < 20000; n = next++) {
+                    std::string name = "s" + std::to_string(signal) + "-" + std::to_string(n);
+                    auto res = client.Post(writePath, writeForm(60000, name, "060"),
+                                           "application/x-www-form-urlencoded");
+                    if (!res) break;
+                    if (res->body == "good") {
+                        std::lock_guard lock(mutex);
+                        acknowledged.insert(name);
+                    }
+                }
+            });
+        }
+        for (int i = 0; i < 3000 && next < 200; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(server->stop(signal), "") << server->log();
+        for (auto& w : writers) w.join();
+        EXPECT_NE(server->log().find(R"("event":"stopped")"), std::string::npos) << server->log();
+
+        auto rows = openDirect()->recent(std::nullopt, 1'000'000);
+        ASSERT_TRUE(rows);
+        std::set<std::string> stored;
+        for (const auto& e : *rows) stored.insert(e.name);
+        for (const auto& name : acknowledged) EXPECT_TRUE(stored.contains(name)) << name << " got good but is gone";
+    }
+}
+
 TEST_P(endToEnd, operatorRemovesAndBansWhileTheServerRuns) {
     auto server = startServer();
     ASSERT_TRUE(server->ready());
@@ -465,7 +506,7 @@ TEST(endToEndsqlite, aSecondServerOnOneSqliteFileIsRefusedButOperatorCommandsRun
     std::string out;
     EXPECT_EQ(runCommand({"list", "--db", db}, out), 0) << out;
     // Once the first has stopped, the file is free again.
-    first.stop();
+    EXPECT_EQ(first.stop(), "") << first.log();
     ServerProcess third({"--db", db}, dir.path());
     EXPECT_TRUE(third.ready()) << third.log();
 }

@@ -1,5 +1,6 @@
 #include "harness.h"
 
+#include <gtest/gtest.h>
 #include <libpq-fe.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -66,16 +67,18 @@ ServerProcess::ServerProcess(std::vector<std::string> args, const std::string& w
 }
 
 ServerProcess::~ServerProcess() {
-    if (pid_ > 0) stop();
+    if (pid_ <= 0) return;
+    std::string why = stop();
+    EXPECT_EQ(why, "") << "frog-rank ended badly; its log:\n" << log();
 }
 
-int ServerProcess::stop() {
-    if (pid_ <= 0) return -1;
-    kill(pid_, SIGTERM);
+std::string ServerProcess::stop(int signal) {
+    if (pid_ <= 0) return "not running";
+    kill(pid_, signal);
     int status = 0;
     waitpid(pid_, &status, 0);
     pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return badEnding(status, log());
 }
 
 void ServerProcess::kill9() {

@@ -4,6 +4,8 @@
 
 #include <sys/types.h>
 
+#include <csignal>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,7 +31,8 @@ private:
     int databases_ = 0;
 };
 
-// frog-rank started on a free loopback port, logs kept in `logPath`.
+// frog-rank started on a free loopback port, logs kept in `logPath`. Stopped with SIGTERM when the object goes,
+// and a test fails when it then ends badly.
 class ServerProcess {
 public:
     ServerProcess(std::vector<std::string> args, const std::string& workDir);
@@ -40,8 +43,9 @@ public:
     bool ready() const { return port_ > 0; }
     int port() const { return port_; }
     pid_t pid() const { return pid_; }
-    // SIGTERM and wait; the exit status.
-    int stop();
+    // Sends `signal` (SIGTERM unless told) and waits; what was wrong with how it ended (badEnding), empty when
+    // it exited 0 with no sanitizer report.
+    std::string stop(int signal = SIGTERM);
     // SIGKILL and wait: no chance to clean up.
     void kill9();
     std::string log() const;

@@ -64,6 +64,22 @@ int runAndWait(const std::vector<std::string>& argv, const std::string& logPath)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+std::string badEnding(int waitStatus, const std::string& output) {
+    std::string why;
+    if (WIFSIGNALED(waitStatus)) why = "killed by signal " + std::to_string(WTERMSIG(waitStatus));
+    else if (!WIFEXITED(waitStatus)) why = "did not exit";
+    else if (WEXITSTATUS(waitStatus) != 0) why = "exit status " + std::to_string(WEXITSTATUS(waitStatus));
+    for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "WARNING: ThreadSanitizer",
+                               "ERROR: ThreadSanitizer", "runtime error:"}) {
+        size_t at = output.find(report);
+        if (at == std::string::npos) continue;
+        if (!why.empty()) why += "; ";
+        why += "sanitizer report: " + output.substr(at, 300);
+        break;
+    }
+    return why;
+}
+
 std::string newestPostgresBin() {
     std::string best;
     int bestVersion = -1;

@@ -28,6 +28,10 @@ pid_t spawn(const std::vector<std::string>& argv, const std::string& logPath = "
 // Runs argv to completion; the exit code (-1 when it did not exit normally).
 int runAndWait(const std::vector<std::string>& argv, const std::string& logPath = "/dev/null");
 
+// What was wrong with the way a child ended, from waitpid's status and what it printed: a non-zero exit, a
+// signal, or a sanitizer's report. Empty when it exited 0 and printed no report.
+std::string badEnding(int waitStatus, const std::string& output);
+
 // The bin folder of the newest installed PostgreSQL; empty when there is none.
 std::string newestPostgresBin();
 
