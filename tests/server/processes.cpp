@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <pwd.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -55,6 +56,17 @@ pid_t spawn(const std::vector<std::string>& argv, const std::string& logPath) {
         _exit(127);
     }
     return pid;
+}
+
+int waitOrKill(pid_t pid, int seconds) {
+    int status = 0;
+    for (int k = 0; k < seconds * 100; ++k) {
+        if (waitpid(pid, &status, WNOHANG) == pid) return status;
+        usleep(10000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return status;
 }
 
 int runAndWait(const std::vector<std::string>& argv, const std::string& logPath) {
@@ -119,6 +131,11 @@ Connection::~Connection() {
 
 bool Connection::send(const std::string& bytes) {
     return ok() && ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+}
+
+bool Connection::readable(int millis) {
+    pollfd p{fd_, POLLIN, 0};
+    return ok() && ::poll(&p, 1, millis) == 1;
 }
 
 std::string Connection::receiveAll(int seconds) {
