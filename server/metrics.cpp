@@ -99,7 +99,7 @@ void Metrics::refusal(std::string_view reason) {
 
 void Metrics::databaseCall(DatabaseCall call, int64_t micros) { database_[static_cast<size_t>(call)].add(micros); }
 
-std::string Metrics::render(const PoolStats& pool) const {
+std::string Metrics::render(const PoolStats& pool, const ReplayQueueStats& replayQueue) const {
     std::string out;
     header(out, "frog_rank_requests_total", "counter", "Requests answered, by route and status.");
     for (size_t r = 0; r < routes; ++r)
@@ -134,6 +134,10 @@ std::string Metrics::render(const PoolStats& pool) const {
             sample(out, "frog_rank_replays_total", std::string("outcome=\"") + names[k] + "\"",
                    replays_[k].load(std::memory_order_relaxed));
     }
+
+    header(out, "frog_rank_replay_queue", "gauge", "Uploads' recordings waiting for a replay thread, and playing.");
+    sample(out, "frog_rank_replay_queue", "state=\"waiting\"", static_cast<uint64_t>(replayQueue.waiting));
+    sample(out, "frog_rank_replay_queue", "state=\"playing\"", static_cast<uint64_t>(replayQueue.playing));
 
     header(out, "frog_rank_refusals_total", "counter",
            "Requests refused with 4xx, and connections refused as busy, by reason.");

@@ -16,6 +16,12 @@
 
 namespace frogrank {
 
+// The replay pool now: recordings waiting for a thread, and those playing.
+struct ReplayQueueStats {
+    size_t waiting = 0;
+    size_t playing = 0;
+};
+
 enum class Route : uint8_t { write, read, level, health, metrics, staticFile, other };
 enum class DatabaseCall : uint8_t { add, levelAdd, check, rebuild };
 // What became of an upload's recording.
@@ -34,7 +40,7 @@ public:
     void connectionClosed() { connections_.fetch_sub(1, std::memory_order_relaxed); }
     size_t openConnections() const { return connections_.load(std::memory_order_relaxed); }
 
-    std::string render(const PoolStats& pool) const;
+    std::string render(const PoolStats& pool, const ReplayQueueStats& replays = {}) const;
 
     // Upper bounds of the latency buckets, in microseconds.
     static constexpr std::array<int64_t, 15> bucketMicros{100,    250,    500,     1000,    2500,

@@ -6,8 +6,11 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cinttypes>
 #include <cstdio>
+#include <future>
 
 namespace frogrank {
 
@@ -30,12 +33,13 @@ ReplayVerdict judgeReplay(const replay::Outcome& o, int32_t score, int32_t jumps
     return v;
 }
 
-ReplayPool::ReplayPool(Options options) : options_(std::move(options)) {
+ReplayPool::ReplayPool(Options options) : options_(std::move(options)), queue_(options_.queue, options_.perClient) {
     if (options_.threads == 0) options_.threads = 1;
     for (size_t i = 0; i < options_.threads; ++i) threads_.emplace_back([this] { work(); });
 }
 
 ReplayPool::~ReplayPool() {
+    drain();
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -44,22 +48,59 @@ ReplayPool::~ReplayPool() {
     for (auto& t : threads_) t.join();
 }
 
-ReplayVerdict ReplayPool::verify(std::string field, int32_t score, int32_t jumps) {
-    auto job = std::make_shared<Job>();
-    job->field = std::move(field);
-    job->score = score;
-    job->jumps = jumps;
-    auto result = job->done.get_future();
+bool ReplayPool::submit(ReplayRequest request, Done done) {
     {
         std::lock_guard lock(mutex_);
-        if (stopping_ || queue_.size() >= options_.queue) {
+        std::string client = request.client;
+        if (draining_ ||
+            queue_.push(client, Job{std::move(request), std::move(done)}) != FairQueue<Job>::Admit::queued) {
             ++busy_;
-            return ReplayVerdict{ReplayVerdict::Kind::busy, "replays queue full", {}, {}};
+            return false;
         }
-        queue_.push_back(job);
     }
     wake_.notify_one();
-    return result.get();
+    return true;
+}
+
+ReplayVerdict ReplayPool::verify(std::string field, int32_t score, int32_t jumps) {
+    auto result = std::make_shared<std::promise<ReplayVerdict>>();
+    auto verdict = result->get_future();
+    if (!submit(ReplayRequest{std::move(field), score, jumps, {}},
+                [result](ReplayVerdict v) { result->set_value(std::move(v)); }))
+        return ReplayVerdict{ReplayVerdict::Kind::busy, "replays queue full", {}, {}};
+    return verdict.get();
+}
+
+size_t ReplayPool::waiting() const {
+    std::lock_guard lock(mutex_);
+    return queue_.waiting();
+}
+
+size_t ReplayPool::playing() const {
+    std::lock_guard lock(mutex_);
+    return playing_;
+}
+
+int ReplayPool::retryAfterSeconds() const {
+    std::lock_guard lock(mutex_);
+    int64_t micros = static_cast<int64_t>(queue_.waiting() + playing_) * meanMicros_ /
+                     static_cast<int64_t>(options_.threads);
+    return static_cast<int>(std::clamp<int64_t>((micros + 999'999) / 1'000'000, 1, 60));
+}
+
+void ReplayPool::drain() {
+    std::vector<Job> turnedAway;
+    {
+        std::unique_lock lock(mutex_);
+        draining_ = true;
+        turnedAway = queue_.takeAll();
+    }
+    for (auto& job : turnedAway) {
+        ++busy_;
+        job.done(ReplayVerdict{ReplayVerdict::Kind::busy, "replays queue full", {}, {}});
+    }
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [&] { return playing_ == 0; });
 }
 
 void ReplayPool::work() {
@@ -69,24 +110,40 @@ void ReplayPool::work() {
     // Each thread keeps its own game: class-wide values are per thread.
     replay::Replayer replayer(options_.contentDir);
     for (;;) {
-        std::shared_ptr<Job> job;
+        std::optional<std::pair<std::string, Job>> next;
+        int64_t charged = 0;
         {
             std::unique_lock lock(mutex_);
-            wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
-            if (queue_.empty()) return;
-            job = std::move(queue_.front());
-            queue_.pop_front();
+            wake_.wait(lock, [&] { return stopping_ || queue_.waiting() > 0; });
+            charged = meanMicros_;
+            next = queue_.pop(charged);
+            if (!next) return;
+            ++playing_;
         }
-        replay::Outcome outcome = replayer.playField(job->field, options_.limits);
-        ReplayVerdict v = judgeReplay(outcome, job->score, job->jumps);
-        if (v.kind == ReplayVerdict::Kind::verified) ++verified_;
-        else if (outcome.error.empty()) ++mismatched_;
-        else ++bad_;
-        if (v.kind != ReplayVerdict::Kind::verified)
-            logEvent("info", "replay_refused",
-                     {{"reason", v.reason}, {"detail", v.detail}, {"frames", outcome.frames}});
-        job->done.set_value(std::move(v));
+        auto began = std::chrono::steady_clock::now();
+        ReplayVerdict verdict = play(replayer, next->second.request);
+        int64_t took =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began).count();
+        next->second.done(std::move(verdict));
+        {
+            std::lock_guard lock(mutex_);
+            queue_.finished(next->first, charged, took);
+            meanMicros_ = (meanMicros_ * 7 + took) / 8;
+            --playing_;
+        }
+        idle_.notify_all();
     }
+}
+
+ReplayVerdict ReplayPool::play(replay::Replayer& replayer, const ReplayRequest& request) {
+    replay::Outcome outcome = replayer.playField(request.field, options_.limits);
+    ReplayVerdict v = judgeReplay(outcome, request.score, request.jumps);
+    if (v.kind == ReplayVerdict::Kind::verified) ++verified_;
+    else if (outcome.error.empty()) ++mismatched_;
+    else ++bad_;
+    if (v.kind != ReplayVerdict::Kind::verified)
+        logEvent("info", "replay_refused", {{"reason", v.reason}, {"detail", v.detail}, {"frames", outcome.frames}});
+    return v;
 }
 
 ReplayPool::Counts ReplayPool::counts() const {

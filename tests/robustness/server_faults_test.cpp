@@ -4,6 +4,7 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <atomic>
 #include <chrono>
@@ -270,10 +271,11 @@ bool answersAgain(int port) {
 TEST(serverFaults, outOfDescriptorsPausesAcceptingInsteadOfSpinningAndRecovers) {
     frogtest::TempDir dir("frog-robust-fds");
     ASSERT_FALSE(dir.path().empty());
-    // 48 descriptors, and a connection limit above them, so accept itself fails.
+    // 64 descriptors, and a connection limit set above what they leave, so accept itself fails.
     robust::RankServer server("sqlite:" + dir.path() + "/rank.db", frogtest::freePort(), dir.path() + "/server.log",
-                              {"--threads", "2", "--workers", "2", "--max-connections", "1000", "--read-timeout", "30"},
-                              {"/usr/bin/prlimit", "--nofile=48:48", "--"});
+                              {"--threads", "2", "--workers", "2", "--replay-threads", "1", "--max-connections", "1000",
+                               "--read-timeout", "30"},
+                              {"/usr/bin/prlimit", "--nofile=64:64", "--"});
     ASSERT_TRUE(server.start()) << frogtest::readAll(dir.path() + "/server.log");
     {
         std::vector<std::unique_ptr<frogtest::Connection>> crowd;
@@ -292,6 +294,53 @@ TEST(serverFaults, outOfDescriptorsPausesAcceptingInsteadOfSpinningAndRecovers) 
     // Retrying at once fails hundreds of thousands of times a second; a pause of 100 ms, about ten.
     EXPECT_LT(failures, 200);
     EXPECT_LE(counts.size(), 4u);
+}
+
+TEST(serverFaults, tooFewDescriptorsForTheThreadsAreRefusedAtStartAndTheRestSizeTheConnections) {
+    frogtest::TempDir dir("frog-robust-budget");
+    ASSERT_FALSE(dir.path().empty());
+    std::string db = "sqlite:" + dir.path() + "/rank.db";
+    // Sixteen event loops need three descriptors each: 64 cannot hold them and any connections.
+    {
+        std::string log = dir.path() + "/refused.log";
+        pid_t pid = frogtest::spawn({"/usr/bin/prlimit", "--nofile=64:64", "--", frogtest::rankBinary(), "--db", db,
+                                     "--port", "0", "--threads", "16", "--replay-threads", "1", "--access-log", "off"},
+                                    log);
+        int status = frogtest::waitOrKill(pid, 10);
+        std::string text = frogtest::readAll(log);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << frogtest::badEnding(status, text) << text;
+        EXPECT_NE(text.find(R"("event":"descriptors_too_few")"), std::string::npos) << text;
+        EXPECT_NE(text.find("the open-file limit 64 is too low"), std::string::npos) << text;
+    }
+    // 100 hold them, and what is left bounds the connections: the crowd beyond gets busy, nothing aborts.
+    robust::RankServer server(db, frogtest::freePort(), dir.path() + "/server.log",
+                              {"--threads", "16", "--replay-threads", "1", "--read-timeout", "30"},
+                              {"/usr/bin/prlimit", "--nofile=100:100", "--"});
+    ASSERT_TRUE(server.start()) << frogtest::readAll(dir.path() + "/server.log");
+    {
+        std::vector<std::unique_ptr<frogtest::Connection>> crowd;
+        for (int k = 0; k < 150; ++k) crowd.push_back(std::make_unique<frogtest::Connection>(server.port()));
+        std::this_thread::sleep_for(500ms);
+        // A refused one has its answer waiting already; the others answer a request.
+        for (auto& c : crowd)
+            if (!c->readable(0)) c->send(kCloseRequest);
+        int served = 0, busy = 0;
+        auto until = std::chrono::steady_clock::now() + 10s;
+        for (auto& c : crowd) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            if (!c->readable(static_cast<int>(std::max<long>(left.count(), 0)))) continue;  // left waiting
+            std::string reply = c->receiveAll(1);
+            served += reply.starts_with("HTTP/1.1 200");
+            busy += reply.starts_with("HTTP/1.1 503") && reply.find("busy") != std::string::npos;
+        }
+        EXPECT_TRUE(server.alive());
+        EXPECT_GE(served, 16);
+        EXPECT_GT(busy, 0);
+        EXPECT_EQ(served + busy, 150);
+    }
+    EXPECT_TRUE(answersAgain(server.port()));
+    EXPECT_TRUE(eventCounts(frogtest::readAll(dir.path() + "/server.log"), "accept_failed").empty())
+        << "the limit ran out under the connections it allowed";
 }
 
 TEST(serverFaults, connectionsBeyondTheLimitAreRefusedWhileTheOthersAreServed) {

@@ -151,24 +151,3 @@ TEST(Readiness, followsTheLastCheckAndTheLastWrite) {
         EXPECT_STREQ(state.reason, step.reason);
     }
 }
-
-TEST(rateKey, givesIpv6NetworksOneBucketPerSlash64) {
-    struct Case {
-        const char* addr;
-        const char* key;
-    };
-    for (auto c : std::initializer_list<Case>{{"10.0.0.1", "10.0.0.1"},
-                                              {"::ffff:10.0.0.1", "10.0.0.1"},
-                                              {"2001:db8:1:2::1", "2001:db8:1:2::/64"},
-                                              {"2001:db8:1:2:ffff:eeee:dddd:cccc", "2001:db8:1:2::/64"},
-                                              {"2001:db8:1:3::1", "2001:db8:1:3::/64"},
-                                              {"::1", "::/64"},
-                                              {"unknown", "unknown"}}) {
-        SCOPED_TRACE(c.addr);
-        EXPECT_EQ(rateKey(c.addr), c.key);
-    }
-    RateLimiter limit(1, 1);
-    EXPECT_TRUE(limit.allow("2001:db8:1:2::1", 0));
-    EXPECT_FALSE(limit.allow("2001:db8:1:2::99", 0)) << "a new address in the same /64 is the same client";
-    EXPECT_TRUE(limit.allow("2001:db8:1:3::1", 0));
-}

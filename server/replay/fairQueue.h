@@ -1,0 +1,100 @@
+#pragma once
+// Recordings waiting for a replay thread, taken in turn by client so that each client gets a bounded share
+// of the replay threads' time: the next job comes from the waiting client that has used the least replay
+// time, and no client holds more than `perClient` jobs (waiting or playing) nor the whole queue. A client
+// that comes back after a pause starts level with the least served one, not with credit. Not thread-safe:
+// the pool calls it under its own lock.
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace frogrank {
+
+template <class Job>
+class FairQueue {
+public:
+    FairQueue(size_t capacity, size_t perClient) : capacity_(capacity), perClient_(perClient) {}
+
+    enum class Admit { queued, full, clientFull };
+    Admit push(const std::string& client, Job job) {
+        if (waiting_ >= capacity_) return Admit::full;
+        int64_t least = leastSettled();
+        auto [it, fresh] = clients_.try_emplace(client);
+        Client& c = it->second;
+        if (fresh) c.settled = least;
+        if (perClient_ && c.jobs.size() + c.playing >= perClient_) return Admit::clientFull;
+        c.jobs.push_back(std::move(job));
+        ++waiting_;
+        return Admit::queued;
+    }
+
+    // The next job, from the waiting client that has used the least time, charged `estimate` microseconds
+    // until finished() says what it really took.
+    std::optional<std::pair<std::string, Job>> pop(int64_t estimate) {
+        Client* best = nullptr;
+        const std::string* name = nullptr;
+        // Ties go to the client with fewer playing.
+        for (auto& [client, c] : clients_)
+            if (!c.jobs.empty() && (!best || std::pair(c.used(), c.playing) < std::pair(best->used(), best->playing)))
+                best = &c, name = &client;
+        if (!best) return std::nullopt;
+        std::pair<std::string, Job> out{*name, std::move(best->jobs.front())};
+        best->jobs.pop_front();
+        best->inFlight += estimate;
+        ++best->playing;
+        --waiting_;
+        return out;
+    }
+
+    // A job popped for `client` is done after `micros` of replay time (`estimate` was charged for it).
+    void finished(const std::string& client, int64_t estimate, int64_t micros) {
+        auto it = clients_.find(client);
+        if (it == clients_.end()) return;
+        it->second.inFlight -= estimate;
+        it->second.settled += micros;
+        if (--it->second.playing == 0 && it->second.jobs.empty()) clients_.erase(it);
+    }
+
+    // Takes every waiting job out (the pool is stopping).
+    std::vector<Job> takeAll() {
+        std::vector<Job> out;
+        for (auto it = clients_.begin(); it != clients_.end();) {
+            for (auto& job : it->second.jobs) out.push_back(std::move(job));
+            it->second.jobs.clear();
+            it = it->second.playing ? std::next(it) : clients_.erase(it);
+        }
+        waiting_ = 0;
+        return out;
+    }
+
+    size_t waiting() const { return waiting_; }
+
+private:
+    struct Client {
+        std::deque<Job> jobs;
+        size_t playing = 0;
+        int64_t settled = 0;   // replay time used, in microseconds, on the scale the present clients share
+        int64_t inFlight = 0;  // what the jobs playing are guessed to cost until they finish
+        int64_t used() const { return settled + inFlight; }
+    };
+    // A newcomer starts level with the present client that has used least, counting only finished replays,
+    // so that it goes before a client whose replay is still playing.
+    int64_t leastSettled() const {
+        std::optional<int64_t> least;
+        for (const auto& [name, c] : clients_)
+            if (!least || c.settled < *least) least = c.settled;
+        return least.value_or(0);
+    }
+
+    const size_t capacity_, perClient_;
+    std::unordered_map<std::string, Client> clients_;  // those with jobs waiting or playing
+    size_t waiting_ = 0;
+};
+
+}  // namespace frogrank
