@@ -185,8 +185,8 @@ TEST(serverFaults, killedWithSigkillAndRestartedUnderWritesLosesNoAcknowledgedWr
 
 // A ranking server over a PostgreSQL cluster of its own.
 struct ServerOverPostgres {
-    explicit ServerOverPostgres(const std::string& prefix)
-        : dir(prefix), pg(dir.path()), server(pg.url(), frogtest::freePort(), dir.path() + "/server.log") {}
+    explicit ServerOverPostgres(const std::string& prefix, std::vector<std::string> extra = {})
+        : dir(prefix), pg(dir.path()), server(pg.url(), frogtest::freePort(), dir.path() + "/server.log", extra) {}
     frogtest::TempDir dir;
     frogtest::PgServer pg;
     robust::RankServer server;
@@ -243,6 +243,43 @@ TEST(serverFaults, postgresFrozenGivesQuickServerErrorsNotHangsAndRecoversWhenTh
                                  return true;
                              },
                              12);
+}
+
+TEST(serverFaults, everyOneOfTwoHundredWritersMeetingAFrozenDatabaseIsAnsweredByItsDeadline) {
+    if (std::string why = frogtest::PgServer::unavailableReason(); !why.empty()) GTEST_SKIP() << why;
+    // Far more writers than database threads: those waiting for a thread have only what is left of the
+    // one-second deadline, so each is answered within about a second, not one second per round of eight.
+    // They all come from loopback: no cap per address.
+    ServerOverPostgres rig("frog-robust-pgcrowd",
+                           {"--db-timeout", "1", "--workers", "8", "--max-connections-per-address", "0"});
+    ASSERT_TRUE(rig.pg.ok()) << rig.pg.logs();
+    ASSERT_TRUE(rig.server.start());
+    {
+        Load warm(rig.server.port(), 4, false);
+        ASSERT_TRUE(warm.waitForGoods(50, 20s));
+    }
+    ASSERT_TRUE(rig.pg.freeze());
+    std::mutex mutex;
+    std::map<int, int> statuses;  // 0: no answer within the client's 5 s
+    double slowest = 0;
+    std::vector<std::thread> writers;
+    for (int k = 0; k < 200; ++k)
+        writers.emplace_back([&, k] {
+            httplib::Client c("127.0.0.1", rig.server.port());
+            c.set_connection_timeout(2, 0);
+            c.set_read_timeout(5, 0);
+            auto sent = std::chrono::steady_clock::now();
+            auto res = c.Post(kWritePath, frogtest::writeForm(60000, "f" + std::to_string(k), "060"),
+                              "application/x-www-form-urlencoded");
+            double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+            std::lock_guard lock(mutex);
+            ++statuses[res ? res->status : 0];
+            slowest = std::max(slowest, took);
+        });
+    for (auto& w : writers) w.join();
+    rig.pg.thaw();
+    EXPECT_EQ(statuses[503], 200) << "no answer: " << statuses[0] << ", the slowest after " << slowest << " s";
+    EXPECT_TRUE(rig.server.alive());
 }
 
 // The numbers a server log gives for one throttled event, line by line.

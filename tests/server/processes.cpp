@@ -19,6 +19,12 @@
 namespace frogtest {
 namespace fs = std::filesystem;
 
+namespace {
+// A server that closes a connection while a test still writes to it (a refusal, a stop) gives the test
+// EPIPE to look at, not a SIGPIPE that ends the test program and leaves its servers running.
+const bool pipesIgnored = std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
+}  // namespace
+
 TempDir::TempDir(const std::string& prefix) {
     std::string pattern = "/tmp/" + prefix + "-XXXXXX";
     path_ = mkdtemp(pattern.data()) ? pattern : std::string();
