@@ -227,24 +227,45 @@ private:
         }
         if (logged) {
             server_.log.write(clientAddress(req.peer, req.forwardedFor, server_.config.trustedProxies), req.method,
-                              req.path, res.status, res.body.size(), micros, reason, id);
+                              req.path, res.status, res.stream ? res.stream->size() : res.body.size(), micros, reason,
+                              id);
         }
 
         bool head = req.method == "HEAD";
+        ++served_;
+        stream_.expires_after(std::chrono::seconds(std::max(server_.config.writeTimeout, 1)));
+        if (res.stream && !head) return sendFile(res, keepAlive);
         res_ = {};
-        res_.version(11);
-        res_.result(static_cast<unsigned>(res.status));
-        res_.set(http::field::content_type, res.contentType);
-        for (auto& [name, value] : res.headers) res_.set(name, value);
-        res_.keep_alive(keepAlive);
-        size_t bytes = res.body.size();
+        fillHead(res_, res, keepAlive);
+        uint64_t bytes = res.stream ? res.stream->size() : res.body.size();
         res_.body() = head ? std::string() : std::move(res.body);
         res_.prepare_payload();
         if (res.status == 304) res_.erase(http::field::content_length);  // a 304 has no body to measure
         else if (head) res_.content_length(bytes);
-        ++served_;
-        stream_.expires_after(std::chrono::seconds(std::max(server_.config.writeTimeout, 1)));
         http::async_write(stream_, res_, beast::bind_front_handler(&Session::onWrite, shared_from_this(), keepAlive));
+    }
+
+    // A large file goes out from the open file, a piece at a time as the socket takes it.
+    void sendFile(HttpResponse& res, bool keepAlive) {
+        fileRes_ = {};
+        fillHead(fileRes_, res, keepAlive);
+        beast::file file;
+        beast::error_code ec;
+        file.native_handle(res.stream->release());
+        fileRes_.body().reset(std::move(file), ec);
+        if (ec) return close();
+        fileRes_.prepare_payload();
+        http::async_write(stream_, fileRes_,
+                          beast::bind_front_handler(&Session::onWrite, shared_from_this(), keepAlive));
+    }
+
+    template <class Message>
+    static void fillHead(Message& m, const HttpResponse& res, bool keepAlive) {
+        m.version(11);
+        m.result(static_cast<unsigned>(res.status));
+        m.set(http::field::content_type, res.contentType);
+        for (const auto& [name, value] : res.headers) m.set(name, value);
+        m.keep_alive(keepAlive);
     }
 
     // The load balancer's id when it sends one, else this process's own:
@@ -289,6 +310,7 @@ private:
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
     http::response<http::string_body> res_;
+    http::response<http::file_body> fileRes_;
     size_t served_ = 0;
     std::chrono::steady_clock::time_point started_;
 };

@@ -1,7 +1,7 @@
 #pragma once
 // Counters an operator scrapes at /metrics, written in the Prometheus text
 // format. Counting is a relaxed atomic add, so it costs the request path no
-// lock; only refusal reasons (a short, fixed set of texts) go through a mutex.
+// lock; only refusal reasons (a fixed set of texts: refusalLabel) go through a mutex.
 // Does not serve itself: the router answers /metrics on the metrics port.
 
 #include "store/store.h"
@@ -26,6 +26,9 @@ enum class Route : uint8_t { write, read, level, health, metrics, staticFile, ot
 enum class DatabaseCall : uint8_t { add, levelAdd, check, rebuild };
 // What became of an upload's recording.
 enum class ReplayResult : uint8_t { verified, mismatched, bad, reused, busy };
+
+// The label a refusal's one-line reason counts under: one of a fixed set of the server's own texts.
+std::string_view refusalLabel(std::string_view reason);
 
 class Metrics {
 public:

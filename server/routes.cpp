@@ -135,7 +135,7 @@ HttpResponse Router::handle(const HttpRequest& req) const {
     if (config_.staticDir.empty()) return plain(404, "not found\n");
     if (!isGet(req)) return plain(405, "get expected\n", {{"Allow", "GET, HEAD"}});
     auto file = loadStatic(config_.staticDir, req.path, {req.acceptEncoding, req.ifNoneMatch, req.ifModifiedSince});
-    HttpResponse res{file.status, std::move(file.body), file.contentType, {}};
+    HttpResponse res{file.status, std::move(file.body), file.contentType, {}, std::move(file.stream)};
     if (file.varies) res.headers.emplace_back("Vary", "Accept-Encoding");
     if (!file.contentEncoding.empty() && file.status == 200)
         res.headers.emplace_back("Content-Encoding", file.contentEncoding);

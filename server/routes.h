@@ -6,6 +6,7 @@
 #include "config.h"
 #include "metrics.h"
 #include "service.h"
+#include "staticFiles.h"
 
 #include <functional>
 #include <string>
@@ -36,6 +37,7 @@ struct HttpResponse {
     std::string body;
     std::string contentType = "text/plain; charset=utf-8";
     std::vector<std::pair<std::string, std::string>> headers;
+    std::shared_ptr<FileStream> stream = {};  // a large static file, sent from the open file instead of `body`
 };
 
 // The peer is one of the load balancers, however either is spelled (a dual-stack socket shows an IPv4 peer

@@ -183,6 +183,18 @@ TEST(serverFaults, killedWithSigkillAndRestartedUnderWritesLosesNoAcknowledgedWr
     expectNoneLost(load.acknowledged(), storedNamesSqlite(file));
 }
 
+// The numbers a server log gives for one throttled event, line by line.
+std::vector<long> eventCounts(const std::string& log, const std::string& event) {
+    std::vector<long> counts;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("\"event\":\"" + event + "\"") == std::string::npos) continue;
+        size_t at = line.find("\"count\":");
+        counts.push_back(at == std::string::npos ? -1 : std::atol(line.c_str() + at + 8));
+    }
+    return counts;
+}
+
 // A ranking server over a PostgreSQL cluster of its own.
 struct ServerOverPostgres {
     explicit ServerOverPostgres(const std::string& prefix, std::vector<std::string> extra = {})
@@ -194,8 +206,10 @@ struct ServerOverPostgres {
 
 // Six writers and a board reader while `fault` takes PostgreSQL away and `recover` brings it back: every request
 // is answered (5xx while it is away, at least `errors` of them, never a hang), reads go on, writes come back.
+// `log`, when given, gets the server's event log.
 void loadThroughPostgresFault(const std::function<bool(frogtest::PgServer&)>& fault,
-                              const std::function<bool(frogtest::PgServer&)>& recover, int errors) {
+                              const std::function<bool(frogtest::PgServer&)>& recover, int errors,
+                              std::string* log = nullptr) {
     ServerOverPostgres rig("frog-robust-pg");
     ASSERT_TRUE(rig.pg.ok()) << rig.pg.logs();
     ASSERT_TRUE(rig.server.start());
@@ -225,12 +239,19 @@ void loadThroughPostgresFault(const std::function<bool(frogtest::PgServer&)>& fa
     EXPECT_GT(load.seen(1).reads, 0) << "reads waited on the database";
     EXPECT_GT(load.seen(2).reads, 0);
     expectNoneLost(load.acknowledged(), storedNamesPostgres(rig.pg.url()));
+    if (log) *log = frogtest::readAll(rig.dir.path() + "/server.log");
 }
 
 TEST(serverFaults, postgresStoppedDeadAndRestartedUnderLoadGivesServerErrorsThenRecovers) {
     if (std::string why = frogtest::PgServer::unavailableReason(); !why.empty()) GTEST_SKIP() << why;
     // Gone at once: connections are refused, every failure is quick.
-    loadThroughPostgresFault([](auto& pg) { return pg.stopNow(); }, [](auto& pg) { return pg.start(); }, 20);
+    std::string log;
+    loadThroughPostgresFault([](auto& pg) { return pg.stopNow(); }, [](auto& pg) { return pg.start(); }, 20, &log);
+    // Thousands of refused connects a second, and the event log says so once a second with the count.
+    auto counts = eventCounts(log, "postgres_connect");
+    ASSERT_FALSE(counts.empty()) << log;
+    EXPECT_LE(counts.size(), 8u);
+    for (long c : counts) EXPECT_GE(c, 1);
 }
 
 TEST(serverFaults, postgresFrozenGivesQuickServerErrorsNotHangsAndRecoversWhenThawed) {
@@ -280,18 +301,6 @@ TEST(serverFaults, everyOneOfTwoHundredWritersMeetingAFrozenDatabaseIsAnsweredBy
     rig.pg.thaw();
     EXPECT_EQ(statuses[503], 200) << "no answer: " << statuses[0] << ", the slowest after " << slowest << " s";
     EXPECT_TRUE(rig.server.alive());
-}
-
-// The numbers a server log gives for one throttled event, line by line.
-std::vector<long> eventCounts(const std::string& log, const std::string& event) {
-    std::vector<long> counts;
-    std::istringstream lines(log);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.find("\"event\":\"" + event + "\"") == std::string::npos) continue;
-        size_t at = line.find("\"count\":");
-        counts.push_back(at == std::string::npos ? -1 : std::atol(line.c_str() + at + 8));
-    }
-    return counts;
 }
 
 const std::string kCloseRequest = "GET /healthz HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
@@ -403,6 +412,32 @@ TEST(serverFaults, connectionsBeyondTheLimitAreRefusedWhileTheOthersAreServed) {
     held.clear();
     EXPECT_TRUE(answersAgain(server.port()));
     EXPECT_FALSE(eventCounts(frogtest::readAll(dir.path() + "/server.log"), "connections_refused").empty());
+}
+
+TEST(serverFaults, oneAddressHoldingIdleConnectionsLeavesTheOtherPlayersServed) {
+    frogtest::TempDir dir("frog-robust-conncap");
+    ASSERT_FALSE(dir.path().empty());
+    robust::RankServer server("sqlite:" + dir.path() + "/rank.db", frogtest::freePort(), dir.path() + "/server.log",
+                              {"--max-connections", "40", "--max-connections-per-address", "8", "--read-timeout",
+                               "30"});
+    ASSERT_TRUE(server.start());
+    // The start-up probe's connection may take a moment to close.
+    ASSERT_TRUE(answersAgain(server.port()));
+    std::this_thread::sleep_for(100ms);
+    // One address opens fifty connections and sends nothing: all but its share are refused at once.
+    std::vector<std::unique_ptr<frogtest::Connection>> idle;
+    for (int k = 0; k < 50; ++k) idle.push_back(std::make_unique<frogtest::Connection>(server.port(), "127.0.0.1"));
+    std::this_thread::sleep_for(300ms);
+    int refused = 0;
+    for (auto& c : idle)
+        if (c->readable(0)) refused += c->receiveAll(1).starts_with("HTTP/1.1 503");
+    EXPECT_EQ(refused, 42);
+    // Players at other addresses are still served.
+    for (const char* player : {"127.0.0.2", "127.0.0.3"}) {
+        frogtest::Connection c(server.port(), player);
+        ASSERT_TRUE(c.send(kCloseRequest)) << player;
+        EXPECT_TRUE(c.receiveAll().starts_with("HTTP/1.1 200")) << player;
+    }
 }
 
 // A small tmpfs of its own, so a full disk hits only this test; unmounted when the object goes.

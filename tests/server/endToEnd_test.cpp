@@ -2,6 +2,7 @@
 
 #include "harness.h"
 #include "log.h"
+#include "long_recording.h"
 #include "rankList.h"
 #include "score_form.h"
 #include "store/store.h"
@@ -383,6 +384,82 @@ TEST_P(endToEnd, staticFilesComeWithTheirTypesAndPrecompressedCopies) {
     EXPECT_EQ(get(server->port(), "/../etc/passwd").status, 404);
 }
 
+TEST(endToEndsqlite, aLoadBalancerSeenIPv4MappedOnADualStackSocketIsTrustedAndOneThatCannotBeIsNamed) {
+    if (readAll("/proc/net/if_inet6").empty()) GTEST_SKIP() << "no IPv6 here";
+    TempDir dir("frog-rank-e2e");
+    // Listening on "::", a connection from 127.0.0.1 shows as ::ffff:127.0.0.1; each player behind it has an
+    // allowance of one write.
+    ServerProcess server({"--db", "sqlite:" + dir.path() + "/rank.db", "--access-log", "off", "--listen",
+                          "::", "--trust-proxy", "127.0.0.1", "--write-rate", "1", "--write-burst", "1"},
+                         dir.path());
+    ASSERT_TRUE(server.ready()) << server.log();
+    httplib::Client client("127.0.0.1", server.port());
+    auto write = [&](const char* player, const char* name) {
+        auto res = client.Post(writePath, {{"X-Forwarded-For", player}}, writeForm(61000, name, "060"),
+                               "application/x-www-form-urlencoded");
+        return res ? res->status : 0;
+    };
+    EXPECT_EQ(write("198.51.100.1", "Ann"), 200);
+    EXPECT_EQ(write("203.0.113.2", "Bob"), 200) << "another player behind the proxy has an allowance of their own";
+    EXPECT_EQ(write("198.51.100.1", "Ann"), 429);
+    EXPECT_EQ(server.log().find("trusted_proxy_never_matches"), std::string::npos) << server.log();
+
+    // Proxies the socket can never see are named at start.
+    ServerProcess misread({"--db", "sqlite:" + dir.path() + "/other.db", "--access-log", "off", "--trust-proxy",
+                           "::1,nginx.internal,10.0.0.0/8"},
+                          dir.path());
+    ASSERT_TRUE(misread.ready()) << misread.log();
+    for (const char* proxy : {R"("proxy":"::1")", R"("proxy":"nginx.internal")", R"("proxy":"10.0.0.0/8")"})
+        EXPECT_NE(misread.log().find(proxy), std::string::npos) << proxy << "\n" << misread.log();
+}
+
+// VmRSS of a process, in KiB.
+long residentKiB(pid_t pid) {
+    std::string status = readAll("/proc/" + std::to_string(pid) + "/status");
+    size_t at = status.find("VmRSS:");
+    return at == std::string::npos ? -1 : std::atol(status.c_str() + at + 6);
+}
+
+TEST(endToEndsqlite, aLargeFileGoesOutInPiecesSoClientsThatNeverReadHoldNoCopyOfIt) {
+    TempDir dir("frog-rank-e2e");
+    std::filesystem::create_directories(dir.path() + "/web");
+    std::string big(20 << 20, '\0');
+    for (size_t k = 0; k < big.size(); ++k) big[k] = static_cast<char>('a' + k % 23);
+    std::ofstream(dir.path() + "/web/big.data", std::ios::binary) << big;
+    std::ofstream(dir.path() + "/web/.env") << "DB_PASSWORD=secret";
+    ServerProcess server({"--db", "sqlite:" + dir.path() + "/rank.db", "--access-log", "off", "--static",
+                          dir.path() + "/web", "--write-timeout", "30"},
+                         dir.path());
+    ASSERT_TRUE(server.ready()) << server.log();
+    long before = residentKiB(server.pid());
+    {
+        // Forty clients ask for 20 MB each and never read a byte.
+        std::vector<std::unique_ptr<Connection>> stalled;
+        for (int k = 0; k < 40; ++k) {
+            stalled.push_back(std::make_unique<Connection>(server.port()));
+            ASSERT_TRUE(stalled.back()->send("GET /big.data HTTP/1.1\r\nHost: x\r\n\r\n"));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        long during = residentKiB(server.pid());
+        EXPECT_LT(during - before, 100 * 1024) << "resident " << before << " KiB before, " << during << " KiB after";
+        // Meanwhile the file comes whole to a client that reads.
+        httplib::Client client("127.0.0.1", server.port());
+        client.set_read_timeout(30);
+        auto res = client.Get("/big.data");
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 200);
+        EXPECT_TRUE(res->body == big) << res->body.size() << " bytes";
+    }
+    // Dot-files are the server's, never the game's.
+    for (const char* target : {"/.env", "/%2eenv", "/.git/config", "/sub/.htpasswd"}) {
+        SCOPED_TRACE(target);
+        std::string reply = rawExchange(server.port(), std::string("GET ") + target +
+                                                           " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+        EXPECT_TRUE(reply.starts_with("HTTP/1.1 404")) << reply.substr(0, 40);
+        EXPECT_EQ(reply.find("secret"), std::string::npos);
+    }
+}
+
 TEST_P(endToEnd, traversalPathsServeNothingOutsideTheWebFolder) {
     if (GetParam() != "sqlite") GTEST_SKIP() << "the web folder does not depend on the database";
     namespace fs = std::filesystem;
@@ -509,6 +586,29 @@ TEST(endToEndsqlite, aSecondServerOnOneSqliteFileIsRefusedButOperatorCommandsRun
     EXPECT_EQ(first.stop(), "") << first.log();
     ServerProcess third({"--db", db}, dir.path());
     EXPECT_TRUE(third.ready()) << third.log();
+}
+
+TEST(endToEndsqlite, refusalsCountUnderTheServersOwnReasonsWhateverTextTheUploadCarries) {
+    TempDir dir("frog-rank-e2e");
+    int metricsPort = freePort();
+    ServerProcess server({"--db", "sqlite:" + dir.path() + "/rank.db", "--write-rate", "0", "--access-log", "off",
+                          "--replay-threads", "2", "--metrics-listen", "127.0.0.1:" + std::to_string(metricsPort)},
+                         dir.path());
+    ASSERT_TRUE(server.ready()) << server.log();
+    // Each refusal's reply names the start value the recording asked for: 64 names, none of them UTF-8.
+    for (int k = 0; k < 64; ++k) {
+        std::string name = "\xff\xfe" + std::to_string(k) + "\"}\n";
+        auto reply = post(server.port(), writePath,
+                          writeForm(61000, "Ann", "050") + "&dataReplay=" + startValueField(name));
+        ASSERT_EQ(reply.status, 422) << reply.body;
+    }
+    std::string scrape = get(metricsPort, "/metrics").body;
+    EXPECT_NE(scrape.find("frog_rank_refusals_total{reason=\"start value not allowed\"} 64\n"), std::string::npos)
+        << scrape;
+    EXPECT_EQ(scrape.find('\xff'), std::string::npos) << "a client's bytes reached the scrape";
+    size_t labels = 0;
+    for (size_t at = 0; (at = scrape.find("frog_rank_refusals_total{", at)) != std::string::npos; ++at) ++labels;
+    EXPECT_EQ(labels, 1u) << scrape;
 }
 
 INSTANTIATE_TEST_SUITE_P(backends, endToEnd, ::testing::Values("sqlite", "postgresql"),

@@ -50,8 +50,8 @@ ServerProcess::ServerProcess(std::vector<std::string> args, const std::string& w
     std::string tag = std::to_string(getpid()) + "-" + std::to_string(++serial);
     std::string portFile = workDir + "/port-" + tag;
     logPath_ = workDir + "/server-" + tag + ".log";
-    args.insert(args.begin(), rankBinary());
-    args.insert(args.end(), {"--listen", "127.0.0.1", "--port", "0", "--port-file", portFile});
+    // The test's own flags come last, so they win (a --listen of its own).
+    args.insert(args.begin(), {rankBinary(), "--listen", "127.0.0.1", "--port", "0", "--port-file", portFile});
     pid_ = spawn(args, logPath_);
     // Up to ten seconds for the server to bind and say where.
     for (int i = 0; i < 1000 && port_ <= 0; ++i) {

@@ -119,8 +119,17 @@ std::string readAll(const std::string& path) {
     return text.str();
 }
 
-Connection::Connection(int port) {
+Connection::Connection(int port, const std::string& source) {
     fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (!source.empty()) {
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        if (fd_ >= 0 && (::inet_pton(AF_INET, source.c_str(), &from.sin_addr) != 1 ||
+                         ::bind(fd_, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0)) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(static_cast<uint16_t>(port));

@@ -53,7 +53,8 @@ std::string readAll(const std::string& path);
 // client tidies the request); closed when the object goes.
 class Connection {
 public:
-    explicit Connection(int port);
+    // From `source` (a loopback address such as 127.0.0.2) when given.
+    explicit Connection(int port, const std::string& source = "");
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;

@@ -89,6 +89,19 @@ TEST(Service, writesPerAddressAreLimitedAndTheAllowanceRefills) {
     EXPECT_EQ(f.service->writeScore(upload(61000, "p6"), "10.0.0.1").status, 429);
 }
 
+TEST(Service, writesFromOnePrefixShareItsAllowanceWhateverAddressesTheyComeFrom) {
+    for (auto addr : {+[](int k) { return "2001:db8:7:" + std::to_string(k) + "::1"; },
+                      +[](int k) { return "203.0.113." + std::to_string(k + 1); }}) {
+        // Six writes per address, five per /48 or /24 at once.
+        Fixture f(ServiceOptions{.writesPerMinute = 12, .writeBurst = 6, .perPrefix = {60, 5}});
+        int good = 0;
+        for (int k = 0; k < 20; ++k)
+            good += f.service->writeScore(upload(61000, "p" + std::to_string(k)), addr(k)).status == 200;
+        EXPECT_EQ(good, 5) << addr(0);
+        EXPECT_EQ(f.service->writeScore(upload(61000, "q"), "2001:db8:8::1").status, 200) << "another /48";
+    }
+}
+
 // The lists kept up to date write by write must equal the lists the database
 // query rebuilds, across many pages of rows.
 TEST(Service, listsKeptWriteByWriteMatchAFullRebuild) {
