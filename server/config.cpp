@@ -168,6 +168,10 @@ const std::vector<Option>& options() {
         {"--replay-per-address", "FROG_RANK_REPLAY_PER_ADDRESS", "N",
          "recordings one address (IPv6: one /64) may have waiting or playing; beyond it 503 (default 4)",
          [](Config& c, const std::string& v) { return number(v, c.replayPerAddress, size_t{1}); }},
+        {"--replay-wait", "FROG_RANK_REPLAY_WAIT", "SEC",
+         "longest a recording waits for a replay thread; an upload that would wait longer gets 503 at once "
+         "(default 2)",
+         [](Config& c, const std::string& v) { return number(v, c.replayWait, 0.1); }},
         {"--content", "FROG_RANK_CONTENT", "DIR",
          "the game's content folder the replays build their scenes from (default: the build's)",
          [](Config& c, const std::string& v) {

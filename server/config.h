@@ -42,6 +42,7 @@ struct Config {
     size_t replayThreads = 0;       // 0: one per CPU
     size_t replayQueue = 256;
     size_t replayPerAddress = 4;  // recordings one address may have waiting or playing
+    double replayWait = 2;        // seconds a recording may wait for a replay thread
     bool replayOff = false;
     std::string contentDir;  // the game's scenes the replays build; empty: the build's own folder
     bool help = false;

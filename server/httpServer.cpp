@@ -172,14 +172,12 @@ private:
         req.path = std::move(*decoded);
 
         if (!server_.router.waitsOnStore(req)) return send(req, respond(req), keepAlive);
-        // Off the network threads while the database works (a write with a recording waits for its replay
-        // holding no thread), then back on this connection's strand.
-        asio::post(server_.workers, [self = shared_from_this(), req = std::move(req), keepAlive]() mutable {
-            auto shared = std::make_shared<const HttpRequest>(std::move(req));
-            self->respondLater(*shared, [self, shared, keepAlive](HttpResponse res) {
-                asio::post(self->stream_.get_executor(), [self, shared, res = std::move(res), keepAlive]() mutable {
-                    self->send(*shared, std::move(res), keepAlive);
-                });
+        // Checked here; what waits (the database, a replay) goes off the network threads holding none of them,
+        // and the reply comes back on this connection's strand.
+        auto shared = std::make_shared<const HttpRequest>(std::move(req));
+        respondLater(*shared, [self = shared_from_this(), shared, keepAlive](HttpResponse res) {
+            asio::post(self->stream_.get_executor(), [self, shared, res = std::move(res), keepAlive]() mutable {
+                self->send(*shared, std::move(res), keepAlive);
             });
         });
     }

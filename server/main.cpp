@@ -81,6 +81,7 @@ int main(int argc, char** argv) {
         ro.threads = replayThreads;
         ro.queue = config.replayQueue;
         ro.perClient = config.replayPerAddress;
+        ro.maxWait = std::chrono::milliseconds(static_cast<int64_t>(config.replayWait * 1000));
         if (!config.contentDir.empty()) ro.contentDir = config.contentDir;
         replays = std::make_unique<ReplayPool>(ro);
     }

@@ -105,9 +105,13 @@ Route Router::routeOf(const HttpRequest& req) const {
 }
 
 void Router::handle(const HttpRequest& req, const Service::ToDatabase& toDatabase, Respond respond) const {
-    if (req.internal || req.path != writePath || req.method != "POST" || !isForm(req)) return respond(handle(req));
-    service_.writeScore(req.body, clientAddress(req.peer, req.forwardedFor, config_.trustedProxies), arrival(req),
-                        toDatabase, [respond = std::move(respond)](Reply reply) { respond(from(reply)); });
+    if (!req.internal && req.path == writePath && req.method == "POST" && isForm(req))
+        return service_.writeScore(req.body, clientAddress(req.peer, req.forwardedFor, config_.trustedProxies),
+                                   arrival(req), toDatabase,
+                                   [respond = std::move(respond)](Reply reply) { respond(from(reply)); });
+    if (!req.internal && levelScript(req.path).size() && isGet(req))
+        return toDatabase([this, req, respond = std::move(respond)] { respond(handle(req)); });
+    respond(handle(req));
 }
 
 HttpResponse Router::handle(const HttpRequest& req) const {

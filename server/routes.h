@@ -61,13 +61,13 @@ public:
 
     using Respond = std::function<void(HttpResponse)>;
 
-    // True for requests that wait on the database: they run off the network threads.
+    // True for requests that wait on the database: the asynchronous handle() answers them.
     bool waitsOnStore(const HttpRequest& req) const;
 
     HttpResponse handle(const HttpRequest& req) const;
-    // A request that waits on the database, called on a database thread: `respond` gets the reply, perhaps
-    // later and from another thread (a write whose recording is replayed first); `toDatabase` runs a later
-    // step of it on the database threads.
+    // A request that waits on the database, called on a network thread: it is checked there, and what waits
+    // goes to `toDatabase` (the database threads) or the replay pool; `respond` gets the reply, at once or
+    // later from another thread.
     void handle(const HttpRequest& req, const Service::ToDatabase& toDatabase, Respond respond) const;
 
     // The server stops: requests waiting inside the service are settled (recordings waiting for a replay

@@ -174,7 +174,8 @@ void Service::writeScore(std::string_view body, std::string_view addr, Deadline 
     if (auto refusal = checkWrite(body, addr, now, write)) return done(std::move(*refusal));
     if (write->replay.empty() || !replays_) {
         write->replay.clear();
-        return done(store(*write, now, addr, arrived + dbTimeout_));
+        return toDatabase([this, write = std::move(*write), addr = std::string(addr), now, by = arrived + dbTimeout_,
+                           done = std::move(done)] { done(store(write, now, addr, by)); });
     }
     ReplayRequest request{std::move(write->replay), write->score, write->jumps, addressKeys(addr).own};
     write->replay.clear();

@@ -64,9 +64,9 @@ public:
     // Builds both lists from the store and follows changes made elsewhere.
     bool start();
 
-    // A score write that arrived at `arrived`. Returns once it is checked: a write with a recording waits for
-    // the replay pool without holding the calling thread, and its database step then goes to `toDatabase`.
-    // `done` gets the reply.
+    // A score write that arrived at `arrived`. Returns once it is checked: a refusal goes to `done` at once;
+    // the database step goes to `toDatabase`, after the replay pool has played the recording when there is
+    // one, so no thread waits for a replay. `done` gets the reply.
     void writeScore(std::string_view body, std::string_view addr, Deadline arrived, const ToDatabase& toDatabase,
                     ReplyTo done);
     // The same, waiting for the reply on the calling thread.

@@ -10,6 +10,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -29,7 +30,7 @@ public:
         Client& c = it->second;
         if (fresh) c.settled = least;
         if (perClient_ && c.jobs.size() + c.playing >= perClient_) return Admit::clientFull;
-        c.jobs.push_back(std::move(job));
+        c.jobs.push_back({nextSerial_++, std::move(job)});
         ++waiting_;
         return Admit::queued;
     }
@@ -39,12 +40,12 @@ public:
     std::optional<std::pair<std::string, Job>> pop(int64_t estimate) {
         Client* best = nullptr;
         const std::string* name = nullptr;
-        // Ties go to the client with fewer playing.
+        // Ties go to the client with fewer playing, then to the job that came first.
+        auto rank = [](const Client& c) { return std::tuple(c.used(), c.playing, c.jobs.front().first); };
         for (auto& [client, c] : clients_)
-            if (!c.jobs.empty() && (!best || std::pair(c.used(), c.playing) < std::pair(best->used(), best->playing)))
-                best = &c, name = &client;
+            if (!c.jobs.empty() && (!best || rank(c) < rank(*best))) best = &c, name = &client;
         if (!best) return std::nullopt;
-        std::pair<std::string, Job> out{*name, std::move(best->jobs.front())};
+        std::pair<std::string, Job> out{*name, std::move(best->jobs.front().second)};
         best->jobs.pop_front();
         best->inFlight += estimate;
         ++best->playing;
@@ -65,7 +66,7 @@ public:
     std::vector<Job> takeAll() {
         std::vector<Job> out;
         for (auto it = clients_.begin(); it != clients_.end();) {
-            for (auto& job : it->second.jobs) out.push_back(std::move(job));
+            for (auto& job : it->second.jobs) out.push_back(std::move(job.second));
             it->second.jobs.clear();
             it = it->second.playing ? std::next(it) : clients_.erase(it);
         }
@@ -77,7 +78,7 @@ public:
 
 private:
     struct Client {
-        std::deque<Job> jobs;
+        std::deque<std::pair<uint64_t, Job>> jobs;  // with the order they came in
         size_t playing = 0;
         int64_t settled = 0;   // replay time used, in microseconds, on the scale the present clients share
         int64_t inFlight = 0;  // what the jobs playing are guessed to cost until they finish
@@ -95,6 +96,7 @@ private:
     const size_t capacity_, perClient_;
     std::unordered_map<std::string, Client> clients_;  // those with jobs waiting or playing
     size_t waiting_ = 0;
+    uint64_t nextSerial_ = 0;
 };
 
 }  // namespace frogrank

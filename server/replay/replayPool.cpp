@@ -52,8 +52,10 @@ bool ReplayPool::submit(ReplayRequest request, Done done) {
     {
         std::lock_guard lock(mutex_);
         std::string client = request.client;
-        if (draining_ ||
-            queue_.push(client, Job{std::move(request), std::move(done)}) != FairQueue<Job>::Admit::queued) {
+        auto maxWait = std::chrono::duration_cast<std::chrono::microseconds>(options_.maxWait).count();
+        if (draining_ || expectedWaitMicros() > maxWait ||
+            queue_.push(client, Job{std::move(request), std::move(done), std::chrono::steady_clock::now()}) !=
+                FairQueue<Job>::Admit::queued) {
             ++busy_;
             return false;
         }
@@ -81,11 +83,16 @@ size_t ReplayPool::playing() const {
     return playing_;
 }
 
+int64_t ReplayPool::expectedWaitMicros() const {
+    // Every thread busy and the queue ahead of it: each recording waits its share of the threads' time.
+    size_t ahead = queue_.waiting() + playing_;
+    if (ahead < options_.threads) return 0;
+    return static_cast<int64_t>(ahead + 1 - options_.threads) * meanMicros_ / static_cast<int64_t>(options_.threads);
+}
+
 int ReplayPool::retryAfterSeconds() const {
     std::lock_guard lock(mutex_);
-    int64_t micros = static_cast<int64_t>(queue_.waiting() + playing_) * meanMicros_ /
-                     static_cast<int64_t>(options_.threads);
-    return static_cast<int>(std::clamp<int64_t>((micros + 999'999) / 1'000'000, 1, 60));
+    return static_cast<int>(std::clamp<int64_t>((expectedWaitMicros() + 999'999) / 1'000'000, 1, 60));
 }
 
 void ReplayPool::drain() {
@@ -99,6 +106,7 @@ void ReplayPool::drain() {
         ++busy_;
         job.done(ReplayVerdict{ReplayVerdict::Kind::busy, "replays queue full", {}, {}});
     }
+    turnedAway.clear();
     std::unique_lock lock(mutex_);
     idle_.wait(lock, [&] { return playing_ == 0; });
 }
@@ -121,14 +129,25 @@ void ReplayPool::work() {
             ++playing_;
         }
         auto began = std::chrono::steady_clock::now();
-        ReplayVerdict verdict = play(replayer, next->second.request);
-        int64_t took =
-            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began).count();
-        next->second.done(std::move(verdict));
+        std::string client = std::move(next->first);
+        int64_t took = 0;
+        if (began - next->second.queued > options_.maxWait) {
+            // Kept past its time (the threads were slower than they had been): its client has been waiting.
+            ++busy_;
+            next->second.done(ReplayVerdict{ReplayVerdict::Kind::busy, "replays queue full", {}, {}});
+        } else {
+            ReplayVerdict verdict = play(replayer, next->second.request);
+            took =
+                std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began).count();
+            next->second.done(std::move(verdict));
+        }
+        // The job goes before it counts as done: what its callback holds (a connection) must not outlive a
+        // drain that has returned.
+        next.reset();
         {
             std::lock_guard lock(mutex_);
-            queue_.finished(next->first, charged, took);
-            meanMicros_ = (meanMicros_ * 7 + took) / 8;
+            queue_.finished(client, charged, took);
+            if (took > 0) meanMicros_ = (meanMicros_ * 7 + took) / 8;
             --playing_;
         }
         idle_.notify_all();

@@ -8,6 +8,7 @@
 #include "round_replay.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -44,7 +45,10 @@ public:
         size_t threads = 4;
         size_t queue = 256;    // recordings waiting at most; beyond it uploads are turned away (busy)
         size_t perClient = 0;  // recordings one client may have waiting or playing; 0: no cap
-        int nice = 10;         // the replay threads' priority, below the network threads
+        // The longest a recording waits for a thread: one that would wait longer (by the recent cost of a
+        // replay) is turned away at once, and one that waited longer all the same is answered busy unplayed.
+        std::chrono::milliseconds maxWait{2000};
+        int nice = 10;  // the replay threads' priority, below the network threads
         replay::Limits limits;
         std::string contentDir = FROG_CONTENT_DIR;
     };
@@ -60,8 +64,9 @@ public:
     ReplayPool(const ReplayPool&) = delete;
     ReplayPool& operator=(const ReplayPool&) = delete;
 
-    // Queues a recording and returns at once. False when it is turned away (the queue is full, its client
-    // already has its share waiting or playing, or the pool is draining): `done` is then never called.
+    // Queues a recording and returns at once. False when it is turned away (the queue is full or would keep
+    // it past maxWait, its client already has its share waiting or playing, or the pool is draining): `done`
+    // is then never called.
     bool submit(ReplayRequest request, Done done);
     // Blocks the calling thread until its recording has been played (or turned away); for tools and tests.
     ReplayVerdict verify(std::string field, int32_t score, int32_t jumps);
@@ -78,8 +83,11 @@ private:
     struct Job {
         ReplayRequest request;
         Done done;
+        std::chrono::steady_clock::time_point queued;
     };
     void work();
+    // How long a recording queued now would wait, by the recent cost of a replay. Under the lock.
+    int64_t expectedWaitMicros() const;
     ReplayVerdict play(replay::Replayer& replayer, const ReplayRequest& request);
 
     Options options_;

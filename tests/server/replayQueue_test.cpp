@@ -34,6 +34,7 @@ class replayQueue : public ::testing::Test {
 protected:
     void start(std::vector<std::string> extra) {
         metricsPort_ = freePort();
+        // The queue's length alone turns uploads away here, not the longest wait.
         std::vector<std::string> args{"--db",
                                       "sqlite:" + dir_.path() + "/rank.db",
                                       "--write-rate",
@@ -44,6 +45,8 @@ protected:
                                       "1",
                                       "--replay-threads",
                                       "1",
+                                      "--replay-wait",
+                                      "600",
                                       "--trust-proxy",
                                       "127.0.0.1",
                                       "--metrics-listen",
