@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Replay floods on loopback, figures only, one JSON line each:
-#  - 32 ordinary writers and 32 readers (wrk, beside nginx serving the same body), with no uploads and with 400
-#    uploaders posting long recordings as fast as they are answered, each as a player of its own behind a
-#    trusted proxy (frog-rank --trust-proxy 127.0.0.1); the uploaders should get 503 replays busy, not waits;
+#  - 32 ordinary writers and 32 readers (wrk, beside nginx serving the same body), with no uploads, with 400
+#    uploaders posting long recordings, each as a player of its own behind a trusted proxy (frog-rank
+#    --trust-proxy 127.0.0.1) and waiting the Retry-After it is given, and with the same 400 posting again the
+#    moment they are turned away (hostile: a flood of requests too); uploaders should get 503 replays busy,
+#    not waits;
 #  - 200 writers at once against a frozen PostgreSQL (SIGSTOP): each should be answered within --db-timeout.
 #
 # Usage: bench/replay/flood.sh [BUILD_DIR]   (default build/release)
@@ -36,15 +38,18 @@ run_nginx "$work/nginx" auto "  server { listen 127.0.0.1:$nport; root $work/ngi
 for _ in $(seq 100); do curl -sf "http://127.0.0.1:$nport/list.txt" >/dev/null && break; sleep 0.05; done
 
 seconds=$(( ${DURATION%s} * 2 + 2 ))
-for uploaders in 0 "$UPLOADERS"; do
-  echo "== $WRITERS writers and $CONNECTIONS readers, $uploaders uploaders of long recordings" >&2
-  "$flood" "$port" --uploaders "$uploaders" --writers "$WRITERS" --seconds "$seconds" > "$work/flood.json" &
+for load in "0 0" "$UPLOADERS 0" "$UPLOADERS 1"; do
+  read -r uploaders hostile <<<"$load"
+  name="uploaders_$uploaders$([[ $hostile == 1 ]] && echo _hostile || true)"
+  echo "== $WRITERS writers and $CONNECTIONS readers, $name" >&2
+  "$flood" "$port" --uploaders "$uploaders" --hostile "$hostile" --writers "$WRITERS" --seconds "$seconds" \
+    > "$work/flood.json" &
   loader=$!
   sleep 1
   r="$(measure "http://127.0.0.1:$port/app/padrank/R_padrank.php" read.lua)"
   n="$(measure "http://127.0.0.1:$nport/list.txt" static.lua)"
   wait "$loader"
-  echo "{\"load\":\"uploaders_$uploaders\",\"frog_rank_read\":$r,\"nginx_static\":$n,\"flood\":$(cat "$work/flood.json")}"
+  echo "{\"load\":\"$name\",\"frog_rank_read\":$r,\"nginx_static\":$n,\"flood\":$(cat "$work/flood.json")}"
 done
 
 [[ $(id -u) -eq 0 ]] || { echo '{"load":"frozen_database","skipped":"needs root for PostgreSQL"}'; exit 0; }

@@ -2,9 +2,11 @@
 // Recordings waiting for a replay thread, taken in turn by client so that each client gets a bounded share
 // of the replay threads' time: the next job comes from the waiting client that has used the least replay
 // time, and no client holds more than `perClient` jobs (waiting or playing) nor the whole queue. A client
-// that comes back after a pause starts level with the least served one, not with credit. Not thread-safe:
-// the pool calls it under its own lock.
+// that comes (back) without jobs starts where the turns have reached, not with credit for its pause, so it
+// goes after the single jobs already waiting and before the backlog of a client that has used more. Not
+// thread-safe: the pool calls it under its own lock.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -25,10 +27,9 @@ public:
     enum class Admit { queued, full, clientFull };
     Admit push(const std::string& client, Job job) {
         if (waiting_ >= capacity_) return Admit::full;
-        int64_t least = leastSettled();
         auto [it, fresh] = clients_.try_emplace(client);
         Client& c = it->second;
-        if (fresh) c.settled = least;
+        if (fresh) c.settled = reached_;
         if (perClient_ && c.jobs.size() + c.playing >= perClient_) return Admit::clientFull;
         c.jobs.push_back({nextSerial_++, std::move(job)});
         ++waiting_;
@@ -45,6 +46,7 @@ public:
         for (auto& [client, c] : clients_)
             if (!c.jobs.empty() && (!best || rank(c) < rank(*best))) best = &c, name = &client;
         if (!best) return std::nullopt;
+        reached_ = std::max(reached_, best->used());
         std::pair<std::string, Job> out{*name, std::move(best->jobs.front().second)};
         best->jobs.pop_front();
         best->inFlight += estimate;
@@ -62,19 +64,38 @@ public:
         if (--it->second.playing == 0 && it->second.jobs.empty()) clients_.erase(it);
     }
 
-    // Takes every waiting job out (the pool is stopping).
-    std::vector<Job> takeAll() {
+    // Takes out the waiting jobs for which `take(job)` holds (every one when the pool stops).
+    template <class Take>
+    std::vector<Job> takeIf(Take take) {
         std::vector<Job> out;
         for (auto it = clients_.begin(); it != clients_.end();) {
-            for (auto& job : it->second.jobs) out.push_back(std::move(job.second));
-            it->second.jobs.clear();
-            it = it->second.playing ? std::next(it) : clients_.erase(it);
+            auto& jobs = it->second.jobs;
+            for (auto job = jobs.begin(); job != jobs.end();) {
+                if (!take(job->second)) {
+                    ++job;
+                    continue;
+                }
+                out.push_back(std::move(job->second));
+                job = jobs.erase(job);
+                --waiting_;
+            }
+            it = it->second.playing || !jobs.empty() ? std::next(it) : clients_.erase(it);
         }
-        waiting_ = 0;
         return out;
     }
 
     size_t waiting() const { return waiting_; }
+
+    // Waiting jobs that would go before one more of `client`'s: its own, and those of clients that have used
+    // no more time.
+    size_t ahead(const std::string& client) const {
+        auto it = clients_.find(client);
+        int64_t mine = it == clients_.end() ? reached_ : it->second.used();
+        size_t n = 0;
+        for (const auto& [name, c] : clients_)
+            if (name == client || c.used() <= mine) n += c.jobs.size();
+        return n;
+    }
 
 private:
     struct Client {
@@ -84,19 +105,12 @@ private:
         int64_t inFlight = 0;  // what the jobs playing are guessed to cost until they finish
         int64_t used() const { return settled + inFlight; }
     };
-    // A newcomer starts level with the present client that has used least, counting only finished replays,
-    // so that it goes before a client whose replay is still playing.
-    int64_t leastSettled() const {
-        std::optional<int64_t> least;
-        for (const auto& [name, c] : clients_)
-            if (!least || c.settled < *least) least = c.settled;
-        return least.value_or(0);
-    }
 
     const size_t capacity_, perClient_;
     std::unordered_map<std::string, Client> clients_;  // those with jobs waiting or playing
     size_t waiting_ = 0;
     uint64_t nextSerial_ = 0;
+    int64_t reached_ = 0;  // the time used by the client whose job was taken last, before it was charged
 };
 
 }  // namespace frogrank

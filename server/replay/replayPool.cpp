@@ -36,6 +36,7 @@ ReplayVerdict judgeReplay(const replay::Outcome& o, int32_t score, int32_t jumps
 ReplayPool::ReplayPool(Options options) : options_(std::move(options)), queue_(options_.queue, options_.perClient) {
     if (options_.threads == 0) options_.threads = 1;
     for (size_t i = 0; i < options_.threads; ++i) threads_.emplace_back([this] { work(); });
+    sweeper_ = std::thread([this] { sweep(); });
 }
 
 ReplayPool::~ReplayPool() {
@@ -45,7 +46,9 @@ ReplayPool::~ReplayPool() {
         stopping_ = true;
     }
     wake_.notify_all();
+    sweepWake_.notify_all();
     for (auto& t : threads_) t.join();
+    sweeper_.join();
 }
 
 bool ReplayPool::submit(ReplayRequest request, Done done) {
@@ -53,7 +56,7 @@ bool ReplayPool::submit(ReplayRequest request, Done done) {
         std::lock_guard lock(mutex_);
         std::string client = request.client;
         auto maxWait = std::chrono::duration_cast<std::chrono::microseconds>(options_.maxWait).count();
-        if (draining_ || expectedWaitMicros() > maxWait ||
+        if (draining_ || expectedWaitMicros(&client) > maxWait ||
             queue_.push(client, Job{std::move(request), std::move(done), std::chrono::steady_clock::now()}) !=
                 FairQueue<Job>::Admit::queued) {
             ++busy_;
@@ -83,9 +86,10 @@ size_t ReplayPool::playing() const {
     return playing_;
 }
 
-int64_t ReplayPool::expectedWaitMicros() const {
-    // Every thread busy and the queue ahead of it: each recording waits its share of the threads' time.
-    size_t ahead = queue_.waiting() + playing_;
+int64_t ReplayPool::expectedWaitMicros(const std::string* client) const {
+    // Every thread busy and the queue ahead of it: each recording waits its share of the threads' time. The
+    // queue is fair, not first come first served: a client that has used much waits behind those who have not.
+    size_t ahead = (client ? queue_.ahead(*client) : queue_.waiting()) + playing_;
     if (ahead < options_.threads) return 0;
     return static_cast<int64_t>(ahead + 1 - options_.threads) * meanMicros_ / static_cast<int64_t>(options_.threads);
 }
@@ -100,7 +104,7 @@ void ReplayPool::drain() {
     {
         std::unique_lock lock(mutex_);
         draining_ = true;
-        turnedAway = queue_.takeAll();
+        turnedAway = queue_.takeIf([](const Job&) { return true; });
     }
     for (auto& job : turnedAway) {
         ++busy_;
@@ -108,7 +112,32 @@ void ReplayPool::drain() {
     }
     turnedAway.clear();
     std::unique_lock lock(mutex_);
-    idle_.wait(lock, [&] { return playing_ == 0; });
+    idle_.wait(lock, [&] { return playing_ == 0 && sweeping_ == 0; });
+}
+
+void ReplayPool::sweep() {
+    for (;;) {
+        std::vector<Job> late;
+        {
+            std::unique_lock lock(mutex_);
+            sweepWake_.wait_for(lock, options_.maxWait / 4, [&] { return stopping_; });
+            if (stopping_) return;
+            auto due = std::chrono::steady_clock::now() - options_.maxWait;
+            late = queue_.takeIf([&](const Job& job) { return job.queued < due; });
+            sweeping_ = late.size();
+        }
+        if (late.empty()) continue;
+        for (auto& job : late) {
+            ++busy_;
+            job.done(ReplayVerdict{ReplayVerdict::Kind::busy, "replays queue full", {}, {}});
+        }
+        late.clear();
+        {
+            std::lock_guard lock(mutex_);
+            sweeping_ = 0;
+        }
+        idle_.notify_all();
+    }
 }
 
 void ReplayPool::work() {

@@ -46,7 +46,7 @@ public:
         size_t queue = 256;    // recordings waiting at most; beyond it uploads are turned away (busy)
         size_t perClient = 0;  // recordings one client may have waiting or playing; 0: no cap
         // The longest a recording waits for a thread: one that would wait longer (by the recent cost of a
-        // replay) is turned away at once, and one that waited longer all the same is answered busy unplayed.
+        // replay) is turned away at once, and one still waiting when it is up is answered busy unplayed.
         std::chrono::milliseconds maxWait{2000};
         int nice = 10;  // the replay threads' priority, below the network threads
         replay::Limits limits;
@@ -86,18 +86,23 @@ private:
         std::chrono::steady_clock::time_point queued;
     };
     void work();
-    // How long a recording queued now would wait, by the recent cost of a replay. Under the lock.
-    int64_t expectedWaitMicros() const;
+    // Answers busy the recordings whose wait is up, a few times a wait, until the pool ends.
+    void sweep();
+    // How long a recording queued now for `client` would wait (the jobs that would go before it, by the recent
+    // cost of a replay); for no client in particular, behind every waiting job. Under the lock.
+    int64_t expectedWaitMicros(const std::string* client = nullptr) const;
     ReplayVerdict play(replay::Replayer& replayer, const ReplayRequest& request);
 
     Options options_;
     mutable std::mutex mutex_;
-    std::condition_variable wake_, idle_;
+    std::condition_variable wake_, idle_, sweepWake_;
     FairQueue<Job> queue_;
     size_t playing_ = 0;
+    size_t sweeping_ = 0;          // late recordings being answered busy: a drain waits for them too
     int64_t meanMicros_ = 50'000;  // a replay's recent cost: the charge until it is known, and the wait estimate
     bool draining_ = false, stopping_ = false;
     std::vector<std::thread> threads_;
+    std::thread sweeper_;
     std::atomic<uint64_t> verified_{0}, mismatched_{0}, bad_{0}, busy_{0};
 };
 

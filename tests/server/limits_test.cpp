@@ -115,6 +115,9 @@ TEST(FairQueue, aFloodingClientGetsItsShareAndNoMore) {
     EXPECT_EQ(small.push("a", 1), Admit::queued);
     EXPECT_EQ(small.push("b", 2), Admit::queued);
     EXPECT_EQ(small.push("c", 3), Admit::full);
-    EXPECT_EQ(small.takeAll().size(), 2u);
+    EXPECT_EQ(small.takeIf([](int job) { return job == 2; }), std::vector<int>{2});
+    EXPECT_EQ(small.waiting(), 1u);
+    EXPECT_EQ(small.push("c", 3), Admit::queued);
+    EXPECT_EQ(small.takeIf([](int) { return true; }).size(), 2u);
     EXPECT_EQ(small.waiting(), 0u);
 }
