@@ -24,6 +24,14 @@ bool number(const std::string& text, T& out, T least) {
     return true;
 }
 
+template <class T>
+bool number(const std::string& text, std::optional<T>& out, T least) {
+    T value{};
+    if (!number(text, value, least)) return false;
+    out = value;
+    return true;
+}
+
 std::vector<std::string> splitList(const std::string& text) {
     std::vector<std::string> out;
     std::stringstream in(text);
@@ -93,20 +101,10 @@ const std::vector<Option>& options() {
         {"--prefix-write-rate", "FROG_RANK_PREFIX_WRITE_RATE", "PER_MIN",
          "writes allowed per minute to all addresses of one IPv4 /24 or IPv6 /48 together; 0 turns it off "
          "(default: five times --write-rate)",
-         [](Config& c, const std::string& v) {
-             double n = 0;
-             if (!number(v, n, 0.0)) return false;
-             c.prefixWritesPerMinute = n;
-             return true;
-         }},
+         [](Config& c, const std::string& v) { return number(v, c.prefixWritesPerMinute, 0.0); }},
         {"--prefix-write-burst", "FROG_RANK_PREFIX_WRITE_BURST", "N",
          "writes one IPv4 /24 or IPv6 /48 may make at once (default: five times --write-burst)",
-         [](Config& c, const std::string& v) {
-             double n = 0;
-             if (!number(v, n, 1.0)) return false;
-             c.prefixWriteBurst = n;
-             return true;
-         }},
+         [](Config& c, const std::string& v) { return number(v, c.prefixWriteBurst, 1.0); }},
         {"--trust-proxy", "FROG_RANK_TRUST_PROXY", "ADDRS",
          "comma-separated peer addresses (the load balancer) whose X-Forwarded-For names the player; default none",
          [](Config& c, const std::string& v) {

@@ -98,6 +98,15 @@ protected:
         return server;
     }
 
+    // Every name is stored.
+    void expectStored(const std::set<std::string>& names) {
+        auto rows = openDirect()->recent(std::nullopt, 1'000'000);
+        ASSERT_TRUE(rows);
+        std::set<std::string> stored;
+        for (const auto& e : *rows) stored.insert(e.name);
+        for (const auto& name : names) EXPECT_TRUE(stored.contains(name)) << name << " got good but is gone";
+    }
+
     std::unique_ptr<frogrank::Store> openDirect() {
         std::string error;
         auto store = frogrank::openStore(database_, {.pgPool = 1}, error);
@@ -231,51 +240,63 @@ TEST_P(endToEnd, everyBadInputIsRefusedAndNothingIsStored) {
     EXPECT_EQ(store->levelEntryCount(), 0);
 }
 
+namespace {
+
+// Eight writers, each write a new name, until the server has gone (or 20,000 writes); the names answered good.
+class Writers {
+public:
+    Writers(int port, std::string prefix) {
+        for (int t = 0; t < 8; ++t)
+            threads_.emplace_back([this, port, prefix] {
+                httplib::Client client("127.0.0.1", port);
+                client.set_connection_timeout(2);
+                client.set_read_timeout(10);
+                for (int n = next_++; n < 20000; n = next_++) {
+                    std::string name = prefix + std::to_string(n);
+                    auto res = client.Post(writePath, writeForm(60000 + n % 1000, name, "060"),
+                                           "application/x-www-form-urlencoded");
+                    if (!res) break;
+                    if (res->body == "good") {
+                        std::lock_guard lock(mutex_);
+                        acknowledged_.insert(name);
+                    }
+                }
+            });
+    }
+    ~Writers() { join(); }
+    void join() {
+        for (auto& t : threads_)
+            if (t.joinable()) t.join();
+    }
+    // Until `enough` got good (or about thirty seconds).
+    void waitForGoods(size_t enough) {
+        for (int i = 0; i < 3000 && acknowledged().size() < enough; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::set<std::string> acknowledged() {
+        std::lock_guard lock(mutex_);
+        return acknowledged_;
+    }
+
+private:
+    std::atomic<int> next_{0};
+    std::mutex mutex_;
+    std::set<std::string> acknowledged_;
+    std::vector<std::thread> threads_;
+};
+
+}  // namespace
+
 TEST_P(endToEnd, killNineDuringWritesLosesNoWriteThatGotGood) {
     auto server = startServer();
     ASSERT_TRUE(server->ready());
-    std::mutex mutex;
-    std::set<std::string> acknowledged;
-    std::atomic<int> next{0};
-    std::atomic<bool> stop{false};
-    std::vector<std::thread> writers;
-    for (int t = 0; t < 8; ++t) {
-        writers.emplace_back([&, port = server->port()] {
-            httplib::Client client("127.0.0.1", port);
-            client.set_connection_timeout(5);
-            client.set_read_timeout(10);
-            while (!stop) {
-                int n = next++;
-                if (n >= 20000) break;
-                std::string name = "k" + std::to_string(n);
-                auto res = client.Post(writePath, writeForm(60000 + n % 1000, name, "060"),
-                                       "application/x-www-form-urlencoded");
-                if (res && res->body == "good") {
-                    std::lock_guard lock(mutex);
-                    acknowledged.insert(name);
-                }
-            }
-        });
-    }
+    Writers writers(server->port(), "k");
     // Kill once a good share of writes got through, with the writers still going.
-    for (int i = 0; i < 3000; ++i) {
-        {
-            std::lock_guard lock(mutex);
-            if (acknowledged.size() >= 300) break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    writers.waitForGoods(300);
     server->kill9();
-    stop = true;
-    for (auto& w : writers) w.join();
-    ASSERT_GE(acknowledged.size(), 300u);
-
-    auto store = openDirect();
-    auto rows = store->recent(std::nullopt, 1'000'000);
-    ASSERT_TRUE(rows);
-    std::set<std::string> stored;
-    for (const auto& e : *rows) stored.insert(e.name);
-    for (const auto& name : acknowledged) EXPECT_TRUE(stored.contains(name)) << name << " got good but is gone";
+    writers.join();
+    ASSERT_GE(writers.acknowledged().size(), 300u);
+    expectStored(writers.acknowledged());
 
     // A restarted server serves what survived.
     auto again = startServer();
@@ -288,38 +309,12 @@ TEST_P(endToEnd, aStopByTermOrInterruptExitsZeroWithWritesInFlightAndLosesNoneAc
         SCOPED_TRACE(signal);
         auto server = startServer();
         ASSERT_TRUE(server->ready());
-        std::mutex mutex;
-        std::set<std::string> acknowledged;
-        std::atomic<int> next{0};
-        std::vector<std::thread> writers;
-        for (int t = 0; t < 8; ++t) {
-            writers.emplace_back([&, port = server->port()] {
-                httplib::Client client("127.0.0.1", port);
-                client.set_connection_timeout(2);
-                client.set_read_timeout(10);
-                // Until the server has gone: a refused connection ends the writer.
-                for (int n = next++; n < 20000; n = next++) {
-                    std::string name = "s" + std::to_string(signal) + "-" + std::to_string(n);
-                    auto res = client.Post(writePath, writeForm(60000, name, "060"),
-                                           "application/x-www-form-urlencoded");
-                    if (!res) break;
-                    if (res->body == "good") {
-                        std::lock_guard lock(mutex);
-                        acknowledged.insert(name);
-                    }
-                }
-            });
-        }
-        for (int i = 0; i < 3000 && next < 200; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        Writers writers(server->port(), "s" + std::to_string(signal) + "-");
+        writers.waitForGoods(100);
         EXPECT_EQ(server->stop(signal), "") << server->log();
-        for (auto& w : writers) w.join();
+        writers.join();
         EXPECT_NE(server->log().find(R"("event":"stopped")"), std::string::npos) << server->log();
-
-        auto rows = openDirect()->recent(std::nullopt, 1'000'000);
-        ASSERT_TRUE(rows);
-        std::set<std::string> stored;
-        for (const auto& e : *rows) stored.insert(e.name);
-        for (const auto& name : acknowledged) EXPECT_TRUE(stored.contains(name)) << name << " got good but is gone";
+        expectStored(writers.acknowledged());
     }
 }
 
