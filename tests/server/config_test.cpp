@@ -28,6 +28,24 @@ TEST(parseConfig, flagsWinOverEnvironmentAndCommandsKeepTheirArguments) {
     }
 }
 
+TEST(parseConfig, aPrefixHasFiveAddressesWorthOfWritesUnlessToldOtherwise) {
+    auto none = [](const char*) -> const char* { return nullptr; };
+    struct Case {
+        std::vector<std::string> args;
+        double rate, burst;
+    };
+    for (const auto& c : std::vector<Case>{{{}, 60, 30},
+                                           {{"--write-rate", "6", "--write-burst", "2"}, 30, 10},
+                                           {{"--write-rate", "0"}, 0, 30},
+                                           {{"--write-rate", "0", "--prefix-write-rate", "100"}, 100, 30},
+                                           {{"--prefix-write-burst", "3"}, 60, 3}}) {
+        auto parsed = parseConfig(c.args, none);
+        ASSERT_TRUE(parsed.config) << parsed.error;
+        EXPECT_EQ(*parsed.config->prefixWritesPerMinute, c.rate);
+        EXPECT_EQ(*parsed.config->prefixWriteBurst, c.burst);
+    }
+}
+
 TEST(parseConfig, readsTheMetricsAddressWithItsPort) {
     auto none = [](const char*) -> const char* { return nullptr; };
     struct Case {
