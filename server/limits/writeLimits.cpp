@@ -8,8 +8,8 @@ namespace frogrank {
 
 double& WriteLimits::Buckets::tokens(const std::string& key, int64_t now) {
     auto refilled = [&](const Bucket& b) {
-        return std::min(allowance_.burst,
-                        b.tokens + static_cast<double>(std::max<int64_t>(0, now - b.last)) * allowance_.perMinute / 60e6);
+        return std::min(allowance_.burst, b.tokens + static_cast<double>(std::max<int64_t>(0, now - b.last)) *
+                                                         allowance_.perMinute / 60e6);
     };
     // Forget keys whose bucket has refilled: they start full anyway.
     if (buckets_.size() > 100'000)
