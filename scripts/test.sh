@@ -15,20 +15,23 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "$jobs"
 ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 600
 
-# Engine, game logic and the ranking server once more under AddressSanitizer and UndefinedBehaviourSanitizer;
-# then the server's threads under ThreadSanitizer (tests/server/tsan.supp holds the reports proven false).
+# Every test once more under AddressSanitizer and UndefinedBehaviourSanitizer, the desktop backends and the
+# game's window included; then every ranking server test under ThreadSanitizer (tests/server/tsan.supp holds
+# the reports proven false). A report stops the program that made it, so it fails its test, and the tests that
+# start a program look for reports in its output too.
 if [[ "${FROG_SKIP_SANITIZERS:-0}" != 1 ]]; then
   san=${FROG_SANITIZER_BUILD:-build/sanitizers}
-  cmake --preset sanitizers -DFROG_BUILD_NATIVE=OFF -B "$san" >/dev/null
+  cmake --preset sanitizers -B "$san" >/dev/null
   cmake --build "$san" -j "$jobs"
-  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$san" -j "$jobs" --output-on-failure --timeout 900
 
   tsan=${FROG_TSAN_BUILD:-build/tsan}
   cmake --preset tsan -B "$tsan" >/dev/null
-  cmake --build "$tsan" -j "$jobs" --target frog-rank frog_rank_tests frog_rank_e2e frog_rank_replay_tests
+  cmake --build "$tsan" -j "$jobs" --target frog-rank frog_rank_tests frog_rank_e2e frog_rank_replay_tests \
+    robustness_server_tests
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/server/tsan.supp" \
-    ctest --test-dir "$tsan" -R '^server_' -j "$jobs" --output-on-failure --timeout 600
+    ctest --test-dir "$tsan" -R '^(server_|robustness_server$)' -j "$jobs" --output-on-failure --timeout 600
 fi
 
 # Bounded fuzzing of every parser that reads outside data, then its seeds and regression cases.

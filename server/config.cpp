@@ -24,6 +24,14 @@ bool number(const std::string& text, T& out, T least) {
     return true;
 }
 
+template <class T>
+bool number(const std::string& text, std::optional<T>& out, T least) {
+    T value{};
+    if (!number(text, value, least)) return false;
+    out = value;
+    return true;
+}
+
 std::vector<std::string> splitList(const std::string& text) {
     std::vector<std::string> out;
     std::stringstream in(text);
@@ -90,6 +98,13 @@ const std::vector<Option>& options() {
         {"--write-burst", "FROG_RANK_WRITE_BURST", "N",
          "writes an address may make at once before the rate applies (default 6)",
          [](Config& c, const std::string& v) { return number(v, c.writeBurst, 1.0); }},
+        {"--prefix-write-rate", "FROG_RANK_PREFIX_WRITE_RATE", "PER_MIN",
+         "writes allowed per minute to all addresses of one IPv4 /24 or IPv6 /48 together; 0 turns it off "
+         "(default: five times --write-rate)",
+         [](Config& c, const std::string& v) { return number(v, c.prefixWritesPerMinute, 0.0); }},
+        {"--prefix-write-burst", "FROG_RANK_PREFIX_WRITE_BURST", "N",
+         "writes one IPv4 /24 or IPv6 /48 may make at once (default: five times --write-burst)",
+         [](Config& c, const std::string& v) { return number(v, c.prefixWriteBurst, 1.0); }},
         {"--trust-proxy", "FROG_RANK_TRUST_PROXY", "ADDRS",
          "comma-separated peer addresses (the load balancer) whose X-Forwarded-For names the player; default none",
          [](Config& c, const std::string& v) {
@@ -117,8 +132,15 @@ const std::vector<Option>& options() {
          [](Config& c, const std::string& v) { return number(v, c.maxBody, size_t{64}); }},
         {"--max-connections", "FROG_RANK_MAX_CONNECTIONS", "N",
          "open connections at most; a connection beyond it gets 503 busy and is closed "
-         "(default: the open-file limit less 128)",
+         "(default: what the open-file limit leaves once the threads, database, logs and listeners have theirs)",
          [](Config& c, const std::string& v) { return number(v, c.maxConnections, size_t{1}); }},
+        {"--max-connections-per-address", "FROG_RANK_MAX_CONNECTIONS_PER_ADDRESS", "N",
+         "open connections one address (IPv6: one /64) may hold; beyond it 503 busy; 0: no cap; trusted proxies "
+         "are not capped (default 128)",
+         [](Config& c, const std::string& v) { return number(v, c.maxConnectionsPerAddress, size_t{0}); }},
+        {"--max-connections-per-prefix", "FROG_RANK_MAX_CONNECTIONS_PER_PREFIX", "N",
+         "open connections one IPv4 /24 or IPv6 /48 may hold together; 0: no cap (default 512)",
+         [](Config& c, const std::string& v) { return number(v, c.maxConnectionsPerPrefix, size_t{0}); }},
         {"--metrics-listen", "FROG_RANK_METRICS_LISTEN", "ADDR:PORT",
          "serve /metrics (Prometheus text) and the health checks on this address, apart from the game's port "
          "(\"127.0.0.1:9100\", \"[::1]:9100\"); off when unset",
@@ -141,6 +163,13 @@ const std::vector<Option>& options() {
         {"--replay-queue", "FROG_RANK_REPLAY_QUEUE", "N",
          "recordings waiting to be played before writes get 503 (default 256)",
          [](Config& c, const std::string& v) { return number(v, c.replayQueue, size_t{1}); }},
+        {"--replay-per-address", "FROG_RANK_REPLAY_PER_ADDRESS", "N",
+         "recordings one address (IPv6: one /64) may have waiting or playing; beyond it 503 (default 4)",
+         [](Config& c, const std::string& v) { return number(v, c.replayPerAddress, size_t{1}); }},
+        {"--replay-wait", "FROG_RANK_REPLAY_WAIT", "SEC",
+         "longest a recording waits for a replay thread; an upload that would wait longer gets 503 at once "
+         "(default 2)",
+         [](Config& c, const std::string& v) { return number(v, c.replayWait, 0.1); }},
         {"--content", "FROG_RANK_CONTENT", "DIR",
          "the game's content folder the replays build their scenes from (default: the build's)",
          [](Config& c, const std::string& v) {
@@ -207,6 +236,8 @@ ConfigResult parseConfig(const std::vector<std::string>& argv, const EnvLookup& 
         if (!option->set(config, value)) return {std::nullopt, "bad value for " + flag};
     }
     if (config.threads == 0) config.threads = std::max(1u, std::thread::hardware_concurrency());
+    if (!config.prefixWritesPerMinute) config.prefixWritesPerMinute = 5 * config.writesPerMinute;
+    if (!config.prefixWriteBurst) config.prefixWriteBurst = 5 * config.writeBurst;
     return {config, {}};
 }
 

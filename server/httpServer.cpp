@@ -1,5 +1,6 @@
 #include "httpServer.h"
 
+#include "limits/connectionCaps.h"
 #include "log.h"
 #include "validate.h"
 
@@ -13,13 +14,12 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <future>
 #include <optional>
 #include <random>
 #include <thread>
@@ -34,40 +34,10 @@ using tcp = asio::ip::tcp;
 
 namespace {
 
-// Counts a recurring event and logs it at most once a second with the count,
-// so a fault that repeats thousands of times a second costs one line.
-class ThrottledEvent {
-public:
-    ThrottledEvent(const char* level, const char* event) : level_(level), event_(event) {}
-    void note(const std::string& message) {
-        ++count_;
-        auto now = std::chrono::steady_clock::now();
-        if (now - last_ < std::chrono::seconds(1)) return;
-        logEvent(level_, event_, {{"count", count_}, {"message", message}});
-        count_ = 0;
-        last_ = now;
-    }
-
-private:
-    const char* level_;
-    const char* event_;
-    size_t count_ = 0;
-    std::chrono::steady_clock::time_point last_{};
-};
-
 // Out of descriptors (or kernel memory): accepting again at once only fails again.
 bool outOfDescriptors(const beast::error_code& ec) {
     if (ec.category() != boost::system::system_category()) return false;
     return ec.value() == EMFILE || ec.value() == ENFILE || ec.value() == ENOBUFS || ec.value() == ENOMEM;
-}
-
-// The descriptors left for connections: the open-file limit less what the
-// store, logs and event loops need.
-size_t connectionLimit(size_t configured) {
-    if (configured > 0) return configured;
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 1'000'000;
-    return limit.rlim_cur > 256 ? static_cast<size_t>(limit.rlim_cur) - 128 : static_cast<size_t>(limit.rlim_cur) / 2;
 }
 
 }  // namespace
@@ -83,18 +53,22 @@ struct Listener {
 
 struct HttpServer::State {
     State(const Router& r, const Config& c, AccessLog& l, Metrics& m)
-        : router(r), config(c), log(l), metrics(m), maxConnections(connectionLimit(c.maxConnections)),
-          loops(makeLoops(c.threads)), workers(c.workers) {
+        : router(r), config(c), log(l), metrics(m), maxConnections(c.maxConnections ? c.maxConnections : 1'000'000),
+          caps(c.maxConnectionsPerAddress, c.maxConnectionsPerPrefix), loops(makeLoops(c.threads)), workers(c.workers) {
         std::random_device random;
         char tag[16];
         std::snprintf(tag, sizeof tag, "%06x", random() & 0xffffff);
         idPrefix = tag;
     }
 
-    // One loop per thread: a connection lives on one loop and never needs a lock.
+    // One loop per thread: a connection lives on one loop and never needs a lock. Each loop opens its
+    // descriptors (epoll, its wake-up and timer) now, not at its first connection, so the start counts them.
     static std::vector<std::unique_ptr<asio::io_context>> makeLoops(size_t n) {
         std::vector<std::unique_ptr<asio::io_context>> v;
-        for (size_t i = 0; i < std::max<size_t>(n, 1); ++i) v.push_back(std::make_unique<asio::io_context>(1));
+        for (size_t i = 0; i < std::max<size_t>(n, 1); ++i) {
+            v.push_back(std::make_unique<asio::io_context>(1));
+            asio::steady_timer opensTheLoop(*v.back());
+        }
         return v;
     }
 
@@ -102,8 +76,9 @@ struct HttpServer::State {
     const Config& config;
     AccessLog& log;
     Metrics& metrics;
-    const size_t maxConnections;
-    std::string idPrefix;  // tells this process's request ids from another's
+    size_t maxConnections;  // set before run()
+    ConnectionCaps caps;    // per address and per prefix; trusted proxies and the metrics port are not capped
+    std::string idPrefix;   // tells this process's request ids from another's
     std::vector<std::unique_ptr<asio::io_context>> loops;
     size_t nextLoop = 0;
     // Touched only by the accepting loop (loop 0).
@@ -114,7 +89,10 @@ struct HttpServer::State {
     asio::thread_pool workers;
 
     void accept(Listener& listener);
-    void refuseBusy(tcp::socket& socket);
+    void refuseBusy(tcp::socket& socket, const char* why);
+    // Counts a new connection against the caps of its address (`counted` gets the keys to give back when it
+    // closes); false when the address or its prefix holds its share already.
+    bool admit(const tcp::socket& socket, bool internal, std::optional<AddressKeys>& counted);
 };
 
 namespace {
@@ -122,8 +100,10 @@ namespace {
 // One connection: read a request, answer it, repeat while kept alive.
 class Session : public std::enable_shared_from_this<Session> {
 public:
-    Session(tcp::socket socket, HttpServer::State& server, bool internal, uint64_t serial)
-        : stream_(std::move(socket)), server_(server), internal_(internal), serial_(serial) {
+    Session(tcp::socket socket, HttpServer::State& server, bool internal, uint64_t serial,
+            std::optional<AddressKeys> capped)
+        : stream_(std::move(socket)), server_(server), internal_(internal), serial_(serial),
+          capped_(std::move(capped)) {
         server_.metrics.connectionOpened();
         beast::error_code ec;
         auto remote = stream_.socket().remote_endpoint(ec);
@@ -131,7 +111,10 @@ public:
         stream_.socket().set_option(tcp::no_delay(true), ec);
     }
 
-    ~Session() { server_.metrics.connectionClosed(); }
+    ~Session() {
+        if (capped_) server_.caps.release(*capped_);
+        server_.metrics.connectionClosed();
+    }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
@@ -183,29 +166,45 @@ private:
         req.ifModifiedSince = std::string(msg[http::field::if_modified_since]);
         req.requestId = std::string(msg["X-Request-Id"]);
         req.internal = internal_;
+        req.received = started_;
         bool keepAlive = msg.keep_alive() && served_ + 1 < server_.config.keepAliveMax;
         if (!decoded) return send(req, HttpResponse{400, "bad request\n", "text/plain", {}}, false);
         req.path = std::move(*decoded);
 
         if (!server_.router.waitsOnStore(req)) return send(req, respond(req), keepAlive);
-        // Off the network threads while the database works, then back on this connection's strand.
-        asio::post(server_.workers, [self = shared_from_this(), req = std::move(req), keepAlive]() mutable {
-            auto res = self->respond(req);
-            asio::post(self->stream_.get_executor(),
-                       [self, req = std::move(req), res = std::move(res), keepAlive]() mutable {
-                           self->send(req, std::move(res), keepAlive);
-                       });
+        // Checked here; what waits (the database, a replay) goes off the network threads holding none of them,
+        // and the reply comes back on this connection's strand.
+        auto shared = std::make_shared<const HttpRequest>(std::move(req));
+        respondLater(*shared, [self = shared_from_this(), shared, keepAlive](HttpResponse res) {
+            asio::post(self->stream_.get_executor(), [self, shared, res = std::move(res), keepAlive]() mutable {
+                self->send(*shared, std::move(res), keepAlive);
+            });
         });
     }
 
     HttpResponse respond(const HttpRequest& req) {
         try {
             return server_.router.handle(req);
-        } catch (const std::exception& e) {
-            // No stack trace or message of the failure reaches the client.
-            logEvent("error", "handler_failed", {{"path", req.path}, {"message", e.what()}});
-            return HttpResponse{500, "error\n", "text/plain", {}};
-        }
+        } catch (const std::exception& e) { return failed(req, e); }
+    }
+
+    void respondLater(const HttpRequest& req, Router::Respond done) {
+        auto toDatabase = [&workers = server_.workers](std::function<void()> step) {
+            asio::post(workers, [step = std::move(step)] {
+                try {
+                    step();
+                } catch (const std::exception& e) { logEvent("error", "handler_failed", {{"message", e.what()}}); }
+            });
+        };
+        try {
+            server_.router.handle(req, toDatabase, done);
+        } catch (const std::exception& e) { done(failed(req, e)); }
+    }
+
+    // No stack trace or message of the failure reaches the client.
+    static HttpResponse failed(const HttpRequest& req, const std::exception& e) {
+        logEvent("error", "handler_failed", {{"path", req.path}, {"message", e.what()}});
+        return HttpResponse{500, "error\n", "text/plain", {}};
     }
 
     void send(const HttpRequest& req, HttpResponse res, bool keepAlive) {
@@ -226,24 +225,45 @@ private:
         }
         if (logged) {
             server_.log.write(clientAddress(req.peer, req.forwardedFor, server_.config.trustedProxies), req.method,
-                              req.path, res.status, res.body.size(), micros, reason, id);
+                              req.path, res.status, res.stream ? res.stream->size() : res.body.size(), micros, reason,
+                              id);
         }
 
         bool head = req.method == "HEAD";
+        ++served_;
+        stream_.expires_after(std::chrono::seconds(std::max(server_.config.writeTimeout, 1)));
+        if (res.stream && !head) return sendFile(res, keepAlive);
         res_ = {};
-        res_.version(11);
-        res_.result(static_cast<unsigned>(res.status));
-        res_.set(http::field::content_type, res.contentType);
-        for (auto& [name, value] : res.headers) res_.set(name, value);
-        res_.keep_alive(keepAlive);
-        size_t bytes = res.body.size();
+        fillHead(res_, res, keepAlive);
+        uint64_t bytes = res.stream ? res.stream->size() : res.body.size();
         res_.body() = head ? std::string() : std::move(res.body);
         res_.prepare_payload();
         if (res.status == 304) res_.erase(http::field::content_length);  // a 304 has no body to measure
         else if (head) res_.content_length(bytes);
-        ++served_;
-        stream_.expires_after(std::chrono::seconds(std::max(server_.config.writeTimeout, 1)));
         http::async_write(stream_, res_, beast::bind_front_handler(&Session::onWrite, shared_from_this(), keepAlive));
+    }
+
+    // A large file goes out from the open file, a piece at a time as the socket takes it.
+    void sendFile(HttpResponse& res, bool keepAlive) {
+        fileRes_ = {};
+        fillHead(fileRes_, res, keepAlive);
+        beast::file file;
+        beast::error_code ec;
+        file.native_handle(res.stream->release());
+        fileRes_.body().reset(std::move(file), ec);
+        if (ec) return close();
+        fileRes_.prepare_payload();
+        http::async_write(stream_, fileRes_,
+                          beast::bind_front_handler(&Session::onWrite, shared_from_this(), keepAlive));
+    }
+
+    template <class Message>
+    static void fillHead(Message& m, const HttpResponse& res, bool keepAlive) {
+        m.version(11);
+        m.result(static_cast<unsigned>(res.status));
+        m.set(http::field::content_type, res.contentType);
+        for (const auto& [name, value] : res.headers) m.set(name, value);
+        m.keep_alive(keepAlive);
     }
 
     // The load balancer's id when it sends one, else this process's own:
@@ -252,8 +272,7 @@ private:
         if (!req.requestId.empty() && req.requestId.size() <= 64 &&
             req.requestId.find_first_not_of("0123456789abcdefABCDEFghijklmnopqrstuvwxyzGHIJKLMNOPQRSTUVWXYZ-_.") ==
                 std::string::npos &&
-            std::find(server_.config.trustedProxies.begin(), server_.config.trustedProxies.end(), req.peer) !=
-                server_.config.trustedProxies.end())
+            isTrustedProxy(req.peer, server_.config.trustedProxies))
             return req.requestId;
         char text[48];
         std::snprintf(text, sizeof text, "%s-%llx-%zx", server_.idPrefix.c_str(),
@@ -284,10 +303,12 @@ private:
     HttpServer::State& server_;
     bool internal_;
     uint64_t serial_;
+    std::optional<AddressKeys> capped_;  // what it counts under in the per-address caps
     std::string peer_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
     http::response<http::string_body> res_;
+    http::response<http::file_body> fileRes_;
     size_t served_ = 0;
     std::chrono::steady_clock::time_point started_;
 };
@@ -309,15 +330,29 @@ void HttpServer::State::accept(Listener& listener) {
                 return;
             }
         } else if (metrics.openConnections() >= maxConnections) {
-            refuseBusy(socket);
+            refuseBusy(socket, "over --max-connections");
+        } else if (std::optional<AddressKeys> counted; !admit(socket, listener.internal, counted)) {
+            refuseBusy(socket, "over --max-connections-per-address or --max-connections-per-prefix");
         } else {
-            std::make_shared<Session>(std::move(socket), *this, listener.internal, ++nextSession)->start();
+            std::make_shared<Session>(std::move(socket), *this, listener.internal, ++nextSession, std::move(counted))
+                ->start();
         }
         accept(listener);
     });
 }
 
-void HttpServer::State::refuseBusy(tcp::socket& socket) {
+bool HttpServer::State::admit(const tcp::socket& socket, bool internal, std::optional<AddressKeys>& counted) {
+    beast::error_code ec;
+    auto remote = socket.remote_endpoint(ec);
+    if (ec || internal) return true;
+    std::string peer = remote.address().to_string();
+    // A load balancer carries many players' connections: its own count only against --max-connections.
+    if (isTrustedProxy(peer, config.trustedProxies)) return true;
+    counted = caps.admit(peer);
+    return counted.has_value();
+}
+
+void HttpServer::State::refuseBusy(tcp::socket& socket, const char* why) {
     // A fresh socket's send buffer is empty: this short reply goes out without waiting.
     static constexpr std::string_view busy =
         "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: 5\r\n"
@@ -328,13 +363,15 @@ void HttpServer::State::refuseBusy(tcp::socket& socket) {
     socket.shutdown(tcp::socket::shutdown_send, ec);
     socket.close(ec);
     metrics.refusal("busy");
-    busyRefusals.note("over --max-connections " + std::to_string(maxConnections));
+    busyRefusals.note(why);
 }
 
 HttpServer::HttpServer(const Router& router, const Config& config, AccessLog& log, Metrics& metrics)
     : state_(std::make_unique<State>(router, config, log, metrics)) {}
 
 HttpServer::~HttpServer() = default;
+
+void HttpServer::limitConnections(size_t n) { state_->maxConnections = n; }
 
 int HttpServer::bind(const std::string& address, int port, std::string& error) {
     return listen(address, port, false, error);
@@ -378,15 +415,23 @@ void HttpServer::run() {
 }
 
 void HttpServer::stop() {
-    asio::post(*state_->loops[0], [this] {
+    // The stop path, front door first: each step settles what would otherwise reach the next one later.
+    // 1. No new connections.
+    std::promise<void> closed;
+    asio::post(*state_->loops[0], [this, &closed] {
         beast::error_code ec;
         for (auto& listener : state_->listeners) {
             listener->acceptor.close(ec);
             listener->pause.cancel();
         }
+        closed.set_value();
     });
-    // Writes already at the database finish and reach their reply before the loops end.
+    closed.get_future().wait();
+    // 2. Recordings waiting for a replay are turned away; those playing hand their writes to the database threads.
+    state_->router.drain();
+    // 3. Writes at the database finish and hand their replies to the loops.
     state_->workers.join();
+    // 4. The replies go out, then the loops end.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     for (auto& loop : state_->loops) loop->stop();
 }

@@ -25,11 +25,14 @@ public:
     // A second socket that answers only /metrics and the health checks.
     int bindMetrics(const std::string& address, int port, std::string& error);
 
+    // Open connections at most (counted on the accepting loop); set before run().
+    void limitConnections(size_t n);
+
     // Serves until stop(); returns when every thread has finished.
     void run();
 
-    // Stops accepting, lets requests at the database finish, then ends the loops.
-    // Safe to call from any thread.
+    // Stops accepting, settles the requests inside (replays, then the database), then ends the loops.
+    // Safe to call from any thread but the loops' own; run() must be running.
     void stop();
 
     struct State;  // the sockets, threads and loops; defined with the connections

@@ -22,6 +22,16 @@ std::string isoTime(int64_t micros) {
     return text;
 }
 
+void ThrottledEvent::note(const std::string& message) {
+    std::lock_guard lock(mutex_);
+    ++count_;
+    auto now = std::chrono::steady_clock::now();
+    if (now - last_ < std::chrono::seconds(1)) return;
+    logEvent(level_, event_, {{"count", count_}, {"message", message}});
+    count_ = 0;
+    last_ = now;
+}
+
 void logEvent(std::string_view level, std::string_view event, nlohmann::json fields) {
     nlohmann::json line = {{"ts", isoTime(nowMicros())}, {"level", level}, {"event", event}};
     line.update(fields);

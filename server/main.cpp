@@ -3,6 +3,7 @@
 
 #include "accessLog.h"
 #include "config.h"
+#include "descriptorBudget.h"
 #include "httpServer.h"
 #include "log.h"
 #include "metrics.h"
@@ -64,20 +65,35 @@ int main(int argc, char** argv) {
         return runOperatorCommand(config, *store, std::cin, std::cout, std::cerr,
                                   [](const char* name) { return std::getenv(name); });
 
-    // The long-lived parts, in the order they are built. Each one only calls parts built before it, so the
-    // reverse order C++ destroys them in is the stop order: nothing outlives what it calls. The store is the
-    // first and goes last; the service stops following the store's changes before the store goes.
+    // The server's long-lived parts, in the order they are built; C++ destroys them in the reverse order.
+    // A part holds and calls only parts above it: the store first (the service follows its changes until
+    // the service goes), then the metrics, the replay pool, the service, the access log, the router, the HTTP
+    // server (event loops and database threads), the readiness check and the stopper. What travels the other
+    // way (a replay's verdict to the database threads, a reply to its connection) is settled by the stop path
+    // in HttpServer::stop, front door first, before anything is destroyed.
     Metrics metrics;
     std::unique_ptr<ReplayPool> replays;
-    if (!config.replayOff) {
+    size_t replayThreads = config.replayOff       ? 0
+                           : config.replayThreads ? config.replayThreads
+                                                  : std::max(1u, std::thread::hardware_concurrency());
+    if (replayThreads) {
         ReplayPool::Options ro;
-        ro.threads = config.replayThreads ? config.replayThreads : std::max(1u, std::thread::hardware_concurrency());
+        ro.threads = replayThreads;
         ro.queue = config.replayQueue;
+        ro.perClient = config.replayPerAddress;
+        ro.maxWait = std::chrono::milliseconds(static_cast<int64_t>(config.replayWait * 1000));
         if (!config.contentDir.empty()) ro.contentDir = config.contentDir;
         replays = std::make_unique<ReplayPool>(ro);
     }
-    ServiceOptions options{config.writesPerMinute, config.writeBurst, &metrics, config.rankVerifiedOnly, replays.get()};
-    Service service(*store, nowMicros, options);
+    Service service(*store, nowMicros,
+                    ServiceOptions{.writesPerMinute = config.writesPerMinute,
+                                   .writeBurst = config.writeBurst,
+                                   .metrics = &metrics,
+                                   .verifiedOnly = config.rankVerifiedOnly,
+                                   .replays = replays.get(),
+                                   .perPrefix = {config.prefixWritesPerMinute.value_or(0),
+                                                 config.prefixWriteBurst.value_or(1)},
+                                   .dbTimeout = storeOptions.callTimeout});
     if (!service.start()) return 1;
 
     AccessLog accessLog;
@@ -95,6 +111,22 @@ int main(int argc, char** argv) {
         logEvent("error", "listen_failed", {{"message", error}});
         return 1;
     }
+    for (const auto& proxy : config.trustedProxies)
+        if (auto why = proxyNeverMatches(proxy, config.listen); !why.empty())
+            logEvent("warn", "trusted_proxy_never_matches", {{"proxy", proxy}, {"why", why}});
+
+    // Every part holds its descriptors now; what the limit leaves is for connections.
+    auto budget = measureDescriptors(descriptorReserve(store->backend() == "postgresql", replayThreads),
+                                     config.staticDir.empty() ? 1 : 2);
+    if (budget.connections() < leastConnections) {
+        logEvent("error", "descriptors_too_few", {{"message", budget.shortfall()}});
+        return 1;
+    }
+    if (config.maxConnections > budget.connections())
+        logEvent("warn", "max_connections_above_descriptors",
+                 {{"max_connections", config.maxConnections}, {"descriptors_allow", budget.connections()}});
+    server.limitConnections(config.maxConnections ? config.maxConnections : budget.connections());
+
     if (!config.portFile.empty()) {
         std::string temp = config.portFile + ".tmp";
         std::ofstream(temp) << port << "\n";
@@ -113,6 +145,7 @@ int main(int argc, char** argv) {
               {"port", port},
               {"backend", store->backend()},
               {"threads", config.threads},
+              {"max_connections", config.maxConnections ? config.maxConnections : budget.connections()},
               {"static", config.staticDir},
               {"metrics", config.metricsListen.empty() ? std::string("off")
                                                        : config.metricsListen + ":" + std::to_string(metricsPort)}});

@@ -1,5 +1,6 @@
 #include "metrics.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace frogrank {
@@ -7,6 +8,56 @@ namespace {
 
 constexpr std::array<const char*, 7> routeNames{"write", "read", "level", "health", "metrics", "static", "other"};
 constexpr std::array<const char*, 4> callNames{"add", "level_add", "check", "rebuild"};
+
+// The labels a refusal counts under: the server's own reply texts. A text that carries what a client sent
+// (a recording's start value, a reader's complaint) counts under the family before its ": ", or as "other",
+// so no client can add a label or put its bytes in the scrape.
+constexpr std::array<std::string_view, 44> refusalReasons{
+    "busy",           // connections over a limit
+    "post expected",  // routes
+    "get expected",
+    "form expected",
+    "not found",
+    "too large",
+    "bad request",
+    "unknown field",  // the form
+    "repeated field",
+    "missing field",
+    "broken form encoding",
+    "empty recording",
+    "check value differs from score",
+    "entry is not SCORE=NAME,JUMP",
+    "bad score",
+    "bad jump count",
+    "score impossible for the jump count",
+    "unknown list",
+    "unknown level script",
+    "entry is not NAME=TIME",
+    "bad time",
+    "empty name",  // names
+    "name too long",
+    "raw separator in name",
+    "name not in the game's escaped form",
+    "name not UTF-8",
+    "control character in name",
+    "too many writes",  // the service
+    "name banned",
+    "address banned",
+    "recording already used by another entry",
+    "recording ends where the game offers no upload",  // replays
+    "recording plays to another score",
+    "recording lands another number of times",
+    "replayed state differs from the recorded one",
+    "replay took longer than allowed",
+    "recording too large",
+    "recording is not base64url",
+    "recording does not unpack within its cap",
+    "bad recording",
+    "broken header",
+    "not a recording",
+    "start value not allowed",
+    "other",
+};
 
 void header(std::string& out, const char* name, const char* type, const char* help) {
     out += "# HELP ";
@@ -43,7 +94,7 @@ void seconds(std::string& out, const std::string& name, const std::string& label
     sample(out, name, labels, text);
 }
 
-// Label values are texts of the server's own, but quotes and backslashes are escaped anyway.
+// Label values are texts of the server's own (refusalReasons), but quotes and backslashes are escaped anyway.
 std::string quoted(std::string_view text) {
     std::string out = "\"";
     for (char c : text) {
@@ -71,6 +122,16 @@ void histogram(std::string& out, const char* name, const std::string& labels, co
 
 }  // namespace
 
+std::string_view refusalLabel(std::string_view text) {
+    auto known = [](std::string_view t) {
+        return std::find(refusalReasons.begin(), refusalReasons.end(), t) != refusalReasons.end();
+    };
+    if (known(text)) return text;
+    size_t colon = text.find(": ");
+    if (colon != std::string_view::npos && known(text.substr(0, colon))) return text.substr(0, colon);
+    return "other";
+}
+
 void Metrics::Histogram::add(int64_t micros) {
     size_t i = 0;
     while (i < bucketMicros.size() && micros > bucketMicros[i]) ++i;
@@ -87,19 +148,16 @@ void Metrics::request(Route route, int status, int64_t micros) {
 }
 
 void Metrics::refusal(std::string_view reason) {
+    std::string_view label = refusalLabel(reason);
     std::lock_guard lock(refusalsMutex_);
-    auto it = refusals_.find(reason);
-    if (it == refusals_.end()) {
-        // The reasons are the server's own fixed texts; the cap keeps a mistake from growing the map.
-        if (refusals_.size() >= 64) reason = "other";
-        it = refusals_.try_emplace(std::string(reason), 0).first;
-    }
+    auto it = refusals_.find(label);
+    if (it == refusals_.end()) it = refusals_.try_emplace(std::string(label), 0).first;
     ++it->second;
 }
 
 void Metrics::databaseCall(DatabaseCall call, int64_t micros) { database_[static_cast<size_t>(call)].add(micros); }
 
-std::string Metrics::render(const PoolStats& pool) const {
+std::string Metrics::render(const PoolStats& pool, const ReplayQueueStats& replayQueue) const {
     std::string out;
     header(out, "frog_rank_requests_total", "counter", "Requests answered, by route and status.");
     for (size_t r = 0; r < routes; ++r)
@@ -134,6 +192,10 @@ std::string Metrics::render(const PoolStats& pool) const {
             sample(out, "frog_rank_replays_total", std::string("outcome=\"") + names[k] + "\"",
                    replays_[k].load(std::memory_order_relaxed));
     }
+
+    header(out, "frog_rank_replay_queue", "gauge", "Uploads' recordings waiting for a replay thread, and playing.");
+    sample(out, "frog_rank_replay_queue", "state=\"waiting\"", static_cast<uint64_t>(replayQueue.waiting));
+    sample(out, "frog_rank_replay_queue", "state=\"playing\"", static_cast<uint64_t>(replayQueue.playing));
 
     header(out, "frog_rank_refusals_total", "counter",
            "Requests refused with 4xx, and connections refused as busy, by reason.");

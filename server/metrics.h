@@ -1,7 +1,7 @@
 #pragma once
 // Counters an operator scrapes at /metrics, written in the Prometheus text
 // format. Counting is a relaxed atomic add, so it costs the request path no
-// lock; only refusal reasons (a short, fixed set of texts) go through a mutex.
+// lock; only refusal reasons (a fixed set of texts: refusalLabel) go through a mutex.
 // Does not serve itself: the router answers /metrics on the metrics port.
 
 #include "store/store.h"
@@ -16,10 +16,19 @@
 
 namespace frogrank {
 
+// The replay pool now: recordings waiting for a thread, and those playing.
+struct ReplayQueueStats {
+    size_t waiting = 0;
+    size_t playing = 0;
+};
+
 enum class Route : uint8_t { write, read, level, health, metrics, staticFile, other };
 enum class DatabaseCall : uint8_t { add, levelAdd, check, rebuild };
 // What became of an upload's recording.
 enum class ReplayResult : uint8_t { verified, mismatched, bad, reused, busy };
+
+// The label a refusal's one-line reason counts under: one of a fixed set of the server's own texts.
+std::string_view refusalLabel(std::string_view reason);
 
 class Metrics {
 public:
@@ -34,7 +43,7 @@ public:
     void connectionClosed() { connections_.fetch_sub(1, std::memory_order_relaxed); }
     size_t openConnections() const { return connections_.load(std::memory_order_relaxed); }
 
-    std::string render(const PoolStats& pool) const;
+    std::string render(const PoolStats& pool, const ReplayQueueStats& replays = {}) const;
 
     // Upper bounds of the latency buckets, in microseconds.
     static constexpr std::array<int64_t, 15> bucketMicros{100,    250,    500,     1000,    2500,

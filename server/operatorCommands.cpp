@@ -237,8 +237,13 @@ int audit(const Arguments& a, Store& store, std::ostream& out) {
     return done;
 }
 
-int suspects(const Arguments& a, Store& store, std::ostream& out) {
-    SuspectFinder finder;
+int suspects(const Config& c, const Arguments& a, Store& store, std::ostream& out) {
+    // The board a flood aims at: this week's, as the game shows it.
+    auto board = buildList(store, weekStart(nowMicros()), c.rankVerifiedOnly);
+    if (!board) return storeFailed;
+    std::vector<int64_t> ids;
+    for (const auto& e : board->entries()) ids.push_back(e.id);
+    SuspectFinder finder({}, ids);
     if (!scan(store, Board::scores, std::nullopt, std::nullopt, [&](const StoredRow& r) {
             finder.add(r);
             return true;
@@ -251,10 +256,18 @@ int suspects(const Arguments& a, Store& store, std::ostream& out) {
     for (const auto& s : report.nearCeiling)
         printRow(out, Board::scores, s.row, "\tceiling " + std::to_string(s.ceiling));
     out << "# " << rules.burstUploads << " or more uploads within " << rules.burstWindow / microsPerSecond / 60
-        << " minutes\n";
-    for (const auto& b : report.bursts)
-        out << (b.byAddr ? "addr " : "name ") << b.who << '\t' << b.uploads << " uploads from " << isoTime(b.from)
-            << '\n';
+        << " minutes, by name, address (IPv6: /64) and prefix (IPv4 /24, IPv6 /48), with the places of this "
+           "week's board their entries hold\n";
+    for (const auto& b : report.bursts) {
+        using By = Suspects::Burst::By;
+        out << (b.by == By::name   ? "name "
+                : b.by == By::addr ? "addr "
+                                   : "prefix ")
+            << b.who << '\t' << b.uploads << " uploads from " << isoTime(b.from) << '\t' << b.onBoard << " of "
+            << report.boardPlaces << " places";
+        if (report.boardPlaces) out << " (" << (b.onBoard * 100 + report.boardPlaces / 2) / report.boardPlaces << "%)";
+        out << '\n';
+    }
     out << "# the highest scores whose recording the server did not play\n";
     for (const auto& r : report.unverified) printRow(out, Board::scores, r);
     return done;
@@ -277,7 +290,7 @@ int runOperatorCommand(const Config& c, Store& store, std::istream& in, std::ost
     if (cmd == "import" && !words) return importLines(a, store, in, out, err, env);
     if (cmd == "bans" && !words) return bans(store, out);
     if (cmd == "audit" && !words) return audit(a, store, out);
-    if (cmd == "suspects" && !words) return suspects(a, store, out);
+    if (cmd == "suspects" && !words) return suspects(c, a, store, out);
     if (cmd == "remove" && (words || a.name || a.addr)) {
         int status = remove(a, store, out, err, env);
         if (status == badUsage)

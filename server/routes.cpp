@@ -1,8 +1,12 @@
 #include "routes.h"
 
+#include "limits/addressKeys.h"
 #include "staticFiles.h"
 
 #include "game/common/ranking_paths.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
 
 #include <algorithm>
 #include <cctype>
@@ -14,7 +18,15 @@ constexpr std::string_view writePath = ranking::kWritePath;
 constexpr std::string_view readPath = ranking::kReadPath;
 constexpr std::string_view levelPrefix = ranking::kLevelFolder;
 
-HttpResponse from(const Reply& reply) { return HttpResponse{reply.status, reply.body, reply.contentType, {}}; }
+HttpResponse from(const Reply& reply) {
+    HttpResponse res{reply.status, reply.body, reply.contentType, {}};
+    if (reply.retryAfter > 0) res.headers.emplace_back("Retry-After", std::to_string(reply.retryAfter));
+    return res;
+}
+
+Deadline arrival(const HttpRequest& req) {
+    return req.received == Deadline{} ? std::chrono::steady_clock::now() : req.received;
+}
 
 HttpResponse plain(int status, const char* text, std::vector<std::pair<std::string, std::string>> headers = {}) {
     return HttpResponse{status, text, "text/plain; charset=utf-8", std::move(headers)};
@@ -44,10 +56,34 @@ std::string levelScript(std::string_view path) {
 
 }  // namespace
 
+bool isTrustedProxy(const std::string& peer, const std::vector<std::string>& trustedProxies) {
+    if (trustedProxies.empty()) return false;
+    std::string own = canonicalAddress(peer);
+    return std::any_of(trustedProxies.begin(), trustedProxies.end(),
+                       [&](const std::string& proxy) { return canonicalAddress(proxy) == own; });
+}
+
+std::string proxyNeverMatches(const std::string& proxy, const std::string& listen) {
+    // 4 or 6 for an address (IPv4-mapped counts as 4), 0 for anything else.
+    auto family = [](const std::string& text) {
+        std::string canonical = canonicalAddress(text);
+        in6_addr v6{};
+        in_addr v4{};
+        if (::inet_pton(AF_INET, canonical.c_str(), &v4) == 1) return 4;
+        return ::inet_pton(AF_INET6, canonical.c_str(), &v6) == 1 ? 6 : 0;
+    };
+    int from = family(proxy), on = family(listen);
+    if (from == 0) return "not an address (names and ranges are not looked up)";
+    // "::" takes IPv4 connections too, shown IPv4-mapped; any other IPv6 address takes IPv6 alone.
+    if (on == 4 && from == 6) return "an IPv6 address, and the server listens on IPv4 " + listen;
+    if (on == 6 && from == 4 && canonicalAddress(listen) != "::")
+        return "an IPv4 address, and the server listens on IPv6 " + listen + " alone";
+    return {};
+}
+
 std::string clientAddress(const std::string& peer, const std::string& forwardedFor,
                           const std::vector<std::string>& trustedProxies) {
-    if (forwardedFor.empty() || std::find(trustedProxies.begin(), trustedProxies.end(), peer) == trustedProxies.end())
-        return peer;
+    if (forwardedFor.empty() || !isTrustedProxy(peer, trustedProxies)) return peer;
     size_t comma = forwardedFor.rfind(',');
     std::string last = comma == std::string::npos ? forwardedFor : forwardedFor.substr(comma + 1);
     last.erase(0, last.find_first_not_of(' '));
@@ -68,12 +104,22 @@ Route Router::routeOf(const HttpRequest& req) const {
     return config_.staticDir.empty() ? Route::other : Route::staticFile;
 }
 
+void Router::handle(const HttpRequest& req, const Service::ToDatabase& toDatabase, Respond respond) const {
+    if (!req.internal && req.path == writePath && req.method == "POST" && isForm(req))
+        return service_.writeScore(req.body, clientAddress(req.peer, req.forwardedFor, config_.trustedProxies),
+                                   arrival(req), toDatabase,
+                                   [respond = std::move(respond)](Reply reply) { respond(from(reply)); });
+    if (!req.internal && levelScript(req.path).size() && isGet(req))
+        return toDatabase([this, req, respond = std::move(respond)] { respond(handle(req)); });
+    respond(handle(req));
+}
+
 HttpResponse Router::handle(const HttpRequest& req) const {
     if (req.internal) {
         // The metrics port serves the operator's views and nothing of the game.
         if (req.path == "/metrics" && metrics_ && isGet(req))
             return HttpResponse{200,
-                                metrics_->render(service_.poolStats()),
+                                metrics_->render(service_.poolStats(), service_.replayQueue()),
                                 "text/plain; version=0.0.4; charset=utf-8",
                                 {}};
         if (!isHealth(req.path)) return plain(404, "not found\n");
@@ -86,14 +132,14 @@ HttpResponse Router::handle(const HttpRequest& req) const {
     }
     if (auto script = levelScript(req.path); !script.empty()) {
         if (!isGet(req)) return plain(405, "get expected\n", {{"Allow", "GET"}});
-        return from(service_.levelEntry(script, req.rawQuery, addr()));
+        return from(service_.levelEntry(script, req.rawQuery, addr(), arrival(req)));
     }
     if (req.path == "/healthz" || req.path == "/readyz") return from(service_.health());
     if (req.path == "/livez") return from(service_.alive());
     if (config_.staticDir.empty()) return plain(404, "not found\n");
     if (!isGet(req)) return plain(405, "get expected\n", {{"Allow", "GET, HEAD"}});
     auto file = loadStatic(config_.staticDir, req.path, {req.acceptEncoding, req.ifNoneMatch, req.ifModifiedSince});
-    HttpResponse res{file.status, std::move(file.body), file.contentType, {}};
+    HttpResponse res{file.status, std::move(file.body), file.contentType, {}, std::move(file.stream)};
     if (file.varies) res.headers.emplace_back("Vary", "Accept-Encoding");
     if (!file.contentEncoding.empty() && file.status == 200)
         res.headers.emplace_back("Content-Encoding", file.contentEncoding);

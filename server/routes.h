@@ -6,7 +6,9 @@
 #include "config.h"
 #include "metrics.h"
 #include "service.h"
+#include "staticFiles.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +29,7 @@ struct HttpRequest {
     std::string ifModifiedSince = {};
     std::string requestId = {};  // X-Request-Id as sent; believed only from a trusted proxy
     bool internal = false;       // came in on the metrics port
+    Deadline received = {};      // when it was read in full; the database deadline counts from here (unset: now)
 };
 
 struct HttpResponse {
@@ -34,7 +37,16 @@ struct HttpResponse {
     std::string body;
     std::string contentType = "text/plain; charset=utf-8";
     std::vector<std::pair<std::string, std::string>> headers;
+    std::shared_ptr<FileStream> stream = {};  // a large static file, sent from the open file instead of `body`
 };
+
+// The peer is one of the load balancers, however either is spelled (a dual-stack socket shows an IPv4 peer
+// as "::ffff:10.0.0.5").
+bool isTrustedProxy(const std::string& peer, const std::vector<std::string>& trustedProxies);
+
+// Why a connection listening on `listen` can never come from `proxy` (it is no address, or of the other
+// family than the socket takes), or empty when it can.
+std::string proxyNeverMatches(const std::string& proxy, const std::string& listen);
 
 // The player's address: the peer, or the last X-Forwarded-For hop when the
 // peer is a trusted load balancer.
@@ -47,10 +59,20 @@ public:
     Router(Service& service, const Config& config, const Metrics* metrics = nullptr)
         : service_(service), config_(config), metrics_(metrics) {}
 
-    // True for requests that wait on the database: they run off the network threads.
+    using Respond = std::function<void(HttpResponse)>;
+
+    // True for requests that wait on the database: the asynchronous handle() answers them.
     bool waitsOnStore(const HttpRequest& req) const;
 
     HttpResponse handle(const HttpRequest& req) const;
+    // A request that waits on the database, called on a network thread: it is checked there, and what waits
+    // goes to `toDatabase` (the database threads) or the replay pool; `respond` gets the reply, at once or
+    // later from another thread.
+    void handle(const HttpRequest& req, const Service::ToDatabase& toDatabase, Respond respond) const;
+
+    // The server stops: requests waiting inside the service are settled (recordings waiting for a replay
+    // are turned away, those playing hand on).
+    void drain() const { service_.drainReplays(); }
 
     // Which route a request counts under in the metrics.
     Route routeOf(const HttpRequest& req) const;

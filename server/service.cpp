@@ -2,13 +2,12 @@
 
 #include "replay/replayPool.h"
 
+#include "limits/addressKeys.h"
 #include "log.h"
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
 
 #include <algorithm>
 #include <chrono>
+#include <future>
 
 namespace frogrank {
 namespace {
@@ -34,38 +33,11 @@ private:
 
 }  // namespace
 
-std::string rateKey(std::string_view addr) {
-    in6_addr v6{};
-    std::string text(addr);
-    if (::inet_pton(AF_INET6, text.c_str(), &v6) != 1) return text;
-    char out[INET6_ADDRSTRLEN];
-    if (IN6_IS_ADDR_V4MAPPED(&v6)) return ::inet_ntop(AF_INET, &v6.s6_addr[12], out, sizeof out) ? out : text;
-    std::fill(std::begin(v6.s6_addr) + 8, std::end(v6.s6_addr), 0);
-    return ::inet_ntop(AF_INET6, &v6, out, sizeof out) ? std::string(out) + "/64" : text;
-}
-
-bool RateLimiter::allow(std::string_view addr, int64_t now) {
-    if (perMinute_ <= 0) return true;
-    std::lock_guard lock(mutex_);
-    if (buckets_.size() > 100'000) {
-        // Forget addresses whose bucket has refilled: they start full anyway.
-        std::erase_if(buckets_, [&](const auto& kv) {
-            return kv.second.tokens + (now - kv.second.last) * perMinute_ / 60e6 >= burst_;
-        });
-    }
-    auto [it, fresh] = buckets_.try_emplace(rateKey(addr), Bucket{burst_, now});
-    Bucket& b = it->second;
-    b.tokens = std::min(burst_, b.tokens + std::max<int64_t>(0, now - b.last) * perMinute_ / 60e6);
-    b.last = now;
-    if (b.tokens < 1) return false;
-    b.tokens -= 1;
-    return true;
-}
-
 Service::Service(Store& store, Clock clock, ServiceOptions options)
-    : store_(store), clock_(std::move(clock)), writeLimit_(options.writesPerMinute, options.writeBurst),
+    : store_(store), clock_(std::move(clock)),
+      writeLimit_({options.writesPerMinute, options.writeBurst}, options.perPrefix),
       metrics_(options.metrics ? *options.metrics : ownMetrics_), verifiedOnly_(options.verifiedOnly),
-      replays_(options.replays) {
+      replays_(options.replays), dbTimeout_(options.dbTimeout) {
     bodies_.store(std::make_shared<const Bodies>());
 }
 
@@ -172,8 +144,17 @@ void Service::apply(const StoreChange& change) {
     }
 }
 
-Reply Service::writeScore(std::string_view body, std::string_view addr) {
-    int64_t now = clock_();
+// A write whose recording waits for its replay.
+struct Service::PendingWrite {
+    ScoreWrite write;
+    std::string addr;
+    int64_t at = 0;
+    ToDatabase toDatabase;
+    ReplyTo done;
+};
+
+std::optional<Reply> Service::checkWrite(std::string_view body, std::string_view addr, int64_t now,
+                                         std::optional<ScoreWrite>& write) {
     if (!writeLimit_.allow(addr, now)) return Reply{429, "too many writes\n"};
     auto check = checkScoreWrite(body);
     if (!check.write) return refuse(check.rejection);
@@ -182,11 +163,66 @@ Reply Service::writeScore(std::string_view body, std::string_view addr) {
         if (lists_.banned.contains(check.write->name)) return Reply{403, "name banned\n"};
         if (addressBannedLocked(addr)) return Reply{403, "address banned\n"};
     }
-    if (auto refusal = checkRecording(*check.write)) return *refusal;
+    write = std::move(check.write);
+    return std::nullopt;
+}
+
+void Service::writeScore(std::string_view body, std::string_view addr, Deadline arrived, const ToDatabase& toDatabase,
+                         ReplyTo done) {
+    int64_t now = clock_();
+    std::optional<ScoreWrite> write;
+    if (auto refusal = checkWrite(body, addr, now, write)) return done(std::move(*refusal));
+    if (write->replay.empty() || !replays_) {
+        write->replay.clear();
+        return toDatabase([this, write = std::move(*write), addr = std::string(addr), now, by = arrived + dbTimeout_,
+                           done = std::move(done)] { done(store(write, now, addr, by)); });
+    }
+    ReplayRequest request{std::move(write->replay), write->score, write->jumps, addressKeys(addr).own};
+    write->replay.clear();
+    auto pending = std::make_shared<PendingWrite>(
+        PendingWrite{std::move(*write), std::string(addr), now, toDatabase, std::move(done)});
+    bool queued = replays_->submit(std::move(request), [this, pending](ReplayVerdict verdict) {
+        // On a replay thread: the database step goes back to the database threads, its deadline counted from now.
+        Deadline by = std::chrono::steady_clock::now() + dbTimeout_;
+        pending->toDatabase([this, pending, verdict = std::move(verdict), by]() mutable {
+            auto refusal = judgeRecording(pending->write, verdict, by);
+            pending->done(refusal ? std::move(*refusal) : store(pending->write, pending->at, pending->addr, by));
+        });
+    });
+    if (!queued) {
+        metrics_.replay(ReplayResult::busy);
+        pending->done(
+            Reply{503, "not stored: replays busy\n", "text/plain; charset=utf-8", replays_->retryAfterSeconds()});
+    }
+}
+
+Reply Service::writeScore(std::string_view body, std::string_view addr) {
+    std::promise<Reply> reply;
+    auto ready = reply.get_future();
+    writeScore(
+        body, addr, std::chrono::steady_clock::now(), [](std::function<void()> step) { step(); },
+        [&reply](Reply r) { reply.set_value(std::move(r)); });
+    return ready.get();
+}
+
+ReplayQueueStats Service::replayQueue() const {
+    return replays_ ? ReplayQueueStats{replays_->waiting(), replays_->playing()} : ReplayQueueStats{};
+}
+
+void Service::drainReplays() {
+    if (replays_) replays_->drain();
+}
+
+Reply Service::store(const ScoreWrite& write, int64_t at, std::string_view addr, Deadline by) {
+    // A write that waited past its deadline for a thread is answered without a database call.
+    if (std::chrono::steady_clock::now() >= by) {
+        readiness_.noteWrite(false, clock_());
+        return Reply{503, "not stored\n"};
+    }
     std::optional<Entry> stored;
     {
         CallTimer timer(metrics_, DatabaseCall::add);
-        stored = store_.add(*check.write, now, addr);
+        stored = store_.add(write, at, addr, by);
     }
     readiness_.noteWrite(stored.has_value(), clock_());
     if (!stored) return Reply{503, "not stored\n"};
@@ -200,20 +236,17 @@ bool Service::addressBannedLocked(std::string_view addr) const {
     return false;
 }
 
-std::optional<Reply> Service::checkRecording(ScoreWrite& write) {
-    if (write.replay.empty() || !replays_) return std::nullopt;
-    ReplayVerdict verdict = replays_->verify(std::move(write.replay), write.score, write.jumps);
-    write.replay.clear();
+std::optional<Reply> Service::judgeRecording(ScoreWrite& write, const ReplayVerdict& verdict, Deadline by) {
     if (verdict.kind == ReplayVerdict::Kind::busy) {
         metrics_.replay(ReplayResult::busy);
-        return Reply{503, "not stored: replays busy\n"};
+        return Reply{503, "not stored: replays busy\n", "text/plain; charset=utf-8", replays_->retryAfterSeconds()};
     }
     if (verdict.kind == ReplayVerdict::Kind::refused) {
         metrics_.replay(verdict.seed.empty() ? ReplayResult::bad : ReplayResult::mismatched);
         return Reply{422, verdict.reason + "\n"};
     }
     // A recording ranks once: the same round uploaded again, under any name, is refused.
-    auto used = store_.seedUsed(verdict.seed);
+    auto used = std::chrono::steady_clock::now() < by ? store_.seedUsed(verdict.seed, by) : std::nullopt;
     if (!used) return Reply{503, "not stored\n"};
     if (*used) {
         metrics_.replay(ReplayResult::reused);
@@ -243,7 +276,7 @@ Reply Service::readScores(std::string_view body) {
     return Reply{200, *check.kind == ListKind::week ? bodies->week : bodies->allTime};
 }
 
-Reply Service::levelEntry(std::string_view script, std::string_view rawQuery, std::string_view addr) {
+Reply Service::levelEntry(std::string_view script, std::string_view rawQuery, std::string_view addr, Deadline arrived) {
     int64_t now = clock_();
     if (!writeLimit_.allow(addr, now)) return Reply{429, "too many writes\n"};
     auto check = checkLevelEntry(script, rawQuery);
@@ -253,9 +286,10 @@ Reply Service::levelEntry(std::string_view script, std::string_view rawQuery, st
         if (addressBannedLocked(addr)) return Reply{403, "address banned\n"};
     }
     bool stored = false;
-    {
+    Deadline by = arrived + dbTimeout_;
+    if (std::chrono::steady_clock::now() < by) {
         CallTimer timer(metrics_, DatabaseCall::levelAdd);
-        stored = store_.addLevelEntry(*check.entry, now, addr);
+        stored = store_.addLevelEntry(*check.entry, now, addr, by);
     }
     readiness_.noteWrite(stored, clock_());
     if (!stored) return Reply{503, "not stored\n"};

@@ -3,6 +3,7 @@
 // function from its body to a reply. Keeps both lists' reply bodies ready, so
 // a read never waits for the database.
 
+#include "limits/writeLimits.h"
 #include "metrics.h"
 #include "moderation/addressPrefix.h"
 #include "rankList.h"
@@ -10,6 +11,7 @@
 #include "store/store.h"
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -25,30 +27,7 @@ struct Reply {
     int status = 200;
     std::string body;
     std::string contentType = "text/plain; charset=utf-8";
-};
-
-// The rate limit's key for an address: IPv6 addresses share one per /64 (one
-// customer's network, where each device may pick many addresses); an
-// IPv4-mapped IPv6 address counts as its IPv4 address.
-std::string rateKey(std::string_view addr);
-
-// Writes allowed per address: a bucket of `burst` tokens refilled at
-// `perMinute`, counted in this process only. A rate of 0 or less lets
-// everything through.
-class RateLimiter {
-public:
-    RateLimiter(double perMinute, double burst) : perMinute_(perMinute), burst_(burst) {}
-    bool allow(std::string_view addr, int64_t now);
-
-private:
-    struct Bucket {
-        double tokens;
-        int64_t last;
-    };
-    double perMinute_;
-    double burst_;
-    std::mutex mutex_;
-    std::unordered_map<std::string, Bucket> buckets_;
+    int retryAfter = 0;  // seconds, for a client turned away while busy; 0: none said
 };
 
 // A board rebuilt from the store: the week starting `week`, or all time; with `verifiedOnly` only entries
@@ -56,19 +35,27 @@ private:
 std::optional<RankList> buildList(Store& store, std::optional<int64_t> week, bool verifiedOnly = false);
 
 class ReplayPool;
+struct ReplayVerdict;
 
 struct ServiceOptions {
-    double writesPerMinute = 12;  // per address
+    double writesPerMinute = 12;  // per address (IPv6: per /64)
     double writeBurst = 6;
     Metrics* metrics = nullptr;     // counts database calls and list use; none when null
     bool verifiedOnly = false;      // both lists show only replayed entries
     ReplayPool* replays = nullptr;  // none: recordings are not played and entries stay unverified
+    Allowance perPrefix = {};       // writes per IPv4 /24 and IPv6 /48; none when its rate is 0
+    // How long a write may wait for the database, from its arrival or, with a recording, its replay's end.
+    std::chrono::milliseconds dbTimeout{2000};
 };
 
 class Service {
 public:
     // Microseconds since 1970, UTC.
     using Clock = std::function<int64_t()>;
+    // Gets a reply once it is ready: at once, or later from another thread.
+    using ReplyTo = std::function<void(Reply)>;
+    // Runs a later step of a request on the threads that wait on the database.
+    using ToDatabase = std::function<void(std::function<void()>)>;
 
     Service(Store& store, Clock clock, ServiceOptions options = {});
     // The store's watcher calls into the service: it stops first.
@@ -77,9 +64,18 @@ public:
     // Builds both lists from the store and follows changes made elsewhere.
     bool start();
 
+    // A score write that arrived at `arrived`. Returns once it is checked: a refusal goes to `done` at once;
+    // the database step goes to `toDatabase`, after the replay pool has played the recording when there is
+    // one, so no thread waits for a replay. `done` gets the reply.
+    void writeScore(std::string_view body, std::string_view addr, Deadline arrived, const ToDatabase& toDatabase,
+                    ReplyTo done);
+    // The same, waiting for the reply on the calling thread.
     Reply writeScore(std::string_view body, std::string_view addr);
     Reply readScores(std::string_view body);
-    Reply levelEntry(std::string_view script, std::string_view rawQuery, std::string_view addr);
+    Reply levelEntry(std::string_view script, std::string_view rawQuery, std::string_view addr,
+                     Deadline arrived = std::chrono::steady_clock::now());
+    // Turns away the recordings still waiting and returns once those playing have handed on (the server stops).
+    void drainReplays();
     // Liveness: the process runs and answers. No lock, no database.
     Reply alive() const;
     // Readiness from the last check and the last write; never waits on the database.
@@ -88,6 +84,7 @@ public:
     void checkStore();
 
     PoolStats poolStats() const { return store_.poolStats(); }
+    ReplayQueueStats replayQueue() const;
 
     // Rebuilds both lists from the store; false when the store fails.
     bool reload();
@@ -116,17 +113,23 @@ private:
     void offerLocked(const Entry& entry);
     void publishLocked();
 
-    // The recording, when one came and a pool plays them: marks the write verified or gives the refusal.
-    std::optional<Reply> checkRecording(ScoreWrite& write);
+    struct PendingWrite;
+    // The checks every write passes before anything waits: the rate, the form, the bans.
+    std::optional<Reply> checkWrite(std::string_view body, std::string_view addr, int64_t now,
+                                    std::optional<ScoreWrite>& write);
+    // A played recording's verdict: marks the write verified or gives the refusal.
+    std::optional<Reply> judgeRecording(ScoreWrite& write, const ReplayVerdict& verdict, Deadline by);
+    Reply store(const ScoreWrite& write, int64_t at, std::string_view addr, Deadline by);
 
     Store& store_;
     Clock clock_;
-    RateLimiter writeLimit_;
+    WriteLimits writeLimit_;
     Readiness readiness_;
     Metrics ownMetrics_;  // counted and never shown, when no metrics are given
     Metrics& metrics_;
     bool verifiedOnly_;
     ReplayPool* replays_;
+    std::chrono::milliseconds dbTimeout_;
 
     std::mutex listsMutex_;   // guards lists_ and duringReload_
     std::mutex reloadMutex_;  // one rebuild at a time

@@ -63,7 +63,8 @@ std::optional<std::string> relativePath(std::string_view urlPath) {
     for (size_t start = 0;;) {
         size_t end = std::min(rest.find('/', start), rest.size());
         std::string_view segment = rest.substr(start, end - start);
-        if (segment.empty() || segment == "." || segment == "..") return std::nullopt;
+        // Dot-files are the server's and the build's own (".env", ".git", ".htpasswd"), never the game's.
+        if (segment.empty() || segment.front() == '.') return std::nullopt;
         for (unsigned char c : segment)
             if (c < 0x20 || c == 0x7f || c == '\\' || c == '%') return std::nullopt;
         if (!out.empty()) out += '/';
@@ -112,6 +113,11 @@ public:
 
     bool ok() const { return fd_ >= 0; }
     const struct stat& info() const { return st_; }
+    std::shared_ptr<FileStream> stream() {
+        auto s = std::make_shared<FileStream>(fd_, static_cast<uint64_t>(st_.st_size));
+        fd_ = -1;
+        return s;
+    }
 
     bool readAll(std::string& out) const {
         out.resize(static_cast<size_t>(st_.st_size));
@@ -282,13 +288,28 @@ StaticFile loadStatic(const std::string& root, std::string_view urlPath, const S
         file.body.clear();
         return file;
     }
+    file.status = 200;
+    if (static_cast<uint64_t>(open.info().st_size) > wholeFileMax) {
+        file.body.clear();
+        file.stream = open.stream();
+        return file;
+    }
     if (!open.readAll(file.body)) {
         file = StaticFile{};
         file.body = "not found\n";
         return file;
     }
-    file.status = 200;
     return file;
+}
+
+FileStream::~FileStream() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+int FileStream::release() {
+    int fd = fd_;
+    fd_ = -1;
+    return fd;
 }
 
 }  // namespace frogrank

@@ -1,5 +1,6 @@
 #include "moderation/suspects.h"
 
+#include "limits/addressKeys.h"
 #include "validate.h"
 
 #include <algorithm>
@@ -24,9 +25,19 @@ std::pair<size_t, int64_t> busiest(std::vector<int64_t> times, int64_t window) {
 void SuspectFinder::add(const StoredRow& row) {
     if (auto ceiling = scoreCeiling(row.jumps); ceiling && *ceiling > 0 && row.score >= rules_.nearCeiling * *ceiling)
         near_.push_back({row, *ceiling});
+    bool onBoard = board_.contains(row.id);
+    auto count = [&](Suspects::Burst::By by, const std::string& key) {
+        Group& g = groups_[static_cast<int>(by)][key];
+        g.times.push_back(row.at);
+        g.onBoard += onBoard;
+    };
     // Every player who typed no name is "noname": their uploads are many people's.
-    if (row.name != "noname") byName_[row.name].push_back(row.at);
-    if (!row.addr.empty() && row.addr != "import") byAddr_[row.addr].push_back(row.at);
+    if (row.name != "noname") count(Suspects::Burst::By::name, row.name);
+    if (!row.addr.empty() && row.addr != "import") {
+        AddressKeys keys = addressKeys(row.addr);
+        count(Suspects::Burst::By::addr, keys.own);
+        if (!keys.prefix.empty()) count(Suspects::Burst::By::prefix, keys.prefix);
+    }
     if (!row.verified) unverified_.push_back(row);
 }
 
@@ -37,16 +48,18 @@ Suspects SuspectFinder::report(size_t limit) const {
         return a.row.score != b.row.score ? a.row.score > b.row.score : a.row.id < b.row.id;
     });
     if (out.nearCeiling.size() > limit) out.nearCeiling.resize(limit);
-    for (bool byAddr : {false, true}) {
-        for (const auto& [who, times] : byAddr ? byAddr_ : byName_) {
-            if (times.size() < rules_.burstUploads) continue;
-            auto [uploads, from] = busiest(times, rules_.burstWindow);
-            if (uploads >= rules_.burstUploads) out.bursts.push_back({byAddr, who, uploads, from});
+    for (int by = 0; by < 3; ++by) {
+        for (const auto& [who, group] : groups_[by]) {
+            if (group.times.size() < rules_.burstUploads) continue;
+            auto [uploads, from] = busiest(group.times, rules_.burstWindow);
+            if (uploads >= rules_.burstUploads)
+                out.bursts.push_back({static_cast<Suspects::Burst::By>(by), who, uploads, from, group.onBoard});
         }
     }
     std::sort(out.bursts.begin(), out.bursts.end(), [](const auto& a, const auto& b) {
-        return a.uploads != b.uploads ? a.uploads > b.uploads : std::tie(a.byAddr, a.who) < std::tie(b.byAddr, b.who);
+        return a.uploads != b.uploads ? a.uploads > b.uploads : std::tie(a.by, a.who) < std::tie(b.by, b.who);
     });
+    out.boardPlaces = board_.size();
     if (out.bursts.size() > limit) out.bursts.resize(limit);
     out.unverified = unverified_;
     auto higher = [](const StoredRow& a, const StoredRow& b) {

@@ -6,8 +6,11 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cinttypes>
 #include <cstdio>
+#include <future>
 
 namespace frogrank {
 
@@ -30,36 +33,111 @@ ReplayVerdict judgeReplay(const replay::Outcome& o, int32_t score, int32_t jumps
     return v;
 }
 
-ReplayPool::ReplayPool(Options options) : options_(std::move(options)) {
+ReplayPool::ReplayPool(Options options) : options_(std::move(options)), queue_(options_.queue, options_.perClient) {
     if (options_.threads == 0) options_.threads = 1;
     for (size_t i = 0; i < options_.threads; ++i) threads_.emplace_back([this] { work(); });
+    sweeper_ = std::thread([this] { sweep(); });
 }
 
 ReplayPool::~ReplayPool() {
+    drain();
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
     wake_.notify_all();
+    sweepWake_.notify_all();
     for (auto& t : threads_) t.join();
+    sweeper_.join();
+}
+
+bool ReplayPool::submit(ReplayRequest request, Done done) {
+    {
+        std::lock_guard lock(mutex_);
+        std::string client = request.client;
+        auto maxWait = std::chrono::duration_cast<std::chrono::microseconds>(options_.maxWait).count();
+        if (draining_ || expectedWaitMicros(&client) > maxWait ||
+            queue_.push(client, Job{std::move(request), std::move(done), std::chrono::steady_clock::now()}) !=
+                FairQueue<Job>::Admit::queued) {
+            ++busy_;
+            return false;
+        }
+    }
+    wake_.notify_one();
+    return true;
 }
 
 ReplayVerdict ReplayPool::verify(std::string field, int32_t score, int32_t jumps) {
-    auto job = std::make_shared<Job>();
-    job->field = std::move(field);
-    job->score = score;
-    job->jumps = jumps;
-    auto result = job->done.get_future();
+    auto result = std::make_shared<std::promise<ReplayVerdict>>();
+    auto verdict = result->get_future();
+    if (!submit(ReplayRequest{std::move(field), score, jumps, {}},
+                [result](ReplayVerdict v) { result->set_value(std::move(v)); }))
+        return ReplayVerdict{ReplayVerdict::Kind::busy, "replays queue full", {}, {}};
+    return verdict.get();
+}
+
+size_t ReplayPool::waiting() const {
+    std::lock_guard lock(mutex_);
+    return queue_.waiting();
+}
+
+size_t ReplayPool::playing() const {
+    std::lock_guard lock(mutex_);
+    return playing_;
+}
+
+int64_t ReplayPool::expectedWaitMicros(const std::string* client) const {
+    // Every thread busy and the queue ahead of it: each recording waits its share of the threads' time. The
+    // queue is fair, not first come first served: a client that has used much waits behind those who have not.
+    size_t ahead = (client ? queue_.ahead(*client) : queue_.waiting()) + playing_;
+    if (ahead < options_.threads) return 0;
+    return static_cast<int64_t>(ahead + 1 - options_.threads) * meanMicros_ / static_cast<int64_t>(options_.threads);
+}
+
+int ReplayPool::retryAfterSeconds() const {
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(std::clamp<int64_t>((expectedWaitMicros() + 999'999) / 1'000'000, 1, 60));
+}
+
+void ReplayPool::drain() {
+    std::vector<Job> turnedAway;
     {
-        std::lock_guard lock(mutex_);
-        if (stopping_ || queue_.size() >= options_.queue) {
-            ++busy_;
-            return ReplayVerdict{ReplayVerdict::Kind::busy, "replays queue full", {}, {}};
-        }
-        queue_.push_back(job);
+        std::unique_lock lock(mutex_);
+        draining_ = true;
+        turnedAway = queue_.takeIf([](const Job&) { return true; });
     }
-    wake_.notify_one();
-    return result.get();
+    for (auto& job : turnedAway) {
+        ++busy_;
+        job.done(ReplayVerdict{ReplayVerdict::Kind::busy, "replays queue full", {}, {}});
+    }
+    turnedAway.clear();
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [&] { return playing_ == 0 && sweeping_ == 0; });
+}
+
+void ReplayPool::sweep() {
+    for (;;) {
+        std::vector<Job> late;
+        {
+            std::unique_lock lock(mutex_);
+            sweepWake_.wait_for(lock, options_.maxWait / 4, [&] { return stopping_; });
+            if (stopping_) return;
+            auto due = std::chrono::steady_clock::now() - options_.maxWait;
+            late = queue_.takeIf([&](const Job& job) { return job.queued < due; });
+            sweeping_ = late.size();
+        }
+        if (late.empty()) continue;
+        for (auto& job : late) {
+            ++busy_;
+            job.done(ReplayVerdict{ReplayVerdict::Kind::busy, "replays queue full", {}, {}});
+        }
+        late.clear();
+        {
+            std::lock_guard lock(mutex_);
+            sweeping_ = 0;
+        }
+        idle_.notify_all();
+    }
 }
 
 void ReplayPool::work() {
@@ -69,24 +147,51 @@ void ReplayPool::work() {
     // Each thread keeps its own game: class-wide values are per thread.
     replay::Replayer replayer(options_.contentDir);
     for (;;) {
-        std::shared_ptr<Job> job;
+        std::optional<std::pair<std::string, Job>> next;
+        int64_t charged = 0;
         {
             std::unique_lock lock(mutex_);
-            wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
-            if (queue_.empty()) return;
-            job = std::move(queue_.front());
-            queue_.pop_front();
+            wake_.wait(lock, [&] { return stopping_ || queue_.waiting() > 0; });
+            charged = meanMicros_;
+            next = queue_.pop(charged);
+            if (!next) return;
+            ++playing_;
         }
-        replay::Outcome outcome = replayer.playField(job->field, options_.limits);
-        ReplayVerdict v = judgeReplay(outcome, job->score, job->jumps);
-        if (v.kind == ReplayVerdict::Kind::verified) ++verified_;
-        else if (outcome.error.empty()) ++mismatched_;
-        else ++bad_;
-        if (v.kind != ReplayVerdict::Kind::verified)
-            logEvent("info", "replay_refused",
-                     {{"reason", v.reason}, {"detail", v.detail}, {"frames", outcome.frames}});
-        job->done.set_value(std::move(v));
+        auto began = std::chrono::steady_clock::now();
+        std::string client = std::move(next->first);
+        int64_t took = 0;
+        if (began - next->second.queued > options_.maxWait) {
+            // Kept past its time (the threads were slower than they had been): its client has been waiting.
+            ++busy_;
+            next->second.done(ReplayVerdict{ReplayVerdict::Kind::busy, "replays queue full", {}, {}});
+        } else {
+            ReplayVerdict verdict = play(replayer, next->second.request);
+            took =
+                std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began).count();
+            next->second.done(std::move(verdict));
+        }
+        // The job goes before it counts as done: what its callback holds (a connection) must not outlive a
+        // drain that has returned.
+        next.reset();
+        {
+            std::lock_guard lock(mutex_);
+            queue_.finished(client, charged, took);
+            if (took > 0) meanMicros_ = (meanMicros_ * 7 + took) / 8;
+            --playing_;
+        }
+        idle_.notify_all();
     }
+}
+
+ReplayVerdict ReplayPool::play(replay::Replayer& replayer, const ReplayRequest& request) {
+    replay::Outcome outcome = replayer.playField(request.field, options_.limits);
+    ReplayVerdict v = judgeReplay(outcome, request.score, request.jumps);
+    if (v.kind == ReplayVerdict::Kind::verified) ++verified_;
+    else if (outcome.error.empty()) ++mismatched_;
+    else ++bad_;
+    if (v.kind != ReplayVerdict::Kind::verified)
+        logEvent("info", "replay_refused", {{"reason", v.reason}, {"detail", v.detail}, {"frames", outcome.frames}});
+    return v;
 }
 
 ReplayPool::Counts ReplayPool::counts() const {

@@ -1,14 +1,17 @@
 #pragma once
 // Plays uploaded recordings again on a bounded pool of threads, each with its own copy of the game, and
-// says whether a recording reaches the score and landings its upload claims. Does not touch the store.
+// says whether a recording reaches the score and landings its upload claims. Recordings wait in a queue
+// shared fairly between clients (FairQueue); nobody waits on a full queue: a recording without room is
+// turned away at once. Does not touch the store.
 
+#include "replay/fairQueue.h"
 #include "round_replay.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
-#include <future>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -28,42 +31,78 @@ struct ReplayVerdict {
 // Compares what the replay reached with what the upload claims.
 ReplayVerdict judgeReplay(const replay::Outcome& outcome, int32_t score, int32_t jumps);
 
+// One upload's recording, what the upload claims it plays to, and whose share of replay time it takes.
+struct ReplayRequest {
+    std::string field;  // the dataReplay field as sent
+    int32_t score = 0;
+    int32_t jumps = 0;
+    std::string client;  // the uploader's address key (addressKeys().own)
+};
+
 class ReplayPool {
 public:
     struct Options {
         size_t threads = 4;
-        size_t queue = 256;  // waiting recordings beyond this are turned away (busy)
-        int nice = 10;       // the replay threads' priority, below the network threads
+        size_t queue = 256;    // recordings waiting at most; beyond it uploads are turned away (busy)
+        size_t perClient = 0;  // recordings one client may have waiting or playing; 0: no cap
+        // The longest a recording waits for a thread: one that would wait longer (by the recent cost of a
+        // replay) is turned away at once, and one still waiting when it is up is answered busy unplayed.
+        std::chrono::milliseconds maxWait{2000};
+        int nice = 10;  // the replay threads' priority, below the network threads
         replay::Limits limits;
         std::string contentDir = FROG_CONTENT_DIR;
     };
     struct Counts {
         uint64_t verified = 0, mismatched = 0, bad = 0, busy = 0;
     };
+    // Gets the verdict, once, on a replay thread.
+    using Done = std::function<void(ReplayVerdict)>;
 
     explicit ReplayPool(Options options);
+    // Drains, then ends the threads.
     ~ReplayPool();
     ReplayPool(const ReplayPool&) = delete;
     ReplayPool& operator=(const ReplayPool&) = delete;
 
-    // Blocks the calling thread until its recording has been played (or turned away).
+    // Queues a recording and returns at once. False when it is turned away (the queue is full or would keep
+    // it past maxWait, its client already has its share waiting or playing, or the pool is draining): `done`
+    // is then never called.
+    bool submit(ReplayRequest request, Done done);
+    // Blocks the calling thread until its recording has been played (or turned away); for tools and tests.
     ReplayVerdict verify(std::string field, int32_t score, int32_t jumps);
+    // Recordings waiting for a thread, and playing, now.
+    size_t waiting() const;
+    size_t playing() const;
+    // About how long, in whole seconds (at least 1), until the queue has room again.
+    int retryAfterSeconds() const;
+    // Stops taking recordings: those waiting get a busy verdict, and it returns once those playing are done.
+    void drain();
     Counts counts() const;
 
 private:
     struct Job {
-        std::string field;
-        int32_t score = 0, jumps = 0;
-        std::promise<ReplayVerdict> done;
+        ReplayRequest request;
+        Done done;
+        std::chrono::steady_clock::time_point queued;
     };
     void work();
+    // Answers busy the recordings whose wait is up, a few times a wait, until the pool ends.
+    void sweep();
+    // How long a recording queued now for `client` would wait (the jobs that would go before it, by the recent
+    // cost of a replay); for no client in particular, behind every waiting job. Under the lock.
+    int64_t expectedWaitMicros(const std::string* client = nullptr) const;
+    ReplayVerdict play(replay::Replayer& replayer, const ReplayRequest& request);
 
     Options options_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<std::shared_ptr<Job>> queue_;
-    bool stopping_ = false;
+    mutable std::mutex mutex_;
+    std::condition_variable wake_, idle_, sweepWake_;
+    FairQueue<Job> queue_;
+    size_t playing_ = 0;
+    size_t sweeping_ = 0;          // late recordings being answered busy: a drain waits for them too
+    int64_t meanMicros_ = 50'000;  // a replay's recent cost: the charge until it is known, and the wait estimate
+    bool draining_ = false, stopping_ = false;
     std::vector<std::thread> threads_;
+    std::thread sweeper_;
     std::atomic<uint64_t> verified_{0}, mismatched_{0}, bad_{0}, busy_{0};
 };
 

@@ -54,7 +54,7 @@ std::unique_ptr<Connection> Pool::acquire(Deadline deadline) {
             else ready = free_.wait_until(lock, deadline, available) && Clock::now() < deadline;
             --waiting_;
             if (!ready) {
-                logEvent("error", "postgres_pool_wait", {{"message", "no connection free in time"}});
+                waitFailures_.note("no connection free in time");
                 return nullptr;
             }
             if (!idle_.empty()) {
@@ -86,7 +86,7 @@ std::unique_ptr<Connection> Pool::acquire(Deadline deadline) {
             free_.notify_all();
         }
         if (!conn) {
-            logEvent("error", "postgres_connect", {{"message", error}});
+            connectFailures_.note(error);
             return nullptr;
         }
         conn->generation = generation_;

@@ -3,6 +3,7 @@
 // Waiting for one is bounded; a connection is checked when it is handed out,
 // so one left over from before a database restart is replaced, not used.
 
+#include "log.h"
 #include "store/pgConnection.h"
 #include "store/store.h"
 
@@ -56,6 +57,9 @@ private:
     bool connecting_ = false;
     int waiting_ = 0;
     std::atomic<uint64_t> generation_{0};
+    // A database that is down fails every request's connect at once: one line a second, with the count.
+    ThrottledEvent connectFailures_{"error", "postgres_connect"};
+    ThrottledEvent waitFailures_{"error", "postgres_pool_wait"};
     // Cancels still out; shared with the threads sending them, which may outlive the pool.
     std::shared_ptr<std::atomic<int>> cancelsOut_ = std::make_shared<std::atomic<int>>(0);
 };

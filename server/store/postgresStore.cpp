@@ -63,8 +63,8 @@ void PostgresStore::unwatch() {
     if (listener_.joinable()) listener_.join();
 }
 
-pg::Deadline PostgresStore::deadline() const {
-    return callTimeout_.count() > 0 ? pg::Clock::now() + callTimeout_ : pg::noDeadline;
+pg::Deadline PostgresStore::deadline(Deadline by) const {
+    return std::min(callTimeout_.count() > 0 ? pg::Clock::now() + callTimeout_ : pg::noDeadline, by);
 }
 
 bool PostgresStore::migrate() {
@@ -99,13 +99,13 @@ bool PostgresStore::migrate() {
     return step("COMMIT");
 }
 
-std::optional<Entry> PostgresStore::add(const ScoreWrite& w, int64_t at, std::string_view addr) {
+std::optional<Entry> PostgresStore::add(const ScoreWrite& w, int64_t at, std::string_view addr, Deadline by) {
     static const std::string insert =
         "INSERT INTO entries (at, week, score, name, jump_text, jumps, addr, verified, seed) "
         "VALUES ($1::bigint, $2::bigint, $3::integer, $4, $5, $6::integer, $7, $8::integer, NULLIF($9, '')) RETURNING "
         "id";
     // The insert and its notice share one deadline: the reply comes in time.
-    auto until = deadline();
+    auto until = deadline(by);
     std::optional<Entry> entry;
     {
         pg::Pool::Lease conn(*pool_, until);
@@ -207,15 +207,16 @@ std::optional<std::vector<Entry>> PostgresStore::recent(std::optional<std::strin
     return entries(r);
 }
 
-pg::Result PostgresStore::query(const std::string& sql, const std::vector<std::string>& params, const char* what) {
-    auto until = deadline();
+pg::Result PostgresStore::query(const std::string& sql, const std::vector<std::string>& params, const char* what,
+                                Deadline by) {
+    auto until = deadline(by);
     pg::Pool::Lease conn(*pool_, until);
     if (!conn) return nullptr;
     return conn->run(sql, params, until, what);
 }
 
-std::optional<bool> PostgresStore::seedUsed(std::string_view seed) {
-    auto r = query("SELECT count(*) FROM entries WHERE seed = $1", {std::string(seed)}, "seed lookup");
+std::optional<bool> PostgresStore::seedUsed(std::string_view seed, Deadline by) {
+    auto r = query("SELECT count(*) FROM entries WHERE seed = $1", {std::string(seed)}, "seed lookup", by);
     if (!r || PQntuples(r.get()) != 1) return std::nullopt;
     return integer(r, 0, 0) > 0;
 }
@@ -311,12 +312,12 @@ std::optional<std::vector<AuditNote>> PostgresStore::audit(size_t limit) {
     return out;
 }
 
-bool PostgresStore::addLevelEntry(const LevelEntry& entry, int64_t at, std::string_view addr) {
+bool PostgresStore::addLevelEntry(const LevelEntry& entry, int64_t at, std::string_view addr, Deadline by) {
     return query(
                "INSERT INTO level_entries (at, script, name, time_text, seconds, addr) "
                "VALUES ($1::bigint, $2, $3, $4, $5::double precision, $6)",
                {std::to_string(at), entry.script, entry.name, entry.timeText, entry.timeText, std::string(addr)},
-               "add level entry") != nullptr;
+               "add level entry", by) != nullptr;
 }
 
 std::optional<StoreChange> PostgresStore::parseNotice(std::string_view payload) {

@@ -20,11 +20,12 @@ public:
 
     std::string_view backend() const override { return "postgresql"; }
     bool migrate() override;
-    std::optional<Entry> add(const ScoreWrite& write, int64_t at, std::string_view addr) override;
+    std::optional<Entry> add(const ScoreWrite& write, int64_t at, std::string_view addr,
+                             Deadline by = noDeadline) override;
     bool addMany(const std::vector<ScoreWrite>& writes, int64_t at, const AuditNote* note = nullptr) override;
     std::optional<std::vector<Entry>> rankedPage(std::optional<int64_t> week, const Entry* after, size_t limit,
                                                  bool verifiedOnly) override;
-    std::optional<bool> seedUsed(std::string_view seed) override;
+    std::optional<bool> seedUsed(std::string_view seed, Deadline by = noDeadline) override;
     std::optional<std::vector<Entry>> recent(std::optional<std::string_view> name, size_t limit) override;
     std::optional<std::vector<StoredRow>> rows(Board board, std::optional<std::string_view> name, int64_t before,
                                                size_t limit) override;
@@ -34,7 +35,7 @@ public:
     bool ban(const Ban& ban, const AuditNote& note) override;
     std::optional<int64_t> unban(const Ban& ban, const AuditNote& note) override;
     std::optional<std::vector<AuditNote>> audit(size_t limit) override;
-    bool addLevelEntry(const LevelEntry& entry, int64_t at, std::string_view addr) override;
+    bool addLevelEntry(const LevelEntry& entry, int64_t at, std::string_view addr, Deadline by = noDeadline) override;
     std::optional<int64_t> levelEntryCount() override;
     bool healthy() override;
     PoolStats poolStats() const override { return pool_->stats(); }
@@ -46,9 +47,11 @@ public:
 
 private:
     PostgresStore(std::string conninfo, const StoreOptions& options);
-    pg::Deadline deadline() const;
+    // The call deadline from now, or `by` when that comes first.
+    pg::Deadline deadline(Deadline by = noDeadline) const;
     // One statement on a pooled connection within the call deadline.
-    pg::Result query(const std::string& sql, const std::vector<std::string>& params, const char* what);
+    pg::Result query(const std::string& sql, const std::vector<std::string>& params, const char* what,
+                     Deadline by = noDeadline);
     std::optional<int64_t> countOf(const char* sql);
     // Runs `sql` (its first column of its first row: rows changed) in one
     // transaction with `note`, and tells the other instances to reload.

@@ -172,7 +172,7 @@ void SqliteStore::commitBatch(const std::vector<PendingWrite*>& batch, const Aud
     for (auto* pending : batch) pending->stored.reset();
 }
 
-std::optional<Entry> SqliteStore::add(const ScoreWrite& write, int64_t at, std::string_view addr) {
+std::optional<Entry> SqliteStore::add(const ScoreWrite& write, int64_t at, std::string_view addr, Deadline) {
     // Everything queued while the last commit ran goes in one synced transaction.
     auto done = writes_.submit(PendingWrite{write, at, std::string(addr), {}},
                                [&](const std::vector<PendingWrite*>& batch) { commitBatch(batch); });
@@ -227,7 +227,7 @@ std::optional<std::vector<Entry>> SqliteStore::recent(std::optional<std::string_
     return rows;
 }
 
-std::optional<bool> SqliteStore::seedUsed(std::string_view seed) {
+std::optional<bool> SqliteStore::seedUsed(std::string_view seed, Deadline) {
     std::lock_guard lock(dbMutex_);
     Statement q(db_, "SELECT count(*) FROM entries WHERE seed = ?1");
     q.bind(1, seed);
@@ -339,7 +339,7 @@ std::optional<std::vector<AuditNote>> SqliteStore::audit(size_t limit) {
     return out;
 }
 
-bool SqliteStore::addLevelEntry(const LevelEntry& entry, int64_t at, std::string_view addr) {
+bool SqliteStore::addLevelEntry(const LevelEntry& entry, int64_t at, std::string_view addr, Deadline) {
     std::lock_guard lock(dbMutex_);
     Statement q(db_,
                 "INSERT INTO level_entries (at, script, name, time_text, seconds, addr) "

@@ -21,11 +21,12 @@ public:
 
     std::string_view backend() const override { return "sqlite"; }
     bool migrate() override;
-    std::optional<Entry> add(const ScoreWrite& write, int64_t at, std::string_view addr) override;
+    std::optional<Entry> add(const ScoreWrite& write, int64_t at, std::string_view addr,
+                             Deadline by = noDeadline) override;
     bool addMany(const std::vector<ScoreWrite>& writes, int64_t at, const AuditNote* note = nullptr) override;
     std::optional<std::vector<Entry>> rankedPage(std::optional<int64_t> week, const Entry* after, size_t limit,
                                                  bool verifiedOnly) override;
-    std::optional<bool> seedUsed(std::string_view seed) override;
+    std::optional<bool> seedUsed(std::string_view seed, Deadline by = noDeadline) override;
     std::optional<std::vector<Entry>> recent(std::optional<std::string_view> name, size_t limit) override;
     std::optional<std::vector<StoredRow>> rows(Board board, std::optional<std::string_view> name, int64_t before,
                                                size_t limit) override;
@@ -35,7 +36,7 @@ public:
     bool ban(const Ban& ban, const AuditNote& note) override;
     std::optional<int64_t> unban(const Ban& ban, const AuditNote& note) override;
     std::optional<std::vector<AuditNote>> audit(size_t limit) override;
-    bool addLevelEntry(const LevelEntry& entry, int64_t at, std::string_view addr) override;
+    bool addLevelEntry(const LevelEntry& entry, int64_t at, std::string_view addr, Deadline by = noDeadline) override;
     std::optional<int64_t> levelEntryCount() override;
     bool healthy() override;
     void watch(std::function<void(const StoreChange&)> onChange) override;

@@ -16,6 +16,11 @@
 
 namespace frogrank {
 
+// When a call on behalf of a request must give up: the database deadline counts from the request's arrival
+// (or its replay's end), so a write that waited for a thread has only what is left of it.
+using Deadline = std::chrono::steady_clock::time_point;
+inline constexpr Deadline noDeadline = Deadline::max();
+
 // A change to the stored lists made by another process or instance.
 struct StoreChange {
     enum class Kind { added, reload };
@@ -69,8 +74,10 @@ public:
     // Brings the schema up to date; run once at start, safe to run again.
     virtual bool migrate() = 0;
 
-    // Stores an entry; when it returns, the entry survives a crash.
-    virtual std::optional<Entry> add(const ScoreWrite& write, int64_t at, std::string_view addr) = 0;
+    // Stores an entry; when it returns, the entry survives a crash. Gives up by `by` where the store can
+    // (PostgreSQL; a local SQLite file is not waited on).
+    virtual std::optional<Entry> add(const ScoreWrite& write, int64_t at, std::string_view addr,
+                                     Deadline by = noDeadline) = 0;
 
     // Stores many entries at once (operator import), with its audit note if given.
     virtual bool addMany(const std::vector<ScoreWrite>& writes, int64_t at, const AuditNote* note = nullptr) = 0;
@@ -81,7 +88,7 @@ public:
                                                          bool verifiedOnly) = 0;
 
     // Whether an entry already holds this recording seed.
-    virtual std::optional<bool> seedUsed(std::string_view seed) = 0;
+    virtual std::optional<bool> seedUsed(std::string_view seed, Deadline by = noDeadline) = 0;
 
     // Stored entries, newest first, optionally of one name.
     virtual std::optional<std::vector<Entry>> recent(std::optional<std::string_view> name, size_t limit) = 0;
@@ -102,7 +109,8 @@ public:
     // The audit notes, newest first.
     virtual std::optional<std::vector<AuditNote>> audit(size_t limit) = 0;
 
-    virtual bool addLevelEntry(const LevelEntry& entry, int64_t at, std::string_view addr) = 0;
+    virtual bool addLevelEntry(const LevelEntry& entry, int64_t at, std::string_view addr,
+                               Deadline by = noDeadline) = 0;
     virtual std::optional<int64_t> levelEntryCount() = 0;
 
     // The database answers.

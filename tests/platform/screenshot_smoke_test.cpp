@@ -1,20 +1,22 @@
 // Runs the desktop game on the demo scene for a few frames and checks the screenshot it writes.
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
-#include <unistd.h>
 
-#include <filesystem>
+#include <cstdlib>
 #include <set>
 #include <string>
 
+#include "processes.h"
+
 TEST(screenshotSmoke, theDemoSceneWritesAScreenshotWithAPicture) {
-    auto dir = std::filesystem::temp_directory_path() / ("frog_shot_" + std::to_string(getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    std::string shot = (dir / "demo.png").string();
+    frogtest::TempDir dir("frog-shot");
+    ASSERT_FALSE(dir.path().empty());
+    std::string shot = dir.path() + "/demo.png", logPath = dir.path() + "/log.txt";
     std::string command = std::string(FROGPOND) + " --hidden --scene 2 --seed 1 --frames 4 --size 270x480 --data " +
-                          dir.string() + " --screenshot 3:" + shot + " 2>" + (dir / "log.txt").string();
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+                          dir.path() + " --screenshot 3:" + shot + " 2>" + logPath;
+    int status = std::system(command.c_str());
+    std::string log = frogtest::readAll(logPath);
+    ASSERT_EQ(frogtest::badEnding(status, log), "") << command << "\n" << log;
     int w = 0, h = 0, n = 0;
     unsigned char* p = stbi_load(shot.c_str(), &w, &h, &n, 3);
     ASSERT_NE(p, nullptr);

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <thread>
 
+#include <gtest/gtest.h>
 #include <httplib.h>
 
 namespace robust {
@@ -19,16 +20,24 @@ RankServer::RankServer(std::string db, int port, std::string logPath, std::vecto
       launcher_(std::move(launcher)) {}
 
 RankServer::~RankServer() {
-    if (pid_ > 0) {
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
+    if (pid_ <= 0) return;
+    std::string why = stop();
+    EXPECT_EQ(why, "") << "frog-rank ended badly; its log:\n" << frogtest::readAll(log_);
+}
+
+std::string RankServer::stop() {
+    if (pid_ <= 0) return "not running";
+    kill(pid_, SIGTERM);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return frogtest::badEnding(status, frogtest::readAll(log_));
 }
 
 bool RankServer::start() {
     std::vector<std::string> argv = launcher_;
-    argv.insert(argv.end(), {FROG_RANK_BINARY, "--db", db_, "--listen", "127.0.0.1", "--port", std::to_string(port_),
-                             "--write-rate", "0", "--access-log", "off", "--pg-pool", "4"});
+    argv.insert(argv.end(), {frogtest::rankBinary(), "--db", db_, "--listen", "127.0.0.1", "--port",
+                             std::to_string(port_), "--write-rate", "0", "--access-log", "off", "--pg-pool", "4"});
     argv.insert(argv.end(), extra_.begin(), extra_.end());
     pid_ = spawn(argv, log_);
     httplib::Client probe("127.0.0.1", port_);

@@ -10,7 +10,8 @@
 
 namespace robust {
 
-// frog-rank listening on 127.0.0.1:port; start() again after kill9() comes back on the same port.
+// frog-rank listening on 127.0.0.1:port; start() again after kill9() comes back on the same port. Stopped with
+// SIGTERM when the object goes, and the test fails when it then ends badly (frogtest::badEnding).
 class RankServer {
 public:
     // `extra` flags go after the usual ones; `launcher` runs in front of the program (prlimit ... --).
@@ -23,6 +24,8 @@ public:
     // Starts it and waits (up to ten seconds) until it answers its health check.
     bool start();
     void kill9();
+    // SIGTERM and wait: what was wrong with how it ended, empty when it exited 0 with no sanitizer report.
+    std::string stop();
     // True while the process is running (it has not crashed or exited).
     bool alive();
     int port() const { return port_; }

@@ -4,6 +4,7 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <atomic>
 #include <chrono>
@@ -182,10 +183,22 @@ TEST(serverFaults, killedWithSigkillAndRestartedUnderWritesLosesNoAcknowledgedWr
     expectNoneLost(load.acknowledged(), storedNamesSqlite(file));
 }
 
+// The numbers a server log gives for one throttled event, line by line.
+std::vector<long> eventCounts(const std::string& log, const std::string& event) {
+    std::vector<long> counts;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("\"event\":\"" + event + "\"") == std::string::npos) continue;
+        size_t at = line.find("\"count\":");
+        counts.push_back(at == std::string::npos ? -1 : std::atol(line.c_str() + at + 8));
+    }
+    return counts;
+}
+
 // A ranking server over a PostgreSQL cluster of its own.
 struct ServerOverPostgres {
-    explicit ServerOverPostgres(const std::string& prefix)
-        : dir(prefix), pg(dir.path()), server(pg.url(), frogtest::freePort(), dir.path() + "/server.log") {}
+    explicit ServerOverPostgres(const std::string& prefix, std::vector<std::string> extra = {})
+        : dir(prefix), pg(dir.path()), server(pg.url(), frogtest::freePort(), dir.path() + "/server.log", extra) {}
     frogtest::TempDir dir;
     frogtest::PgServer pg;
     robust::RankServer server;
@@ -193,8 +206,10 @@ struct ServerOverPostgres {
 
 // Six writers and a board reader while `fault` takes PostgreSQL away and `recover` brings it back: every request
 // is answered (5xx while it is away, at least `errors` of them, never a hang), reads go on, writes come back.
+// `log`, when given, gets the server's event log.
 void loadThroughPostgresFault(const std::function<bool(frogtest::PgServer&)>& fault,
-                              const std::function<bool(frogtest::PgServer&)>& recover, int errors) {
+                              const std::function<bool(frogtest::PgServer&)>& recover, int errors,
+                              std::string* log = nullptr) {
     ServerOverPostgres rig("frog-robust-pg");
     ASSERT_TRUE(rig.pg.ok()) << rig.pg.logs();
     ASSERT_TRUE(rig.server.start());
@@ -224,12 +239,19 @@ void loadThroughPostgresFault(const std::function<bool(frogtest::PgServer&)>& fa
     EXPECT_GT(load.seen(1).reads, 0) << "reads waited on the database";
     EXPECT_GT(load.seen(2).reads, 0);
     expectNoneLost(load.acknowledged(), storedNamesPostgres(rig.pg.url()));
+    if (log) *log = frogtest::readAll(rig.dir.path() + "/server.log");
 }
 
 TEST(serverFaults, postgresStoppedDeadAndRestartedUnderLoadGivesServerErrorsThenRecovers) {
     if (std::string why = frogtest::PgServer::unavailableReason(); !why.empty()) GTEST_SKIP() << why;
     // Gone at once: connections are refused, every failure is quick.
-    loadThroughPostgresFault([](auto& pg) { return pg.stopNow(); }, [](auto& pg) { return pg.start(); }, 20);
+    std::string log;
+    loadThroughPostgresFault([](auto& pg) { return pg.stopNow(); }, [](auto& pg) { return pg.start(); }, 20, &log);
+    // Thousands of refused connects a second, and the event log says so once a second with the count.
+    auto counts = eventCounts(log, "postgres_connect");
+    ASSERT_FALSE(counts.empty()) << log;
+    EXPECT_LE(counts.size(), 8u);
+    for (long c : counts) EXPECT_GE(c, 1);
 }
 
 TEST(serverFaults, postgresFrozenGivesQuickServerErrorsNotHangsAndRecoversWhenThawed) {
@@ -244,16 +266,41 @@ TEST(serverFaults, postgresFrozenGivesQuickServerErrorsNotHangsAndRecoversWhenTh
                              12);
 }
 
-// The numbers a server log gives for one throttled event, line by line.
-std::vector<long> eventCounts(const std::string& log, const std::string& event) {
-    std::vector<long> counts;
-    std::istringstream lines(log);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.find("\"event\":\"" + event + "\"") == std::string::npos) continue;
-        size_t at = line.find("\"count\":");
-        counts.push_back(at == std::string::npos ? -1 : std::atol(line.c_str() + at + 8));
+TEST(serverFaults, everyOneOfTwoHundredWritersMeetingAFrozenDatabaseIsAnsweredByItsDeadline) {
+    if (std::string why = frogtest::PgServer::unavailableReason(); !why.empty()) GTEST_SKIP() << why;
+    // Far more writers than database threads: those waiting for a thread have only what is left of the
+    // one-second deadline, so each is answered within about a second, not one second per round of eight.
+    // They all come from loopback: no cap per address.
+    ServerOverPostgres rig("frog-robust-pgcrowd",
+                           {"--db-timeout", "1", "--workers", "8", "--max-connections-per-address", "0"});
+    ASSERT_TRUE(rig.pg.ok()) << rig.pg.logs();
+    ASSERT_TRUE(rig.server.start());
+    {
+        Load warm(rig.server.port(), 4, false);
+        ASSERT_TRUE(warm.waitForGoods(50, 20s));
     }
-    return counts;
+    ASSERT_TRUE(rig.pg.freeze());
+    std::mutex mutex;
+    std::map<int, int> statuses;  // 0: no answer within the client's 5 s
+    double slowest = 0;
+    std::vector<std::thread> writers;
+    for (int k = 0; k < 200; ++k)
+        writers.emplace_back([&, k] {
+            httplib::Client c("127.0.0.1", rig.server.port());
+            c.set_connection_timeout(2, 0);
+            c.set_read_timeout(5, 0);
+            auto sent = std::chrono::steady_clock::now();
+            auto res = c.Post(kWritePath, frogtest::writeForm(60000, "f" + std::to_string(k), "060"),
+                              "application/x-www-form-urlencoded");
+            double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+            std::lock_guard lock(mutex);
+            ++statuses[res ? res->status : 0];
+            slowest = std::max(slowest, took);
+        });
+    for (auto& w : writers) w.join();
+    rig.pg.thaw();
+    EXPECT_EQ(statuses[503], 200) << "no answer: " << statuses[0] << ", the slowest after " << slowest << " s";
+    EXPECT_TRUE(rig.server.alive());
 }
 
 const std::string kCloseRequest = "GET /healthz HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
@@ -270,10 +317,11 @@ bool answersAgain(int port) {
 TEST(serverFaults, outOfDescriptorsPausesAcceptingInsteadOfSpinningAndRecovers) {
     frogtest::TempDir dir("frog-robust-fds");
     ASSERT_FALSE(dir.path().empty());
-    // 48 descriptors, and a connection limit above them, so accept itself fails.
+    // 64 descriptors, and a connection limit set above what they leave, so accept itself fails.
     robust::RankServer server("sqlite:" + dir.path() + "/rank.db", frogtest::freePort(), dir.path() + "/server.log",
-                              {"--threads", "2", "--workers", "2", "--max-connections", "1000", "--read-timeout", "30"},
-                              {"/usr/bin/prlimit", "--nofile=48:48", "--"});
+                              {"--threads", "2", "--workers", "2", "--replay-threads", "1", "--max-connections", "1000",
+                               "--read-timeout", "30"},
+                              {"/usr/bin/prlimit", "--nofile=64:64", "--"});
     ASSERT_TRUE(server.start()) << frogtest::readAll(dir.path() + "/server.log");
     {
         std::vector<std::unique_ptr<frogtest::Connection>> crowd;
@@ -292,6 +340,53 @@ TEST(serverFaults, outOfDescriptorsPausesAcceptingInsteadOfSpinningAndRecovers) 
     // Retrying at once fails hundreds of thousands of times a second; a pause of 100 ms, about ten.
     EXPECT_LT(failures, 200);
     EXPECT_LE(counts.size(), 4u);
+}
+
+TEST(serverFaults, tooFewDescriptorsForTheThreadsAreRefusedAtStartAndTheRestSizeTheConnections) {
+    frogtest::TempDir dir("frog-robust-budget");
+    ASSERT_FALSE(dir.path().empty());
+    std::string db = "sqlite:" + dir.path() + "/rank.db";
+    // Sixteen event loops need three descriptors each: 64 cannot hold them and any connections.
+    {
+        std::string log = dir.path() + "/refused.log";
+        pid_t pid = frogtest::spawn({"/usr/bin/prlimit", "--nofile=64:64", "--", frogtest::rankBinary(), "--db", db,
+                                     "--port", "0", "--threads", "16", "--replay-threads", "1", "--access-log", "off"},
+                                    log);
+        int status = frogtest::waitOrKill(pid, 10);
+        std::string text = frogtest::readAll(log);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << frogtest::badEnding(status, text) << text;
+        EXPECT_NE(text.find(R"("event":"descriptors_too_few")"), std::string::npos) << text;
+        EXPECT_NE(text.find("the open-file limit 64 is too low"), std::string::npos) << text;
+    }
+    // 100 hold them, and what is left bounds the connections: the crowd beyond gets busy, nothing aborts.
+    robust::RankServer server(db, frogtest::freePort(), dir.path() + "/server.log",
+                              {"--threads", "16", "--replay-threads", "1", "--read-timeout", "30"},
+                              {"/usr/bin/prlimit", "--nofile=100:100", "--"});
+    ASSERT_TRUE(server.start()) << frogtest::readAll(dir.path() + "/server.log");
+    {
+        std::vector<std::unique_ptr<frogtest::Connection>> crowd;
+        for (int k = 0; k < 150; ++k) crowd.push_back(std::make_unique<frogtest::Connection>(server.port()));
+        std::this_thread::sleep_for(500ms);
+        // A refused one has its answer waiting already; the others answer a request.
+        for (auto& c : crowd)
+            if (!c->readable(0)) c->send(kCloseRequest);
+        int served = 0, busy = 0;
+        auto until = std::chrono::steady_clock::now() + 10s;
+        for (auto& c : crowd) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            if (!c->readable(static_cast<int>(std::max<long>(left.count(), 0)))) continue;  // left waiting
+            std::string reply = c->receiveAll(1);
+            served += reply.starts_with("HTTP/1.1 200");
+            busy += reply.starts_with("HTTP/1.1 503") && reply.find("busy") != std::string::npos;
+        }
+        EXPECT_TRUE(server.alive());
+        EXPECT_GE(served, 16);
+        EXPECT_GT(busy, 0);
+        EXPECT_EQ(served + busy, 150);
+    }
+    EXPECT_TRUE(answersAgain(server.port()));
+    EXPECT_TRUE(eventCounts(frogtest::readAll(dir.path() + "/server.log"), "accept_failed").empty())
+        << "the limit ran out under the connections it allowed";
 }
 
 TEST(serverFaults, connectionsBeyondTheLimitAreRefusedWhileTheOthersAreServed) {
@@ -317,6 +412,32 @@ TEST(serverFaults, connectionsBeyondTheLimitAreRefusedWhileTheOthersAreServed) {
     held.clear();
     EXPECT_TRUE(answersAgain(server.port()));
     EXPECT_FALSE(eventCounts(frogtest::readAll(dir.path() + "/server.log"), "connections_refused").empty());
+}
+
+TEST(serverFaults, oneAddressHoldingIdleConnectionsLeavesTheOtherPlayersServed) {
+    frogtest::TempDir dir("frog-robust-conncap");
+    ASSERT_FALSE(dir.path().empty());
+    robust::RankServer server("sqlite:" + dir.path() + "/rank.db", frogtest::freePort(), dir.path() + "/server.log",
+                              {"--max-connections", "40", "--max-connections-per-address", "8", "--read-timeout",
+                               "30"});
+    ASSERT_TRUE(server.start());
+    // The start-up probe's connection may take a moment to close.
+    ASSERT_TRUE(answersAgain(server.port()));
+    std::this_thread::sleep_for(100ms);
+    // One address opens fifty connections and sends nothing: all but its share are refused at once.
+    std::vector<std::unique_ptr<frogtest::Connection>> idle;
+    for (int k = 0; k < 50; ++k) idle.push_back(std::make_unique<frogtest::Connection>(server.port(), "127.0.0.1"));
+    std::this_thread::sleep_for(300ms);
+    int refused = 0;
+    for (auto& c : idle)
+        if (c->readable(0)) refused += c->receiveAll(1).starts_with("HTTP/1.1 503");
+    EXPECT_EQ(refused, 42);
+    // Players at other addresses are still served.
+    for (const char* player : {"127.0.0.2", "127.0.0.3"}) {
+        frogtest::Connection c(server.port(), player);
+        ASSERT_TRUE(c.send(kCloseRequest)) << player;
+        EXPECT_TRUE(c.receiveAll().starts_with("HTTP/1.1 200")) << player;
+    }
 }
 
 // A small tmpfs of its own, so a full disk hits only this test; unmounted when the object goes.

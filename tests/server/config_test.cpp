@@ -28,6 +28,24 @@ TEST(parseConfig, flagsWinOverEnvironmentAndCommandsKeepTheirArguments) {
     }
 }
 
+TEST(parseConfig, aPrefixHasFiveAddressesWorthOfWritesUnlessToldOtherwise) {
+    auto none = [](const char*) -> const char* { return nullptr; };
+    struct Case {
+        std::vector<std::string> args;
+        double rate, burst;
+    };
+    for (const auto& c : std::vector<Case>{{{}, 60, 30},
+                                           {{"--write-rate", "6", "--write-burst", "2"}, 30, 10},
+                                           {{"--write-rate", "0"}, 0, 30},
+                                           {{"--write-rate", "0", "--prefix-write-rate", "100"}, 100, 30},
+                                           {{"--prefix-write-burst", "3"}, 60, 3}}) {
+        auto parsed = parseConfig(c.args, none);
+        ASSERT_TRUE(parsed.config) << parsed.error;
+        EXPECT_EQ(*parsed.config->prefixWritesPerMinute, c.rate);
+        EXPECT_EQ(*parsed.config->prefixWriteBurst, c.burst);
+    }
+}
+
 TEST(parseConfig, readsTheMetricsAddressWithItsPort) {
     auto none = [](const char*) -> const char* { return nullptr; };
     struct Case {
@@ -50,10 +68,35 @@ TEST(parseConfig, readsTheMetricsAddressWithItsPort) {
 }
 
 TEST(clientAddress, believesForwardedForOnlyFromATrustedProxy) {
-    std::vector<std::string> proxies{"10.0.0.5"};
+    std::vector<std::string> proxies{"10.0.0.5", "2001:DB8::5"};
     EXPECT_EQ(clientAddress("10.0.0.5", "1.2.3.4, 5.6.7.8", proxies), "5.6.7.8");
     EXPECT_EQ(clientAddress("9.9.9.9", "1.2.3.4", proxies), "9.9.9.9");
     EXPECT_EQ(clientAddress("10.0.0.5", "", proxies), "10.0.0.5");
+    // However the socket spells the proxy's address.
+    EXPECT_EQ(clientAddress("::ffff:10.0.0.5", "1.2.3.4", proxies), "1.2.3.4");
+    EXPECT_EQ(clientAddress("2001:db8:0::5", "1.2.3.4", proxies), "1.2.3.4");
+    EXPECT_EQ(clientAddress("::ffff:10.0.0.6", "1.2.3.4", proxies), "::ffff:10.0.0.6");
+}
+
+TEST(proxyNeverMatches, namesProxiesTheListeningSocketCanNeverSee) {
+    struct Case {
+        const char* proxy;
+        const char* listen;
+        bool never;
+    };
+    for (auto c : std::initializer_list<Case>{{"127.0.0.1", "127.0.0.1", false},
+                                              {"127.0.0.1", "::", false},  // shown IPv4-mapped
+                                              {"127.0.0.1", "0.0.0.0", false},
+                                              {"::1", "::", false},
+                                              {"::1", "127.0.0.1", true},
+                                              {"::1", "0.0.0.0", true},
+                                              {"10.0.0.5", "::1", true},
+                                              {"::ffff:10.0.0.5", "0.0.0.0", false},
+                                              {"nginx.internal", "::", true},
+                                              {"10.0.0.0/8", "0.0.0.0", true}}) {
+        SCOPED_TRACE(std::string(c.proxy) + " on " + c.listen);
+        EXPECT_EQ(!proxyNeverMatches(c.proxy, c.listen).empty(), c.never);
+    }
 }
 
 TEST(PostgresStore, readsTheNoticesItSends) {

@@ -2,6 +2,7 @@
 
 #include "harness.h"
 #include "log.h"
+#include "long_recording.h"
 #include "rankList.h"
 #include "score_form.h"
 #include "store/store.h"
@@ -95,6 +96,15 @@ protected:
         auto server = std::make_unique<ServerProcess>(args, dir_.path());
         EXPECT_TRUE(server->ready()) << server->log();
         return server;
+    }
+
+    // Every name is stored.
+    void expectStored(const std::set<std::string>& names) {
+        auto rows = openDirect()->recent(std::nullopt, 1'000'000);
+        ASSERT_TRUE(rows);
+        std::set<std::string> stored;
+        for (const auto& e : *rows) stored.insert(e.name);
+        for (const auto& name : names) EXPECT_TRUE(stored.contains(name)) << name << " got good but is gone";
     }
 
     std::unique_ptr<frogrank::Store> openDirect() {
@@ -230,51 +240,63 @@ TEST_P(endToEnd, everyBadInputIsRefusedAndNothingIsStored) {
     EXPECT_EQ(store->levelEntryCount(), 0);
 }
 
+namespace {
+
+// Eight writers, each write a new name, until the server has gone (or 20,000 writes); the names answered good.
+class Writers {
+public:
+    Writers(int port, std::string prefix) {
+        for (int t = 0; t < 8; ++t)
+            threads_.emplace_back([this, port, prefix] {
+                httplib::Client client("127.0.0.1", port);
+                client.set_connection_timeout(2);
+                client.set_read_timeout(10);
+                for (int n = next_++; n < 20000; n = next_++) {
+                    std::string name = prefix + std::to_string(n);
+                    auto res = client.Post(writePath, writeForm(60000 + n % 1000, name, "060"),
+                                           "application/x-www-form-urlencoded");
+                    if (!res) break;
+                    if (res->body == "good") {
+                        std::lock_guard lock(mutex_);
+                        acknowledged_.insert(name);
+                    }
+                }
+            });
+    }
+    ~Writers() { join(); }
+    void join() {
+        for (auto& t : threads_)
+            if (t.joinable()) t.join();
+    }
+    // Until `enough` got good (or about thirty seconds).
+    void waitForGoods(size_t enough) {
+        for (int i = 0; i < 3000 && acknowledged().size() < enough; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::set<std::string> acknowledged() {
+        std::lock_guard lock(mutex_);
+        return acknowledged_;
+    }
+
+private:
+    std::atomic<int> next_{0};
+    std::mutex mutex_;
+    std::set<std::string> acknowledged_;
+    std::vector<std::thread> threads_;
+};
+
+}  // namespace
+
 TEST_P(endToEnd, killNineDuringWritesLosesNoWriteThatGotGood) {
     auto server = startServer();
     ASSERT_TRUE(server->ready());
-    std::mutex mutex;
-    std::set<std::string> acknowledged;
-    std::atomic<int> next{0};
-    std::atomic<bool> stop{false};
-    std::vector<std::thread> writers;
-    for (int t = 0; t < 8; ++t) {
-        writers.emplace_back([&, port = server->port()] {
-            httplib::Client client("127.0.0.1", port);
-            client.set_connection_timeout(5);
-            client.set_read_timeout(10);
-            while (!stop) {
-                int n = next++;
-                if (n >= 20000) break;
-                std::string name = "k" + std::to_string(n);
-                auto res = client.Post(writePath, writeForm(60000 + n % 1000, name, "060"),
-                                       "application/x-www-form-urlencoded");
-                if (res && res->body == "good") {
-                    std::lock_guard lock(mutex);
-                    acknowledged.insert(name);
-                }
-            }
-        });
-    }
+    Writers writers(server->port(), "k");
     // Kill once a good share of writes got through, with the writers still going.
-    for (int i = 0; i < 3000; ++i) {
-        {
-            std::lock_guard lock(mutex);
-            if (acknowledged.size() >= 300) break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    writers.waitForGoods(300);
     server->kill9();
-    stop = true;
-    for (auto& w : writers) w.join();
-    ASSERT_GE(acknowledged.size(), 300u);
-
-    auto store = openDirect();
-    auto rows = store->recent(std::nullopt, 1'000'000);
-    ASSERT_TRUE(rows);
-    std::set<std::string> stored;
-    for (const auto& e : *rows) stored.insert(e.name);
-    for (const auto& name : acknowledged) EXPECT_TRUE(stored.contains(name)) << name << " got good but is gone";
+    writers.join();
+    ASSERT_GE(writers.acknowledged().size(), 300u);
+    expectStored(writers.acknowledged());
 
     // A restarted server serves what survived.
     auto again = startServer();
@@ -287,38 +309,12 @@ TEST_P(endToEnd, aStopByTermOrInterruptExitsZeroWithWritesInFlightAndLosesNoneAc
         SCOPED_TRACE(signal);
         auto server = startServer();
         ASSERT_TRUE(server->ready());
-        std::mutex mutex;
-        std::set<std::string> acknowledged;
-        std::atomic<int> next{0};
-        std::vector<std::thread> writers;
-        for (int t = 0; t < 8; ++t) {
-            writers.emplace_back([&, port = server->port()] {
-                httplib::Client client("127.0.0.1", port);
-                client.set_connection_timeout(2);
-                client.set_read_timeout(10);
-                // Until the server has gone: a refused connection ends the writer.
-                for (int n = next++; n < 20000; n = next++) {
-                    std::string name = "s" + std::to_string(signal) + "-" + std::to_string(n);
-                    auto res = client.Post(writePath, writeForm(60000, name, "060"),
-                                           "application/x-www-form-urlencoded");
-                    if (!res) break;
-                    if (res->body == "good") {
-                        std::lock_guard lock(mutex);
-                        acknowledged.insert(name);
-                    }
-                }
-            });
-        }
-        for (int i = 0; i < 3000 && next < 200; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        Writers writers(server->port(), "s" + std::to_string(signal) + "-");
+        writers.waitForGoods(100);
         EXPECT_EQ(server->stop(signal), "") << server->log();
-        for (auto& w : writers) w.join();
+        writers.join();
         EXPECT_NE(server->log().find(R"("event":"stopped")"), std::string::npos) << server->log();
-
-        auto rows = openDirect()->recent(std::nullopt, 1'000'000);
-        ASSERT_TRUE(rows);
-        std::set<std::string> stored;
-        for (const auto& e : *rows) stored.insert(e.name);
-        for (const auto& name : acknowledged) EXPECT_TRUE(stored.contains(name)) << name << " got good but is gone";
+        expectStored(writers.acknowledged());
     }
 }
 
@@ -381,6 +377,82 @@ TEST_P(endToEnd, staticFilesComeWithTheirTypesAndPrecompressedCopies) {
     // The game's own routes still win over the folder.
     EXPECT_EQ(readList(server->port(), "readBest"), "");
     EXPECT_EQ(get(server->port(), "/../etc/passwd").status, 404);
+}
+
+TEST(endToEndsqlite, aLoadBalancerSeenIPv4MappedOnADualStackSocketIsTrustedAndOneThatCannotBeIsNamed) {
+    if (readAll("/proc/net/if_inet6").empty()) GTEST_SKIP() << "no IPv6 here";
+    TempDir dir("frog-rank-e2e");
+    // Listening on "::", a connection from 127.0.0.1 shows as ::ffff:127.0.0.1; each player behind it has an
+    // allowance of one write.
+    ServerProcess server({"--db", "sqlite:" + dir.path() + "/rank.db", "--access-log", "off", "--listen",
+                          "::", "--trust-proxy", "127.0.0.1", "--write-rate", "1", "--write-burst", "1"},
+                         dir.path());
+    ASSERT_TRUE(server.ready()) << server.log();
+    httplib::Client client("127.0.0.1", server.port());
+    auto write = [&](const char* player, const char* name) {
+        auto res = client.Post(writePath, {{"X-Forwarded-For", player}}, writeForm(61000, name, "060"),
+                               "application/x-www-form-urlencoded");
+        return res ? res->status : 0;
+    };
+    EXPECT_EQ(write("198.51.100.1", "Ann"), 200);
+    EXPECT_EQ(write("203.0.113.2", "Bob"), 200) << "another player behind the proxy has an allowance of their own";
+    EXPECT_EQ(write("198.51.100.1", "Ann"), 429);
+    EXPECT_EQ(server.log().find("trusted_proxy_never_matches"), std::string::npos) << server.log();
+
+    // Proxies the socket can never see are named at start.
+    ServerProcess misread({"--db", "sqlite:" + dir.path() + "/other.db", "--access-log", "off", "--trust-proxy",
+                           "::1,nginx.internal,10.0.0.0/8"},
+                          dir.path());
+    ASSERT_TRUE(misread.ready()) << misread.log();
+    for (const char* proxy : {R"("proxy":"::1")", R"("proxy":"nginx.internal")", R"("proxy":"10.0.0.0/8")"})
+        EXPECT_NE(misread.log().find(proxy), std::string::npos) << proxy << "\n" << misread.log();
+}
+
+// VmRSS of a process, in KiB.
+long residentKiB(pid_t pid) {
+    std::string status = readAll("/proc/" + std::to_string(pid) + "/status");
+    size_t at = status.find("VmRSS:");
+    return at == std::string::npos ? -1 : std::atol(status.c_str() + at + 6);
+}
+
+TEST(endToEndsqlite, aLargeFileGoesOutInPiecesSoClientsThatNeverReadHoldNoCopyOfIt) {
+    TempDir dir("frog-rank-e2e");
+    std::filesystem::create_directories(dir.path() + "/web");
+    std::string big(20 << 20, '\0');
+    for (size_t k = 0; k < big.size(); ++k) big[k] = static_cast<char>('a' + k % 23);
+    std::ofstream(dir.path() + "/web/big.data", std::ios::binary) << big;
+    std::ofstream(dir.path() + "/web/.env") << "DB_PASSWORD=secret";
+    ServerProcess server({"--db", "sqlite:" + dir.path() + "/rank.db", "--access-log", "off", "--static",
+                          dir.path() + "/web", "--write-timeout", "30"},
+                         dir.path());
+    ASSERT_TRUE(server.ready()) << server.log();
+    long before = residentKiB(server.pid());
+    {
+        // Forty clients ask for 20 MB each and never read a byte.
+        std::vector<std::unique_ptr<Connection>> stalled;
+        for (int k = 0; k < 40; ++k) {
+            stalled.push_back(std::make_unique<Connection>(server.port()));
+            ASSERT_TRUE(stalled.back()->send("GET /big.data HTTP/1.1\r\nHost: x\r\n\r\n"));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        long during = residentKiB(server.pid());
+        EXPECT_LT(during - before, 100 * 1024) << "resident " << before << " KiB before, " << during << " KiB after";
+        // Meanwhile the file comes whole to a client that reads.
+        httplib::Client client("127.0.0.1", server.port());
+        client.set_read_timeout(30);
+        auto res = client.Get("/big.data");
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 200);
+        EXPECT_TRUE(res->body == big) << res->body.size() << " bytes";
+    }
+    // Dot-files are the server's, never the game's.
+    for (const char* target : {"/.env", "/%2eenv", "/.git/config", "/sub/.htpasswd"}) {
+        SCOPED_TRACE(target);
+        std::string reply = rawExchange(server.port(), std::string("GET ") + target +
+                                                           " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+        EXPECT_TRUE(reply.starts_with("HTTP/1.1 404")) << reply.substr(0, 40);
+        EXPECT_EQ(reply.find("secret"), std::string::npos);
+    }
 }
 
 TEST_P(endToEnd, traversalPathsServeNothingOutsideTheWebFolder) {
@@ -509,6 +581,29 @@ TEST(endToEndsqlite, aSecondServerOnOneSqliteFileIsRefusedButOperatorCommandsRun
     EXPECT_EQ(first.stop(), "") << first.log();
     ServerProcess third({"--db", db}, dir.path());
     EXPECT_TRUE(third.ready()) << third.log();
+}
+
+TEST(endToEndsqlite, refusalsCountUnderTheServersOwnReasonsWhateverTextTheUploadCarries) {
+    TempDir dir("frog-rank-e2e");
+    int metricsPort = freePort();
+    ServerProcess server({"--db", "sqlite:" + dir.path() + "/rank.db", "--write-rate", "0", "--access-log", "off",
+                          "--replay-threads", "2", "--metrics-listen", "127.0.0.1:" + std::to_string(metricsPort)},
+                         dir.path());
+    ASSERT_TRUE(server.ready()) << server.log();
+    // Each refusal's reply names the start value the recording asked for: 64 names, none of them UTF-8.
+    for (int k = 0; k < 64; ++k) {
+        std::string name = "\xff\xfe" + std::to_string(k) + "\"}\n";
+        auto reply = post(server.port(), writePath,
+                          writeForm(61000, "Ann", "050") + "&dataReplay=" + startValueField(name));
+        ASSERT_EQ(reply.status, 422) << reply.body;
+    }
+    std::string scrape = get(metricsPort, "/metrics").body;
+    EXPECT_NE(scrape.find("frog_rank_refusals_total{reason=\"start value not allowed\"} 64\n"), std::string::npos)
+        << scrape;
+    EXPECT_EQ(scrape.find('\xff'), std::string::npos) << "a client's bytes reached the scrape";
+    size_t labels = 0;
+    for (size_t at = 0; (at = scrape.find("frog_rank_refusals_total{", at)) != std::string::npos; ++at) ++labels;
+    EXPECT_EQ(labels, 1u) << scrape;
 }
 
 INSTANTIATE_TEST_SUITE_P(backends, endToEnd, ::testing::Values("sqlite", "postgresql"),

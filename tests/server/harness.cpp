@@ -50,8 +50,8 @@ ServerProcess::ServerProcess(std::vector<std::string> args, const std::string& w
     std::string tag = std::to_string(getpid()) + "-" + std::to_string(++serial);
     std::string portFile = workDir + "/port-" + tag;
     logPath_ = workDir + "/server-" + tag + ".log";
-    args.insert(args.begin(), FROG_RANK_BINARY);
-    args.insert(args.end(), {"--listen", "127.0.0.1", "--port", "0", "--port-file", portFile});
+    // The test's own flags come last, so they win (a --listen of its own).
+    args.insert(args.begin(), {rankBinary(), "--listen", "127.0.0.1", "--port", "0", "--port-file", portFile});
     pid_ = spawn(args, logPath_);
     // Up to ten seconds for the server to bind and say where.
     for (int i = 0; i < 1000 && port_ <= 0; ++i) {
@@ -94,12 +94,17 @@ int runCommand(const std::vector<std::string>& args, std::string& out) {
     char pattern[] = "/tmp/frog-rank-cmd-XXXXXX";
     int fd = mkstemp(pattern);
     close(fd);
-    std::vector<std::string> argv{FROG_RANK_BINARY};
+    std::vector<std::string> argv{rankBinary()};
     argv.insert(argv.end(), args.begin(), args.end());
-    int code = runAndWait(argv, pattern);
+    pid_t pid = spawn(argv, pattern);
+    int status = 0;
+    waitpid(pid, &status, 0);
     out = readAll(pattern);
     std::remove(pattern);
-    return code;
+    // Commands may exit non-zero on purpose; a signal or a sanitizer's report is never expected.
+    if (!WIFEXITED(status) || badEnding(0, out) != "")
+        ADD_FAILURE() << "frog-rank " << args[0] << ": " << badEnding(status, out);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace frogtest

@@ -1,6 +1,7 @@
 // The operator's moderation commands over an in-memory store: addresses and
 // ranges, bulk removal, address bans, the audit and the suspects report.
 
+#include "log.h"
 #include "moderation/addressPrefix.h"
 #include "operatorCommands.h"
 #include "service.h"
@@ -212,6 +213,29 @@ TEST(Moderation, suspectsPointAtScoresNearTheCeilingAndBurstsOfUploads) {
     EXPECT_NE(m.out.find("addr 203.0.113.9\t12 uploads from "), std::string::npos) << m.out;
     EXPECT_EQ(m.out.find("name noname"), std::string::npos) << "noname is many players";
     EXPECT_EQ(pointed.find("Steady"), std::string::npos) << m.out;
+}
+
+TEST(Moderation, suspectsSeeAFloodSpreadOverManyAddressesByItsPrefixAndItsShareOfTheBoard) {
+    Moderation m;
+    // 720 fake entries this week within ten minutes: 360 from 60 addresses of one /24 (six each) and 360 from
+    // 360 /64s of one /48 (one each), so no address reaches ten; their scores interleave, so each flood holds
+    // half of the board's 300 places.
+    int64_t t = std::max(weekStart(nowMicros()), nowMicros() - 10 * 60 * second);  // all in this week
+    for (int i = 0; i < 360; ++i) {
+        m.add(70000 + 2 * i, "v4-" + std::to_string(i), "198.51.100." + std::to_string(i % 60 + 1), t + i * second);
+        char v6[64];
+        std::snprintf(v6, sizeof v6, "2001:db8:5:%x::1", i);
+        m.add(70001 + 2 * i, "v6-" + std::to_string(i), v6, t + i * second);
+    }
+    ASSERT_EQ(m.run("suspects", {}), 0) << m.err;
+    EXPECT_NE(m.out.find("prefix 198.51.100.0/24\t360 uploads from "), std::string::npos) << m.out;
+    EXPECT_NE(m.out.find("prefix 2001:db8:5::/48\t360 uploads from "), std::string::npos) << m.out;
+    for (const char* prefix : {"prefix 198.51.100.0/24\t", "prefix 2001:db8:5::/48\t"}) {
+        std::string line = m.out.substr(m.out.find(prefix));
+        line = line.substr(0, line.find('\n'));
+        EXPECT_NE(line.find("\t150 of 300 places (50%)"), std::string::npos) << line;
+    }
+    EXPECT_EQ(m.out.find("addr 198.51.100.1\t"), std::string::npos) << "six uploads is no burst for one address";
 }
 
 TEST(Moderation, importIsAudited) {

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <pwd.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -17,6 +18,12 @@
 
 namespace frogtest {
 namespace fs = std::filesystem;
+
+namespace {
+// A server that closes a connection while a test still writes to it (a refusal, a stop) gives the test
+// EPIPE to look at, not a SIGPIPE that ends the test program and leaves its servers running.
+const bool pipesIgnored = std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
+}  // namespace
 
 TempDir::TempDir(const std::string& prefix) {
     std::string pattern = "/tmp/" + prefix + "-XXXXXX";
@@ -55,6 +62,17 @@ pid_t spawn(const std::vector<std::string>& argv, const std::string& logPath) {
         _exit(127);
     }
     return pid;
+}
+
+int waitOrKill(pid_t pid, int seconds) {
+    int status = 0;
+    for (int k = 0; k < seconds * 100; ++k) {
+        if (waitpid(pid, &status, WNOHANG) == pid) return status;
+        usleep(10000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return status;
 }
 
 int runAndWait(const std::vector<std::string>& argv, const std::string& logPath) {
@@ -101,8 +119,17 @@ std::string readAll(const std::string& path) {
     return text.str();
 }
 
-Connection::Connection(int port) {
+Connection::Connection(int port, const std::string& source) {
     fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (!source.empty()) {
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        if (fd_ >= 0 && (::inet_pton(AF_INET, source.c_str(), &from.sin_addr) != 1 ||
+                         ::bind(fd_, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0)) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(static_cast<uint16_t>(port));
@@ -119,6 +146,11 @@ Connection::~Connection() {
 
 bool Connection::send(const std::string& bytes) {
     return ok() && ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+}
+
+bool Connection::readable(int millis) {
+    pollfd p{fd_, POLLIN, 0};
+    return ok() && ::poll(&p, 1, millis) == 1;
 }
 
 std::string Connection::receiveAll(int seconds) {

@@ -2,6 +2,7 @@
 // Process, folder and PostgreSQL helpers shared by the server's end-to-end tests and the fault tests.
 #include <sys/types.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -20,11 +21,22 @@ private:
     std::string path_;
 };
 
+#ifdef FROG_RANK_BINARY
+// The frog-rank these tests start: the build's own, or the one FROG_RANK_BINARY names in the environment
+// (to try the tests against another build).
+inline std::string rankBinary() {
+    const char* other = std::getenv("FROG_RANK_BINARY");
+    return other && *other ? other : FROG_RANK_BINARY;
+}
+#endif
+
 // A loopback port that was free a moment ago.
 int freePort();
 
 // Starts argv[0] with its output appended to logPath; the child's pid.
 pid_t spawn(const std::vector<std::string>& argv, const std::string& logPath = "/dev/null");
+// Waits up to `seconds` for the child to end by itself, then kills it (SIGKILL); waitpid's status.
+int waitOrKill(pid_t pid, int seconds);
 // Runs argv to completion; the exit code (-1 when it did not exit normally).
 int runAndWait(const std::vector<std::string>& argv, const std::string& logPath = "/dev/null");
 
@@ -41,13 +53,16 @@ std::string readAll(const std::string& path);
 // client tidies the request); closed when the object goes.
 class Connection {
 public:
-    explicit Connection(int port);
+    // From `source` (a loopback address such as 127.0.0.2) when given.
+    explicit Connection(int port, const std::string& source = "");
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
     bool ok() const { return fd_ >= 0; }
     bool send(const std::string& bytes);
+    // Something came (or the server closed) within `millis`.
+    bool readable(int millis);
     // Everything until the server closes, or what came within `seconds`.
     std::string receiveAll(int seconds = 5);
 

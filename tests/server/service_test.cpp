@@ -89,6 +89,19 @@ TEST(Service, writesPerAddressAreLimitedAndTheAllowanceRefills) {
     EXPECT_EQ(f.service->writeScore(upload(61000, "p6"), "10.0.0.1").status, 429);
 }
 
+TEST(Service, writesFromOnePrefixShareItsAllowanceWhateverAddressesTheyComeFrom) {
+    for (auto addr : {+[](int k) { return "2001:db8:7:" + std::to_string(k) + "::1"; },
+                      +[](int k) { return "203.0.113." + std::to_string(k + 1); }}) {
+        // Six writes per address, five per /48 or /24 at once.
+        Fixture f(ServiceOptions{.writesPerMinute = 12, .writeBurst = 6, .perPrefix = {60, 5}});
+        int good = 0;
+        for (int k = 0; k < 20; ++k)
+            good += f.service->writeScore(upload(61000, "p" + std::to_string(k)), addr(k)).status == 200;
+        EXPECT_EQ(good, 5) << addr(0);
+        EXPECT_EQ(f.service->writeScore(upload(61000, "q"), "2001:db8:8::1").status, 200) << "another /48";
+    }
+}
+
 // The lists kept up to date write by write must equal the lists the database
 // query rebuilds, across many pages of rows.
 TEST(Service, listsKeptWriteByWriteMatchAFullRebuild) {
@@ -150,25 +163,4 @@ TEST(Readiness, followsTheLastCheckAndTheLastWrite) {
         EXPECT_EQ(state.ready, step.ready);
         EXPECT_STREQ(state.reason, step.reason);
     }
-}
-
-TEST(rateKey, givesIpv6NetworksOneBucketPerSlash64) {
-    struct Case {
-        const char* addr;
-        const char* key;
-    };
-    for (auto c : std::initializer_list<Case>{{"10.0.0.1", "10.0.0.1"},
-                                              {"::ffff:10.0.0.1", "10.0.0.1"},
-                                              {"2001:db8:1:2::1", "2001:db8:1:2::/64"},
-                                              {"2001:db8:1:2:ffff:eeee:dddd:cccc", "2001:db8:1:2::/64"},
-                                              {"2001:db8:1:3::1", "2001:db8:1:3::/64"},
-                                              {"::1", "::/64"},
-                                              {"unknown", "unknown"}}) {
-        SCOPED_TRACE(c.addr);
-        EXPECT_EQ(rateKey(c.addr), c.key);
-    }
-    RateLimiter limit(1, 1);
-    EXPECT_TRUE(limit.allow("2001:db8:1:2::1", 0));
-    EXPECT_FALSE(limit.allow("2001:db8:1:2::99", 0)) << "a new address in the same /64 is the same client";
-    EXPECT_TRUE(limit.allow("2001:db8:1:3::1", 0));
 }

@@ -165,7 +165,7 @@ test('a new build fetches only what changed, and its cache replaces the old one 
     assert.deepEqual(game.errors, []);
   } finally {
     await context.close();
-    own.stop();
+    await own.stop();
     rmSync(dir, { recursive: true, force: true });
   }
 });

@@ -77,7 +77,9 @@ test('a round played by taps on the pads uploads a Hangul name that the ranking 
   const rows = (await game.state('text_rankName,text_rankScore')).objects;
   assert.deepEqual(names.trim().split('\n'), [NAME]);
   // The server played the upload's recording before it ranked the score.
-  const listed = spawnSync(rankBin(), ['list', '--db', server.db]).stdout.toString();
+  const list = spawnSync(rankBin(), ['list', '--db', server.db]);
+  assert.equal(list.status, 0, list.stderr.toString());
+  const listed = list.stdout.toString();
   assert.match(listed, /\tverified\n/);
   assert.equal(rows.text_rankScore.text.trim(), score.replace('Total score : ', ''));
   assert.deepEqual(game.errors, []);

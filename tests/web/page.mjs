@@ -48,7 +48,14 @@ export async function startServer(dir = webDir) {
       mark = text.length;
       return lines.map(({ path, status, bytes }) => ({ path, status, bytes }));
     },
-    stop() { proc.kill(); rmSync(tmp, { recursive: true, force: true }); },
+    // SIGTERM, then the way it ended: anything but exit 0 fails the caller.
+    async stop() {
+      const ended = proc.exitCode !== null || proc.signalCode !== null
+        ? { code: proc.exitCode, signal: proc.signalCode }
+        : await new Promise((done) => { proc.once('exit', (code, signal) => done({ code, signal })); proc.kill('SIGTERM'); });
+      rmSync(tmp, { recursive: true, force: true });
+      if (ended.code !== 0) throw new Error(`frog-rank ended with ${ended.signal ? `signal ${ended.signal}` : `exit status ${ended.code}`}`);
+    },
   };
 }
 
@@ -87,7 +94,7 @@ export function serverAndPhone(take) {
   });
   after(async () => {
     await phone?.browser?.close();
-    server?.stop();
+    await server?.stop();
   });
 }
 

@@ -22,6 +22,7 @@
 #include "game/round/lotusLeafCreat.h"
 #include "game/score/scoreRank.h"
 #include "game/score/scoreUpload.h"
+#include "processes.h"
 #ifdef FROG_GAME_TESTS_WITH_CURL
 #include "engine/platform/curl/curl_http.h"
 #endif
@@ -131,18 +132,9 @@ struct Server {
         dir = fs::temp_directory_path() / ("frog-game-e2e-" + std::to_string(getpid()));
         fs::create_directories(dir);
         std::string portFile = (dir / "port").string(), db = "sqlite:" + (dir / "rank.db").string();
-        pid = fork();
-        if (pid == 0) {
-            std::vector<std::string> args{binary,        "--listen",     "127.0.0.1", "--port", "0",
-                                          "--port-file", portFile,       "--db",      db,       "--access-log",
-                                          "off",         "--write-rate", "0"};
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            freopen((dir / "server.log").c_str(), "a", stderr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
+        pid = frogtest::spawn({binary, "--listen", "127.0.0.1", "--port", "0", "--port-file", portFile, "--db", db,
+                               "--access-log", "off", "--write-rate", "0"},
+                              (dir / "server.log").string());
         for (int k = 0; k < 1000 && port <= 0; ++k) {
             std::ifstream in(portFile);
             if (!(in >> port)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -151,7 +143,10 @@ struct Server {
     ~Server() {
         if (pid > 0) {
             kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
+            int status = 0;
+            waitpid(pid, &status, 0);
+            std::string log = frogtest::readAll((dir / "server.log").string());
+            EXPECT_EQ(frogtest::badEnding(status, log), "") << log;
         }
         std::error_code ec;
         fs::remove_all(dir, ec);
