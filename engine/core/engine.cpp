@@ -21,6 +21,9 @@ void Engine::applySceneLoad() {
     int index = pendingScene_;
     pendingScene_ = -1;
     world_->clearScene();
+    // The objects kept across the load count their waits from the new scene's start as well.
+    world_->rebaseWaits(sceneElapsed_);
+    sceneElapsed_ = 0;
     if (recorder_.armed()) {
         if (services_.freshSeed) random_.reseed(services_.freshSeed());
         recorder_.begin(random_, screen_);
@@ -39,6 +42,7 @@ void Engine::step(double dt) {
     ++sceneFrame_;
     dt_ = static_cast<float>(dt);
     elapsed_ += dt;
+    sceneElapsed_ += dt;
     sounds_.clear();
 
     if (services_.http) services_.http->poll();
@@ -47,7 +51,7 @@ void Engine::step(double dt) {
     world_->runStarts();
     world_->dispatchPointer(events);
     world_->runUpdates();
-    world_->runSequences(frame_, elapsed_);
+    world_->runSequences(frame_, sceneElapsed_);
     world_->runAnimations(dt_);
     world_->runTriggers();
     world_->endOfFrame();

@@ -71,7 +71,11 @@ public:
 
     long long frame() const { return frame_; }
     long long sceneFrame() const { return sceneFrame_; }
+    // Seconds stepped since the app started.
     double elapsed() const { return elapsed_; }
+    // Seconds stepped since the current scene was built: the clock behaviours and their waits read, so a
+    // scene plays the same however long the app ran before it.
+    double sceneElapsed() const { return sceneElapsed_; }
     float deltaTime() const { return dt_; }
     ScreenSize screen() const { return screen_; }
     void setScreen(ScreenSize s) { screen_ = s; }
@@ -99,6 +103,7 @@ private:
     long long frame_ = 0;
     long long sceneFrame_ = 0;
     double elapsed_ = 0;
+    double sceneElapsed_ = 0;
     float dt_ = 0;
     int sceneIndex_ = -1;
     int pendingScene_ = -1;

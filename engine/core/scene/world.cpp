@@ -400,6 +400,11 @@ void World::runSequences(long long frame, double now) {
     }
 }
 
+void World::rebaseWaits(double by) {
+    for (const auto& o : objects_)
+        for (const auto& b : o->behaviours_) b->rebaseWaits(by);
+}
+
 namespace {
 template <class T>
 T mix(const T& a, const T& b, float t);
