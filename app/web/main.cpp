@@ -285,6 +285,7 @@ int main() {
     app->engine = new engine::Engine(
         *registry, [loader](engine::World& w, int index) { return loader->build(w, index); }, services, seed);
     app->engine->recorder().setTicksPerSecond(frameloop::kTicksPerSecond);
+    game::nameRecordings(*app->engine, *loader, "web");
     app->engine->log().setSink(
         [](const std::string& line) { std::fprintf(stderr, "[%lld] %s\n", app->engine->frame(), line.c_str()); });
     app->frame = new frameloop::FrameParts{*app->engine, *app->renderer, *app->ads, {}, {}};

@@ -1,11 +1,14 @@
 #include "engine/core/engine.h"
 
-#include "engine/core/replay/state_hash.h"
 
 namespace engine {
 
 Engine::Engine(const Registry& registry, SceneBuilder scenes, Services services, uint64_t seed)
     : registry_(registry), scenes_(std::move(scenes)), services_(services), random_(seed) {
+    if (services_.settings) {
+        settingsTap_ = std::make_unique<SettingsTap>(*services_.settings, recorder_);
+        services_.settings = settingsTap_.get();
+    }
     registry_.resetClassValues();
     world_ = std::make_unique<World>(*this);
 }
@@ -26,7 +29,7 @@ void Engine::applySceneLoad() {
     sceneElapsed_ = 0;
     if (recorder_.armed()) {
         if (services_.freshSeed) random_.reseed(services_.freshSeed());
-        recorder_.begin(random_, screen_);
+        recorder_.begin(random_, screen_, registry_, input_);
     }
     if (!scenes_ || !scenes_(*world_, index)) {
         log_.info("unknown scene " + std::to_string(index));
@@ -47,7 +50,10 @@ void Engine::step(double dt) {
 
     if (services_.http) services_.http->poll();
     const auto& events = input_.beginFrame();
-    if (recorder_.recording()) recorder_.frame(dt, events, input_.backReleasedThisFrame(), screen_, stateHash(*this));
+    if (recorder_.recording()) {
+        digestState(*this, digest_);
+        recorder_.frame(dt, events, input_.backReleasedThisFrame(), screen_, sceneFrame_ == 1, digest_);
+    }
     world_->runStarts();
     world_->dispatchPointer(events);
     world_->runUpdates();

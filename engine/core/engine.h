@@ -10,6 +10,8 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/replay/recorder.h"
+#include "engine/core/replay/settings_tap.h"
+#include "engine/core/replay/state_digest.h"
 #include "engine/core/scene/camera_math.h"
 #include "engine/core/scene/world.h"
 #include "engine/core/sequence/frame_pool.h"
@@ -98,6 +100,8 @@ private:
     Input input_;
     Random random_;
     Recorder recorder_;
+    std::unique_ptr<SettingsTap> settingsTap_;  // the store behaviours see, telling the recorder what they read
+    StateDigest digest_;                        // the state before each recorded frame
     Log log_;
     ScreenSize screen_;
     long long frame_ = 0;

@@ -2,13 +2,20 @@
 #include "unpack.h"
 
 namespace replay {
+namespace {
+Outcome refusedField(const char* why) {
+    Outcome o;
+    o.error = why;
+    return o;
+}
+}  // namespace
 
 Outcome Replayer::playField(std::string_view field, const Limits& limits) {
-    if (field.size() > limits.maxField) return Outcome{"recording too large"};
+    if (field.size() > limits.maxField) return refusedField("recording too large");
     auto packed = fromBase64url(field);
-    if (!packed) return Outcome{"recording is not base64url"};
+    if (!packed) return refusedField("recording is not base64url");
     auto raw = inflateCapped(*packed, limits.maxRaw);
-    if (!raw) return Outcome{"recording does not unpack within its cap"};
+    if (!raw) return refusedField("recording does not unpack within its cap");
     return playRaw(*raw, limits);
 }
 

@@ -77,7 +77,8 @@ inline std::string rawOf(const Upload& u) {
     return raw.value_or("");
 }
 
-// Reads every frame back and writes them again, letting `edit` change the list on the way.
+// Reads every frame back and writes them again, letting `edit` change the list on the way; checkpoints
+// stay on the frames they were taken before.
 inline std::string rewritten(const std::string& raw, void (*edit)(std::vector<engine::RecordedFrame>&)) {
     engine::RecordingReader reader;
     EXPECT_TRUE(reader.open(raw, {1000000, 1000000, 1000000})) << reader.error();
@@ -91,11 +92,14 @@ inline std::string rewritten(const std::string& raw, void (*edit)(std::vector<en
     engine::RecordingWriter w;
     w.begin(reader.header());
     engine::ScreenSize screen = reader.header().screen;
-    for (const auto& f : frames) {
+    for (size_t k = 0; k < frames.size(); ++k) {
+        const auto& f = frames[k];
         if (f.screen) screen = *f.screen;
-        w.frame(f.ticks, f.events, f.back, screen);
+        bool last = k + 1 == frames.size();
+        w.frame(f.ticks, f.events, f.back, screen, !last && f.checkpoint ? &*f.checkpoint : nullptr);
     }
-    return w.bytes(check);
+    if (reader.header().version == 1) return w.bytesV1(check);
+    return w.bytes(!frames.empty() && frames.back().checkpoint ? &*frames.back().checkpoint : nullptr);
 }
 
 // Lands `landings` jumps, loses, takes the bonus game on the frog's bubble, catches a few flies and
