@@ -50,28 +50,23 @@ replaytest::Upload withBonusGame(Phone& p) {
     return p.typeAndSend("Ann");
 }
 
-TEST(beforeTheRound, whatARoundReadsFromBeforeItsStartIsCarriedOrChangesNothing) {
-    struct Case {
+// One phone, rounds one after another with what players do between them; every upload must replay to
+// the score it claims. Each of the first three kinds was refused before: the round clock counted from
+// the app's start (a round after some seconds on the title read 33.05 live and 33.06 replayed), the board
+// leaves its last row's score in a class-wide value, and the end panel's best medal reads the stored best.
+TEST(beforeTheRound, roundsAfterWhateverCameBeforeThemReplayToTheirUploads) {
+    struct Between {
         const char* what;
-        engine::ScreenSize screen;
-        std::function<void(Phone&)> before;
+        std::function<void(Phone&)> act;
         bool bonus = false;
     };
-    const std::vector<Case> cases = {
-        // Under the app's clock the round clock of some of these read 33.05 live and 33.06 replayed.
-        {"seconds on the title first",
-         {1080, 1920},
-         [](Phone& p) {
-             for (int k = 0; k < 10; ++k) p.step(97);
-         }},
-        // The board leaves its last row's score in a class-wide value.
-        {"a look at the ranking board first", {1080, 1920}, boardVisit},
-        // The end panel's best medal reads the stored best; the replay starts with nothing stored.
-        {"a best of 500,000 stored",
-         {1080, 1920},
-         [](Phone& p) { p.run.settings().setString("myscore", "500000"); }},
+    auto seconds = [](int frames) { return [frames](Phone& p) { p.step(frames); }; };
+    const std::vector<Between> session = {
+        {"the first round", seconds(20)},
+        {"a look at the ranking board", boardVisit},
+        {"a best of 500,000 stored", [](Phone& p) { p.run.settings().setString("myscore", "500000"); }},
+        {"a minute on the title", seconds(3600)},
         {"sound off, a frog colour chosen and the level board filled",
-         {1080, 1920},
          [](Phone& p) {
              p.tap("soundToggle");
              p.tap("colorBtn3");
@@ -82,25 +77,21 @@ TEST(beforeTheRound, whatARoundReadsFromBeforeItsStartIsCarriedOrChangesNothing)
              p.run.settings().setString("name0", "Lv3=Kim=75.5");
              p.run.settings().setInt("CurrentLevel", 4);
          }},
-        // The title found a wide screen; the round is played turned upright.
-        {"the phone turned on the title", {1280, 720}, [](Phone& p) { p.engine().setScreen({1080, 1920}); }},
-        {"a board visit and a stored best, then the bonus game",
-         {1080, 1920},
-         [](Phone& p) {
-             p.run.settings().setString("myscore", "2500000");
-             boardVisit(p);
-             p.step(700);
-         },
-         true},
+        {"the phone turned on the title", [](Phone& p) { p.engine().setScreen({1170, 2532}); }},
+        {"the board again, then the bonus game", boardVisit, true},
+        {"a second on the title", seconds(61)},
+        {"two seconds on the title", seconds(127)},
+        {"half a second on the title", seconds(29)},
+        {"three seconds on the title", seconds(190)},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        Phone p(7, c.screen);
-        p.step(20);
-        c.before(p);
+    Phone p(7);
+    for (const auto& b : session) {
+        SCOPED_TRACE(b.what);
+        ASSERT_TRUE(p.until([&] { return p.engine().sceneIndex() == 0 && p.world().findActive("btn_Start"); }));
+        b.act(p);
         p.startRound();
         replaytest::Upload u;
-        if (c.bonus) {
+        if (b.bonus) {
             u = withBonusGame(p);
         } else {
             ASSERT_TRUE(p.land(51));
@@ -112,7 +103,7 @@ TEST(beforeTheRound, whatARoundReadsFromBeforeItsStartIsCarriedOrChangesNothing)
         EXPECT_EQ(o.error, "");
         EXPECT_FALSE(o.divergence) << "diverged at frame " << o.divergence->frame;
         EXPECT_EQ(std::to_string(o.score), u.nowScore);
-        EXPECT_EQ(o.landings, c.bonus ? 52 : 51);
+        EXPECT_EQ(o.landings, b.bonus ? 52 : 51);
         EXPECT_TRUE(o.uploadOffered);
     }
 }
