@@ -77,9 +77,10 @@ inline std::string rawOf(const Upload& u) {
     return raw.value_or("");
 }
 
-// Reads every frame back and writes them again, letting `edit` change the list on the way; checkpoints
-// stay on the frames they were taken before.
-inline std::string rewritten(const std::string& raw, void (*edit)(std::vector<engine::RecordedFrame>&)) {
+// Reads every frame back and writes them again, letting `edit` change the list (and `start` the header)
+// on the way; checkpoints stay on the frames they were taken before.
+inline std::string rewritten(const std::string& raw, void (*edit)(std::vector<engine::RecordedFrame>&),
+                             void (*start)(engine::RecordingHeader&) = nullptr) {
     engine::RecordingReader reader;
     EXPECT_TRUE(reader.open(raw, {1000000, 1000000, 1000000})) << reader.error();
     std::vector<engine::RecordedFrame> frames;
@@ -90,7 +91,9 @@ inline std::string rewritten(const std::string& raw, void (*edit)(std::vector<en
     }
     edit(frames);
     engine::RecordingWriter w;
-    w.begin(reader.header());
+    engine::RecordingHeader header = reader.header();
+    if (start) start(header);
+    w.begin(header);
     engine::ScreenSize screen = reader.header().screen;
     for (size_t k = 0; k < frames.size(); ++k) {
         const auto& f = frames[k];
@@ -125,6 +128,13 @@ inline Upload playWithBonusAndUpload(uint64_t seed, int landings) {
     r.step(3);
     r.tap(control->name());
     return uploadAsAnn(r);
+}
+
+// A header field added in front of the others (the list's count is a single byte in these recordings).
+inline std::string withField(std::string raw, uint8_t tag, const std::string& payload) {
+    raw[4] = static_cast<char>(raw[4] + 1);
+    std::string field = std::string(1, static_cast<char>(tag)) + static_cast<char>(payload.size()) + payload;
+    return raw.insert(5, field);
 }
 
 // Raw bytes packed as the game packs them for the upload.

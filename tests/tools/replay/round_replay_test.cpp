@@ -59,6 +59,14 @@ TEST(roundReplay, aPointerEventMovedByOneFrameNoLongerReachesTheRecordedState) {
     EXPECT_NE(r.playRaw(moved).error, "");
 }
 
+TEST(roundReplay, aHeaderFieldItMaySkipIsSkipped) {
+    const std::string raw = rawOf(roundOf51());
+    replay::Replayer r(FROG_CONTENT_DIR);
+    replay::Outcome o = r.playRaw(replaytest::withField(raw, 40, "a later client's note"));
+    EXPECT_EQ(o.error, "");
+    EXPECT_EQ(std::to_string(o.score), roundOf51().nowScore);
+}
+
 TEST(roundReplay, badRecordingsAreRefusedWithinTheirCaps) {
     const std::string field = roundOf51().form.at("dataReplay");
     const std::string raw = rawOf(roundOf51());
@@ -87,6 +95,28 @@ TEST(roundReplay, badRecordingsAreRefusedWithinTheirCaps) {
         {"a zero-filled header", false, std::string("FRG\x01", 4) + std::string(40, '\0'), {}},
         {"unpacks past its cap", true, bomb, {}},
         {"a step longer than the game takes", false, longStep, {}},
+        {"a later version", false, std::string("FRG\x03", 4) + raw.substr(4), {}},
+        {"a field the replay must understand and does not", false, replaytest::withField(raw, 41, "x"), {}},
+        {"a field given twice", false, replaytest::withField(raw, 3, "\x3c"), {}},
+        {"a field whose length runs over the fields after it", false, replaytest::withField(raw, 2, "").insert(6, "\x7f"), {}},
+        {"a start value the game never has",
+         false,
+         rewritten(raw, [](std::vector<engine::RecordedFrame>&) {},
+                   [](engine::RecordingHeader& h) { h.settings.emplace_back("jump", engine::SettingValue{engine::SettingValue::Type::Int, 900, 0, {}}); }),
+         {}},
+        {"a leaf counter not cleared",
+         false,
+         rewritten(raw, [](std::vector<engine::RecordedFrame>&) {},
+                   [](engine::RecordingHeader& h) {
+                       for (auto& v : h.classValues)
+                           if (v.name == "lotusLeafCreat.i") v.value = 40;
+                   }),
+         {}},
+        {"a stored best that is not a number the game writes",
+         false,
+         rewritten(raw, [](std::vector<engine::RecordedFrame>&) {},
+                   [](engine::RecordingHeader& h) { h.settings.emplace_back("myscore", engine::SettingValue{engine::SettingValue::Type::String, 0, 0, "0500"}); }),
+         {}},
     };
     replay::Replayer r(FROG_CONTENT_DIR);
     for (const auto& c : cases) {
