@@ -38,6 +38,7 @@ struct Config {
     size_t replayQueue = 256;
     bool replayOff = false;
     std::string contentDir;  // the game's scenes the replays build; empty: the build's own folder
+    std::string contentSets;  // a folder of older builds' content folders; empty: none
     bool help = false;
 };
 

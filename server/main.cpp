@@ -71,7 +71,10 @@ int main(int argc, char** argv) {
         ro.threads = config.replayThreads ? config.replayThreads : std::max(1u, std::thread::hardware_concurrency());
         ro.queue = config.replayQueue;
         if (!config.contentDir.empty()) ro.contentDir = config.contentDir;
+        ro.contentSets = config.contentSets;
         replays = std::make_unique<ReplayPool>(ro);
+        for (const auto& [content, folder] : replays->contentSets())
+            logEvent("info", "content_set", {{"content", content}, {"folder", folder}});
     }
     ServiceOptions options{config.writesPerMinute, config.writeBurst, &metrics, config.rankVerifiedOnly, replays.get()};
     Service service(*store, nowMicros, options);

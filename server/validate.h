@@ -60,6 +60,7 @@ struct ScoreWrite {
     std::string replay{};   // the upload's recording field, base64url; empty when none came
     bool verified = false;  // set once the recording was played to this score
     std::string seed{};     // the recording's generator state: one entry per recorded round
+    std::string replayNote{};  // why a recording that came was not played ("unknown build"); empty otherwise
 };
 
 struct WriteCheck {

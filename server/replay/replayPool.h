@@ -1,7 +1,9 @@
 #pragma once
 // Plays uploaded recordings again on a bounded pool of threads, each with its own copy of the game, and
-// says whether a recording reaches the score and landings its upload claims. Does not touch the store.
+// says whether a recording reaches the score and landings its upload claims, playing each with the
+// content of the build that made it. Does not touch the store.
 
+#include "replay/contentSets.h"
 #include "round_replay.h"
 
 #include <atomic>
@@ -9,6 +11,7 @@
 #include <cstdint>
 #include <deque>
 #include <future>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -18,9 +21,11 @@
 namespace frogrank {
 
 struct ReplayVerdict {
-    enum class Kind { verified, refused, busy };
+    // unknownBuild: the recording names content this server does not hold; it cannot be played, and the
+    // upload is stored unverified.
+    enum class Kind { verified, refused, busy, unknownBuild };
     Kind kind = Kind::refused;
-    std::string reason;  // why it was refused: one of a few fixed lines, so metrics can count them
+    std::string reason;  // why it was refused or not played: one of a few fixed lines, so metrics can count them
     std::string detail;  // the numbers behind it, for the event log
     std::string seed;    // the round's generator state in hex, once played
 };
@@ -35,10 +40,12 @@ public:
         size_t queue = 256;  // waiting recordings beyond this are turned away (busy)
         int nice = 10;       // the replay threads' priority, below the network threads
         replay::Limits limits;
-        std::string contentDir = FROG_CONTENT_DIR;
+        std::string contentDir = FROG_CONTENT_DIR;  // this build's own content
+        std::string contentSets;                    // a folder of other builds' content; empty: none
+        std::chrono::milliseconds rescanSets = std::chrono::seconds(5);  // at most this often, on a miss
     };
     struct Counts {
-        uint64_t verified = 0, mismatched = 0, bad = 0, busy = 0;
+        uint64_t verified = 0, mismatched = 0, bad = 0, busy = 0, unknownBuild = 0;
     };
 
     explicit ReplayPool(Options options);
@@ -49,6 +56,8 @@ public:
     // Blocks the calling thread until its recording has been played (or turned away).
     ReplayVerdict verify(std::string field, int32_t score, int32_t jumps);
     Counts counts() const;
+    // The content sets recordings are played with, by name.
+    std::map<std::string, std::string> contentSets() { return sets_.held(); }
 
 private:
     struct Job {
@@ -57,14 +66,17 @@ private:
         std::promise<ReplayVerdict> done;
     };
     void work();
+    ReplayVerdict play(std::map<std::string, std::unique_ptr<replay::Replayer>>& replayers, const Job& job,
+                       replay::Outcome& outcome);
 
     Options options_;
+    ContentSets sets_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::shared_ptr<Job>> queue_;
     bool stopping_ = false;
     std::vector<std::thread> threads_;
-    std::atomic<uint64_t> verified_{0}, mismatched_{0}, bad_{0}, busy_{0};
+    std::atomic<uint64_t> verified_{0}, mismatched_{0}, bad_{0}, busy_{0}, unknownBuild_{0};
 };
 
 }  // namespace frogrank

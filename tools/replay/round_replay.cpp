@@ -154,6 +154,8 @@ Named namedIn(std::string_view raw) {
     n.version = reader.header().version;
     n.content = reader.header().content;
     n.build = reader.header().build;
+    n.seed[0] = reader.header().state[0];
+    n.seed[1] = reader.header().state[1];
     return n;
 }
 

@@ -51,6 +51,7 @@ struct Named {
     int version = 0;
     std::string content;  // empty for the first recordings, which name none
     std::string build;
+    uint64_t seed[2]{};  // the generator state the round was built with
 };
 Named namedIn(std::string_view raw);
 

@@ -1,6 +1,7 @@
 #pragma once
 // A long round played through the headless runner with its recording on, lost and uploaded from the
 // score panel: the form the game sent, as a server receives it.
+#include <fstream>
 #include <map>
 #include <string>
 
@@ -59,8 +60,8 @@ inline Upload uploadAsAnn(roundtest::Round& r) {
 }
 
 // Lands `landings` jumps, jumps the wrong way, leaves the bonus offer alone and uploads as "Ann".
-inline Upload playAndUpload(uint64_t seed, int landings) {
-    roundtest::Round r(seed, {1080, 1920}, "", true);
+inline Upload playAndUpload(uint64_t seed, int landings, const std::string& contentDir = FROG_CONTENT_DIR) {
+    roundtest::Round r(seed, {1080, 1920}, "", true, contentDir);
     r.to(roundtest::kStartFrame);
     EXPECT_TRUE(r.land(landings));
     r.tap(r.padForNextLeaf() == "pad2" ? "pad1" : "pad2");
@@ -135,6 +136,14 @@ inline std::string withField(std::string raw, uint8_t tag, const std::string& pa
     raw[4] = static_cast<char>(raw[4] + 1);
     std::string field = std::string(1, static_cast<char>(tag)) + static_cast<char>(payload.size()) + payload;
     return raw.insert(5, field);
+}
+
+// A kept recording: the upload's field as a phone sent it.
+inline std::string keptField(const std::string& name) {
+    std::ifstream in(std::string(FROG_RECORDINGS_DIR) + "/" + name);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
 }
 
 // Raw bytes packed as the game packs them for the upload.
