@@ -74,7 +74,10 @@ struct TempFolder {
     }
 };
 
-// A copy of the game's content with editor values changed, as a later build ships it.
+// The content the kept recordings were made with, kept beside them.
+const std::string kKeptContent = std::string(FROG_RECORDINGS_DIR) + "/content-1a0f6a1adaa8aaeb";
+
+// A copy of that content with editor values changed, as a later build ships it.
 struct Edit {
     const char* file;
     const char* from;
@@ -82,7 +85,7 @@ struct Edit {
 };
 void copyContent(const std::filesystem::path& to, std::initializer_list<Edit> edits = {}) {
     std::filesystem::create_directories(to);
-    std::filesystem::copy(std::string(FROG_CONTENT_DIR) + "/scenes", to / "scenes");
+    std::filesystem::copy(kKeptContent + "/scenes", to / "scenes");
     for (const Edit& e : edits) {
         std::filesystem::path file = to / "scenes" / e.file;
         std::ifstream in(file);

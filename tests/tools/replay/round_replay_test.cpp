@@ -50,6 +50,39 @@ TEST(roundReplay, aLongRoundWithItsBonusGameReplaysToTheTotalItUploaded) {
     EXPECT_TRUE(o.uploadOffered);
 }
 
+// Recordings kept from earlier builds, each of a round that used to be refused or of a format still
+// read, played with the content they were made with (kept beside them, named as they name it).
+TEST(roundReplay, keptRecordingsReplayWithTheirOwnContentToWhatTheyUploaded) {
+    const std::string content = std::string(FROG_RECORDINGS_DIR) + "/content-1a0f6a1adaa8aaeb";
+    replay::Replayer r(content);
+    ASSERT_EQ(r.content(), "1a0f6a1adaa8aaeb");
+    struct Case {
+        const char* file;
+        int32_t score;
+        int landings;
+    };
+    for (const Case& c : std::initializer_list<Case>{{"v1-round.field", 162220, 51},
+                                                      {"v1-bonus.field", 428673, 52},
+                                                      // Once refused: the round clock counted from the app's start.
+                                                      {"v2-after-title-seconds.field", 162191, 51},
+                                                      // Once refused: the board's last row's score was left behind.
+                                                      {"v2-after-board.field", 162140, 51},
+                                                      // Once refused: the stored best shows the end panel's medal.
+                                                      {"v2-high-best.field", 162174, 51},
+                                                      {"v2-board-then-bonus.field", 497552, 52}}) {
+        SCOPED_TRACE(c.file);
+        std::string field = replaytest::keptField(c.file);
+        replay::Outcome o = r.playField(field);
+        EXPECT_EQ(o.error, "");
+        EXPECT_EQ(o.score, c.score);
+        EXPECT_EQ(o.landings, c.landings);
+        EXPECT_TRUE(o.uploadOffered);
+        auto raw = replay::inflateCapped(*replay::fromBase64url(field), 1 << 20);
+        replay::Named named = replay::namedIn(*raw);
+        EXPECT_TRUE(named.content.empty() || named.content == r.content()) << named.content;
+    }
+}
+
 TEST(roundReplay, aPointerEventMovedByOneFrameNoLongerReachesTheRecordedState) {
     std::string raw = rawOf(roundOf51());
     std::string moved = rewritten(raw, replaytest::moveThirtiethPress);
