@@ -1,6 +1,7 @@
 // Records a long round and its bonus game as a phone would (a 60 Hz display with a little jitter,
 // whole-millisecond steps), then reports the recording's size, one core's replay speed and the
 // server's replay pool throughput at several thread counts. Figures only.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -120,6 +121,45 @@ Session playSession(uint64_t seed, double roundSeconds) {
     return s;
 }
 
+// The headless runner stepping the recording's frames with their inputs from the round's recorded start:
+// the engine's own cost for these frames, with nothing of the replay's (no unpacking, reading, caps or
+// checkpoints). Seconds for the frames alone; `hash` gets the state reached.
+double runnerSeconds(const std::string& raw, uint64_t& hash) {
+    engine::RecordingReader reader;
+    if (!reader.open(raw, {1000000, 1000000, 1000000})) return -1;
+    std::vector<engine::RecordedFrame> frames;
+    for (engine::RecordedFrame f; reader.next(f);) frames.push_back(f);
+    headless::Options o;
+    o.scene = 1;
+    headless::Run run(o);
+    std::string error;
+    if (!replay::startFrom(reader.header(), run.engine(), run.settings(), error)) return -1;
+    run.boot();
+    engine::Engine& e = run.engine();
+    const double rate = reader.header().ticksPerSecond;
+    auto t0 = Clock::now();
+    for (const auto& f : frames) {
+        if (f.screen) e.setScreen(*f.screen);
+        for (const auto& ev : f.events) {
+            if (ev.kind == engine::PointerEvent::Kind::Down) e.input().pointerDown(ev.position);
+            else if (ev.kind == engine::PointerEvent::Kind::Up) e.input().pointerUp(ev.position);
+            else e.input().pointerMove(ev.position);
+        }
+        if (f.back) e.input().backReleased();
+        e.step(static_cast<double>(f.ticks) / rate);
+    }
+    double took = std::chrono::duration<double>(Clock::now() - t0).count();
+    engine::StateDigest d;
+    engine::digestState(e, d);
+    hash = d.hash;
+    return took;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
 }  // namespace
 
 // usage: replay_bench [ROUND_SECONDS] [REPLAYS] [--upload FILE]
@@ -153,12 +193,23 @@ int main(int argc, char** argv) {
                 s.roundSeconds, s.landings, s.frames, raw ? raw->size() : 0, packed->size(), s.field.size());
 
     replay::Replayer one(FROG_CONTENT_DIR);
-    auto t0 = Clock::now();
-    replay::Outcome o = one.playField(s.field);
-    double single = std::chrono::duration<double>(Clock::now() - t0).count();
+    replay::Outcome o;
+    // Taking turns, so both see the same machine: the whole replay (unpacking, reading, booting, every
+    // frame and checkpoint) beside the runner's frames alone.
+    std::vector<double> replayTimes, runTimes;
+    uint64_t runnerHash = 0;
+    for (int k = 0; k < 15; ++k) {
+        auto t0 = Clock::now();
+        o = one.playField(s.field);
+        replayTimes.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
+        runTimes.push_back(runnerSeconds(*raw, runnerHash));
+    }
+    double single = median(replayTimes), runner = median(runTimes);
     std::printf("one replay: %s, score %d (claimed %s), %lld frames in %.1f ms: %.0f frames/s on one core\n",
                 o.error.empty() ? "played" : o.error.c_str(), o.score, s.score.c_str(), o.frames, single * 1000,
                 o.frames / single);
+    std::printf("the runner for the same frames: %.1f ms (%s state); replay / runner: %.2f (medians of 15, taking turns)\n",
+                runner * 1000, runnerHash == o.stateHash ? "the same" : "ANOTHER", single / runner);
 
     int32_t score = std::atoi(s.score.c_str()), jumps = std::atoi(s.jump.c_str());
     unsigned cores = std::thread::hardware_concurrency();

@@ -22,7 +22,6 @@
 
 namespace replay {
 namespace {
-constexpr int kRoundScene = 1;
 
 Outcome refused(std::string why) {
     Outcome o;
@@ -123,6 +122,8 @@ bool uploadControlShown(engine::World& world) {
     return false;
 }
 
+constexpr int kRoundScene = 1;
+
 // What a person needs to see where two states part: the replayed objects of every group that differs.
 Divergence describeDivergence(engine::Engine& eng, long long frame, const engine::StateDigest& recorded,
                               const engine::StateDigest& replayed) {
@@ -143,6 +144,25 @@ Divergence describeDivergence(engine::Engine& eng, long long frame, const engine
     return d;
 }
 }  // namespace
+
+bool startFrom(const engine::RecordingHeader& h, engine::Engine& eng, engine::SettingsStore& settings,
+               std::string& error) {
+    if (h.version == 1) {
+        if (!applyStartValuesV1(h, settings, error)) return false;
+        // As the start pad leaves it just before the round's scene is built.
+        settings.setString("nowScore", "0");
+        game::lotusLeafCreat::i = 0;
+    } else {
+        if (!applyClassValues(h, eng.registry(), error) || !applySettings(h, settings, error)) return false;
+        if (h.pointer.known) {
+            auto kind = h.pointer.held ? engine::PointerEvent::Kind::Down : engine::PointerEvent::Kind::Move;
+            eng.input().applyEvent({kind, h.pointer.position});
+        }
+    }
+    eng.random().setState(h.state);
+    eng.setScreen(h.screen);
+    return true;
+}
 
 Named namedIn(std::string_view raw) {
     engine::RecordingReader reader;
@@ -191,20 +211,7 @@ Outcome Replayer::playRaw(std::string_view raw, const Limits& limits) {
         registry_, [this](engine::World& w, int index) { return loader_->build(w, index); },
         engine::Services{&settings, &http, &keyboard, &ads, &audio, nullptr}, 1);
     Outcome out;
-    if (h.version == 1) {
-        if (!applyStartValuesV1(h, settings, out.error)) return out;
-        // As the start pad leaves it just before the round's scene is built.
-        settings.setString("nowScore", "0");
-        game::lotusLeafCreat::i = 0;
-    } else {
-        if (!applyClassValues(h, registry_, out.error) || !applySettings(h, settings, out.error)) return out;
-        if (h.pointer.known) {
-            auto kind = h.pointer.held ? engine::PointerEvent::Kind::Down : engine::PointerEvent::Kind::Move;
-            eng.input().applyEvent({kind, h.pointer.position});
-        }
-    }
-    eng.random().setState(h.state);
-    eng.setScreen(h.screen);
+    if (!startFrom(h, eng, settings, out.error)) return out;
     eng.boot(kRoundScene);
 
     engine::RecordedFrame f;

@@ -11,6 +11,8 @@
 
 #include "engine/core/behaviour/registry.h"
 #include "engine/core/content/scene_loader.h"
+#include "engine/core/engine.h"
+#include "engine/core/replay/recording.h"
 #include "engine/core/replay/state_digest.h"
 
 namespace replay {
@@ -44,6 +46,12 @@ struct Outcome {
     uint64_t seed[2]{};  // the generator state the round was built with
     std::optional<Divergence> divergence;
 };
+
+// Puts an engine where the recorded round started (class-wide values, the settings it read, the
+// pointer, the generator, the screen), taking only what the game itself can leave there; the round's
+// scene is booted next. False, with the reason, for a start the game never has.
+bool startFrom(const engine::RecordingHeader& header, engine::Engine& engine, engine::SettingsStore& settings,
+               std::string& error);
 
 // What a recording names before it is played: read from its header alone.
 struct Named {
