@@ -78,11 +78,8 @@ int main(int argc, char** argv) {
     }
     ServiceOptions options{config.writesPerMinute, config.writeBurst, &metrics, config.rankVerifiedOnly, replays.get()};
     Service service(*store, nowMicros, options);
-    // The store's change watcher calls into the service: the store (and its watcher) goes first, on every return.
-    struct StoreGoesFirst {
-        decltype(store)& held;
-        ~StoreGoesFirst() { held.reset(); }
-    } storeGoesFirst{store};
+    // The store's change watcher calls into the service; the service stops it as it goes, and goes before
+    // the store (declared after it), so nothing calls into either once it is gone.
     if (!service.start()) return 1;
 
     AccessLog accessLog;
