@@ -10,6 +10,10 @@
 #include <thread>
 #include <vector>
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include "engine/core/replay/step_clock.h"
 #include "game/round/frog.h"
 #include "game/round/frogEmo.h"
@@ -213,7 +217,9 @@ int main(int argc, char** argv) {
 
     int32_t score = std::atoi(s.score.c_str()), jumps = std::atoi(s.jump.c_str());
     unsigned cores = std::thread::hardware_concurrency();
-    for (unsigned threads : {1u, 4u, 8u, cores}) {
+    // The pool beside its floor, taking turns three times: as many threads at the pool's priority stepping
+    // the same frames through the runner (their frames alone), on the same machine at the same time.
+    auto poolRate = [&](unsigned threads) {
         frogrank::ReplayPool::Options po;
         po.threads = threads;
         po.queue = 4096;
@@ -227,9 +233,38 @@ int main(int argc, char** argv) {
                     if (pool.verify(s.field, score, jumps).kind == frogrank::ReplayVerdict::Kind::verified) ++verified;
             });
         for (auto& c : clients) c.join();
-        double took = std::chrono::duration<double>(Clock::now() - began).count();
-        std::printf("pool of %u threads: %d verified in %.2f s: %.0f verified uploads/s\n", threads, verified.load(),
-                    took, verified.load() / took);
+        return verified.load() / std::chrono::duration<double>(Clock::now() - began).count();
+    };
+    auto floorRate = [&](unsigned threads) {
+        std::atomic<int> left{replays};
+        std::vector<double> framesSeconds(threads, 0.0);
+        std::vector<int> runsDone(threads, 0);
+        std::vector<std::thread> workers;
+        for (unsigned t = 0; t < threads; ++t)
+            workers.emplace_back([&, t] {
+                setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), frogrank::ReplayPool::Options{}.nice);
+                uint64_t hash = 0;
+                while (left.fetch_sub(1) > 0) {
+                    framesSeconds[t] += runnerSeconds(*raw, hash);
+                    ++runsDone[t];
+                }
+            });
+        for (auto& w : workers) w.join();
+        double busiest = *std::max_element(framesSeconds.begin(), framesSeconds.end());
+        int runs = 0;
+        for (int n : runsDone) runs += n;
+        return runs / busiest;
+    };
+    for (unsigned threads : {1u, 4u, 8u, cores}) {
+        std::vector<double> pools, floors;
+        for (int turn = 0; turn < 3; ++turn) {
+            pools.push_back(poolRate(threads));
+            floors.push_back(floorRate(threads));
+        }
+        double p = median(pools), f = median(floors);
+        std::printf("pool of %u threads: %d verified in %.2f s: %.0f verified uploads/s; the runner's frames on %u "
+                    "threads: %.0f rounds/s; pool / runners: %.2f (medians of 3, taking turns)\n",
+                    threads, replays, replays / p, p, threads, f, p / f);
     }
     return 0;
 }

@@ -82,7 +82,7 @@ async function onTheTitle(game, rng, tally, long) {
 }
 
 // One round from the start pad to the upload's answer; what became of it.
-async function playRound(game, rng, tally, db, keep) {
+async function playRound(game, rng, tally, db, keep, onUpload) {
   const { page } = game;
   const landingsWanted = rng.int(51, 66);
   const bonus = rng.chance(0.5);
@@ -173,7 +173,8 @@ async function playRound(game, rng, tally, db, keep) {
     && o.text_uploadStatus.text, { timeout: 60000 });
   const score = await page.evaluate(() => JSON.parse(localStorage.getItem('frogpond:nowScore')).value);
   const stored = storedAs(db, score, jumpField(landings));
-  const result = { landings, bonus, score, status, outcome: stored };
+  const result = { landings, bonus, score, status, outcome: stored, fieldBytes: field.length };
+  onUpload(field, result);
   if (stored !== 'verified') {
     // Played natively, the recording says where it parts from the page.
     const file = join(keep, `refused-${Date.now()}-${score}.field`);
@@ -185,9 +186,11 @@ async function playRound(game, rng, tally, db, keep) {
   return result;
 }
 
-// Plays `rounds` rounds on each phone at once; `long`: a minute on the title too. The recordings of
-// refused rounds are kept in a folder named in the report when `keepRefused`, else removed.
-export async function soak({ browser, server, rounds, seed = 1, long = false, keepRefused = false, log = () => {} }) {
+// Plays until `rounds` rounds are uploaded on each phone, all phones at once; `long`: a minute on the title too. The recordings of
+// refused rounds are kept in a folder named in the report when `keepRefused`, else removed; `onUpload`
+// sees every uploaded recording (the upload's field) with what became of it.
+export async function soak({ browser, server, rounds, seed = 1, long = false, keepRefused = false, log = () => {},
+  onUpload = () => {} }) {
   const keep = mkdtempSync(join(tmpdir(), 'frog-soak-'));
   const started = Date.now();
   const report = { rounds: 0, verified: 0, refused: 0, endedEarly: 0, phones: {}, refusals: [],
@@ -200,9 +203,10 @@ export async function soak({ browser, server, rounds, seed = 1, long = false, ke
     report.phones[phone.name] = mine;
     try {
       const game = await openGame(context, server.url);
-      for (let r = 0; r < rounds; r++) {
+      // Rounds that end before the upload is offered (the frog sank) do not count: play on until enough are in.
+      for (let r = 0; mine.rounds < rounds && r < rounds * 2; r++) {
         await onTheTitle(game, rng, report.events, long && r === 1);
-        const result = await playRound(game, rng, report.events, server.db, keep);
+        const result = await playRound(game, rng, report.events, server.db, keep, onUpload);
         if (result.outcome === 'ended before the upload') { report.endedEarly++; continue; }
         report.rounds++;
         mine.rounds++;
