@@ -7,10 +7,14 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 
 namespace frogrank {
+namespace {
+constexpr size_t kFirstRecordingSets = 3;
+}  // namespace
 
 ReplayVerdict judgeReplay(const replay::Outcome& o, int32_t score, int32_t jumps) {
     ReplayVerdict v;
@@ -122,9 +126,14 @@ ReplayVerdict ReplayPool::play(std::map<std::string, std::unique_ptr<replay::Rep
     ReplayVerdict v = playWith(*dir);
     if (v.kind == ReplayVerdict::Kind::verified || !named.content.empty() || !named.error.empty()) return v;
     // A first recording that does not play to its claim with this build's content may have been made with
-    // an older build's: it verifies if one of the kept sets plays it there.
-    for (const auto& [identity, folder] : sets_.held()) {
-        if (folder == *dir) continue;
+    // an older build's: it verifies if one of the kept sets plays it there. A few sets at most, the last
+    // by name first (deploys name them by date), so a refused one costs a few replays, not one per set.
+    std::vector<std::string> others;
+    for (const auto& [identity, folder] : sets_.held())
+        if (folder != *dir) others.push_back(folder);
+    std::sort(others.rbegin(), others.rend());
+    if (others.size() > kFirstRecordingSets) others.resize(kFirstRecordingSets);
+    for (const auto& folder : others) {
         replay::Outcome other;
         std::swap(other, outcome);
         ReplayVerdict w = playWith(folder);
