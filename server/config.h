@@ -37,7 +37,7 @@ struct Config {
     size_t replayThreads = 0;       // 0: one per CPU
     size_t replayQueue = 256;
     bool replayOff = false;
-    std::string contentDir;  // the game's scenes the replays build; empty: the build's own folder
+    std::string contentDir;   // the game's scenes the replays build; empty: the build's own folder
     std::string contentSets;  // a folder of older builds' content folders; empty: none
     bool help = false;
 };

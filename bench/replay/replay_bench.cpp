@@ -143,13 +143,7 @@ double runnerSeconds(const std::string& raw, uint64_t& hash) {
     const double rate = reader.header().ticksPerSecond;
     auto t0 = Clock::now();
     for (const auto& f : frames) {
-        if (f.screen) e.setScreen(*f.screen);
-        for (const auto& ev : f.events) {
-            if (ev.kind == engine::PointerEvent::Kind::Down) e.input().pointerDown(ev.position);
-            else if (ev.kind == engine::PointerEvent::Kind::Up) e.input().pointerUp(ev.position);
-            else e.input().pointerMove(ev.position);
-        }
-        if (f.back) e.input().backReleased();
+        replay::queueInput(f, e);
         e.step(static_cast<double>(f.ticks) / rate);
     }
     double took = std::chrono::duration<double>(Clock::now() - t0).count();
@@ -212,8 +206,9 @@ int main(int argc, char** argv) {
     std::printf("one replay: %s, score %d (claimed %s), %lld frames in %.1f ms: %.0f frames/s on one core\n",
                 o.error.empty() ? "played" : o.error.c_str(), o.score, s.score.c_str(), o.frames, single * 1000,
                 o.frames / single);
-    std::printf("the runner for the same frames: %.1f ms (%s state); replay / runner: %.2f (medians of 15, taking turns)\n",
-                runner * 1000, runnerHash == o.stateHash ? "the same" : "ANOTHER", single / runner);
+    std::printf(
+        "the runner for the same frames: %.1f ms (%s state); replay / runner: %.2f (medians of 15, taking turns)\n",
+        runner * 1000, runnerHash == o.stateHash ? "the same" : "ANOTHER", single / runner);
 
     int32_t score = std::atoi(s.score.c_str()), jumps = std::atoi(s.jump.c_str());
     unsigned cores = std::thread::hardware_concurrency();
@@ -262,9 +257,10 @@ int main(int argc, char** argv) {
             floors.push_back(floorRate(threads));
         }
         double p = median(pools), f = median(floors);
-        std::printf("pool of %u threads: %d verified in %.2f s: %.0f verified uploads/s; the runner's frames on %u "
-                    "threads: %.0f rounds/s; pool / runners: %.2f (medians of 3, taking turns)\n",
-                    threads, replays, replays / p, p, threads, f, p / f);
+        std::printf(
+            "pool of %u threads: %d verified in %.2f s: %.0f verified uploads/s; the runner's frames on %u "
+            "threads: %.0f rounds/s; pool / runners: %.2f (medians of 3, taking turns)\n",
+            threads, replays, replays / p, p, threads, f, p / f);
     }
     return 0;
 }

@@ -1,6 +1,5 @@
 #include "engine/core/engine.h"
 
-
 namespace engine {
 
 Engine::Engine(const Registry& registry, SceneBuilder scenes, Services services, uint64_t seed)

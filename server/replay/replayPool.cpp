@@ -107,8 +107,8 @@ ReplayVerdict ReplayPool::play(std::map<std::string, std::unique_ptr<replay::Rep
     }
     replay::Named named = replay::namedIn(u.raw);
     // The first recordings name no content: they were made by builds with this server's own.
-    std::optional<std::string> dir =
-        named.error.empty() && !named.content.empty() ? sets_.find(named.content) : sets_.own();
+    std::optional<std::string> dir = named.error.empty() && !named.content.empty() ? sets_.find(named.content)
+                                                                                   : sets_.own();
     if (!dir) {
         logEvent("info", "replay_unknown_build", {{"content", named.content}, {"build", named.build}});
         ReplayVerdict v{ReplayVerdict::Kind::unknownBuild, "unknown build", "content " + named.content, {}};

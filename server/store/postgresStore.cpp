@@ -243,8 +243,7 @@ std::optional<std::vector<StoredRow>> PostgresStore::rows(Board board, std::opti
     for (int i = 0; i < PQntuples(r.get()); ++i)
         out.push_back(StoredRow{integer(r, i, 0), integer(r, i, 1), text(r, i, 2), text(r, i, 3),
                                 static_cast<int32_t>(integer(r, i, 4)), static_cast<int32_t>(integer(r, i, 5)),
-                                text(r, i, 6), text(r, i, 7), text(r, i, 8), integer(r, i, 9) != 0,
-                                text(r, i, 10)});
+                                text(r, i, 6), text(r, i, 7), text(r, i, 8), integer(r, i, 9) != 0, text(r, i, 10)});
     return out;
 }
 

@@ -256,8 +256,8 @@ std::optional<std::vector<StoredRow>> SqliteStore::rows(Board board, std::option
     int rc;
     while ((rc = q.step()) == SQLITE_ROW)
         out.push_back(StoredRow{q.integer(0), q.integer(1), q.text(2), q.text(3), static_cast<int32_t>(q.integer(4)),
-                                static_cast<int32_t>(q.integer(5)), q.text(6), q.text(7), q.text(8),
-                                q.integer(9) != 0, q.text(10)});
+                                static_cast<int32_t>(q.integer(5)), q.text(6), q.text(7), q.text(8), q.integer(9) != 0,
+                                q.text(10)});
     if (rc != SQLITE_DONE) return std::nullopt;
     return out;
 }

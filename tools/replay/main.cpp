@@ -33,8 +33,9 @@ nlohmann::json differences(const replay::Divergence& d) {
     if (!groups.empty()) differs.push_back("objects in groups " + groups);
     for (uint32_t k = 0; k < std::max(a.valueCount, b.valueCount); ++k)
         if (a.values[k] != b.values[k])
-            differs.push_back("class value " + (k < d.classValueNames.size() ? d.classValueNames[k] : "#" + std::to_string(k)) +
-                              ": recorded " + std::to_string(a.values[k]) + ", replayed " + std::to_string(b.values[k]));
+            differs.push_back(
+                "class value " + (k < d.classValueNames.size() ? d.classValueNames[k] : "#" + std::to_string(k)) +
+                ": recorded " + std::to_string(a.values[k]) + ", replayed " + std::to_string(b.values[k]));
     if (a.generator != b.generator) differs.push_back("random generator state");
     out["differs"] = differs;
     out["replayedObjects"] = d.objects;
@@ -78,8 +79,11 @@ int main(int argc, char** argv) {
         out["error"] = o.error;
         if (o.divergence) out["diverged"] = differences(*o.divergence);
     } else {
-        out = {{"score", o.score},   {"landings", o.landings}, {"uploadOffered", o.uploadOffered},
-               {"frames", o.frames}, {"stateHash", hex(o.stateHash)}};
+        out = {{"score", o.score},
+               {"landings", o.landings},
+               {"uploadOffered", o.uploadOffered},
+               {"frames", o.frames},
+               {"stateHash", hex(o.stateHash)}};
     }
     // The content the recording names beside the one played, so a mismatch of builds shows.
     std::string raw = bytes;

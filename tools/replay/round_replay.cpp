@@ -164,6 +164,16 @@ bool startFrom(const engine::RecordingHeader& h, engine::Engine& eng, engine::Se
     return true;
 }
 
+void queueInput(const engine::RecordedFrame& f, engine::Engine& eng) {
+    if (f.screen) eng.setScreen(*f.screen);
+    for (const auto& e : f.events) {
+        if (e.kind == engine::PointerEvent::Kind::Down) eng.input().pointerDown(e.position);
+        else if (e.kind == engine::PointerEvent::Kind::Up) eng.input().pointerUp(e.position);
+        else eng.input().pointerMove(e.position);
+    }
+    if (f.back) eng.input().backReleased();
+}
+
 Named namedIn(std::string_view raw) {
     engine::RecordingReader reader;
     Named n;
@@ -217,14 +227,9 @@ Outcome Replayer::playRaw(std::string_view raw, const Limits& limits) {
     engine::RecordedFrame f;
     engine::StateDigest now;
     while (reader.next(f)) {
-        if (f.screen) eng.setScreen(*f.screen);
-        for (const auto& e : f.events) {
-            if (e.kind == engine::PointerEvent::Kind::Down) eng.input().pointerDown(e.position);
-            else if (e.kind == engine::PointerEvent::Kind::Up) eng.input().pointerUp(e.position);
-            else eng.input().pointerMove(e.position);
-        }
-        if (f.back) eng.input().backReleased();
-        if (f.check && engine::stateHash(eng) != *f.check) return refused("replayed state differs from the recorded one");
+        queueInput(f, eng);
+        if (f.check && engine::stateHash(eng) != *f.check)
+            return refused("replayed state differs from the recorded one");
         if (f.checkpoint) {
             digestState(eng, now);
             if (!(now == *f.checkpoint)) {

@@ -53,6 +53,9 @@ struct Outcome {
 bool startFrom(const engine::RecordingHeader& header, engine::Engine& engine, engine::SettingsStore& settings,
                std::string& error);
 
+// Queues a recorded frame's input (screen, pointer events, back key) for the engine's next step.
+void queueInput(const engine::RecordedFrame& frame, engine::Engine& engine);
+
 // What a recording names before it is played: read from its header alone.
 struct Named {
     std::string error;  // empty: the header reads

@@ -53,8 +53,8 @@ void Recorder::fail(std::string why) {
     error_ = std::move(why);
 }
 
-void Recorder::frame(double dt, const std::vector<PointerEvent>& events, bool back, ScreenSize screen,
-                     bool sceneStart, const StateDigest& before) {
+void Recorder::frame(double dt, const std::vector<PointerEvent>& events, bool back, ScreenSize screen, bool sceneStart,
+                     const StateDigest& before) {
     if (!recording_) return;
     // The replay steps by ticks / rate, so only a step that is exactly that can be played again.
     double rate = rate_;

@@ -77,7 +77,10 @@ TEST(beforeTheRound, roundsAfterWhateverCameBeforeThemReplayToTheirUploads) {
              p.run.settings().setString("name0", "Lv3=Kim=75.5");
              p.run.settings().setInt("CurrentLevel", 4);
          }},
-        {"the phone turned on the title", [](Phone& p) { p.engine().setScreen({1170, 2532}); }},
+        {"the phone turned on the title",
+         [](Phone& p) {
+             p.engine().setScreen({1170, 2532});
+         }},
         {"the board again, then the bonus game", boardVisit, true},
         {"a second on the title", seconds(61)},
         {"two seconds on the title", seconds(127)},

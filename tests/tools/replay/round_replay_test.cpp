@@ -62,14 +62,14 @@ TEST(roundReplay, keptRecordingsReplayWithTheirOwnContentToWhatTheyUploaded) {
         int landings;
     };
     for (const Case& c : std::initializer_list<Case>{{"v1-round.field", 162220, 51},
-                                                      {"v1-bonus.field", 428673, 52},
-                                                      // Once refused: the round clock counted from the app's start.
-                                                      {"v2-after-title-seconds.field", 162191, 51},
-                                                      // Once refused: the board's last row's score was left behind.
-                                                      {"v2-after-board.field", 162140, 51},
-                                                      // Once refused: the stored best shows the end panel's medal.
-                                                      {"v2-high-best.field", 162174, 51},
-                                                      {"v2-board-then-bonus.field", 497552, 52}}) {
+                                                     {"v1-bonus.field", 428673, 52},
+                                                     // Once refused: the round clock counted from the app's start.
+                                                     {"v2-after-title-seconds.field", 162191, 51},
+                                                     // Once refused: the board's last row's score was left behind.
+                                                     {"v2-after-board.field", 162140, 51},
+                                                     // Once refused: the stored best shows the end panel's medal.
+                                                     {"v2-high-best.field", 162174, 51},
+                                                     {"v2-board-then-bonus.field", 497552, 52}}) {
         SCOPED_TRACE(c.file);
         std::string field = replaytest::keptField(c.file);
         replay::Outcome o = r.playField(field);
@@ -131,24 +131,35 @@ TEST(roundReplay, badRecordingsAreRefusedWithinTheirCaps) {
         {"a later version", false, std::string("FRG\x03", 4) + raw.substr(4), {}},
         {"a field the replay must understand and does not", false, replaytest::withField(raw, 41, "x"), {}},
         {"a field given twice", false, replaytest::withField(raw, 3, "\x3c"), {}},
-        {"a field whose length runs over the fields after it", false, replaytest::withField(raw, 2, "").insert(6, "\x7f"), {}},
+        {"a field whose length runs over the fields after it",
+         false,
+         replaytest::withField(raw, 2, "").insert(6, "\x7f"),
+         {}},
         {"a start value the game never has",
          false,
-         rewritten(raw, [](std::vector<engine::RecordedFrame>&) {},
-                   [](engine::RecordingHeader& h) { h.settings.emplace_back("jump", engine::SettingValue{engine::SettingValue::Type::Int, 900, 0, {}}); }),
+         rewritten(
+             raw, [](std::vector<engine::RecordedFrame>&) {},
+             [](engine::RecordingHeader& h) {
+                 h.settings.emplace_back("jump", engine::SettingValue{engine::SettingValue::Type::Int, 900, 0, {}});
+             }),
          {}},
         {"a leaf counter not cleared",
          false,
-         rewritten(raw, [](std::vector<engine::RecordedFrame>&) {},
-                   [](engine::RecordingHeader& h) {
-                       for (auto& v : h.classValues)
-                           if (v.name == "lotusLeafCreat.i") v.value = 40;
-                   }),
+         rewritten(
+             raw, [](std::vector<engine::RecordedFrame>&) {},
+             [](engine::RecordingHeader& h) {
+                 for (auto& v : h.classValues)
+                     if (v.name == "lotusLeafCreat.i") v.value = 40;
+             }),
          {}},
         {"a stored best that is not a number the game writes",
          false,
-         rewritten(raw, [](std::vector<engine::RecordedFrame>&) {},
-                   [](engine::RecordingHeader& h) { h.settings.emplace_back("myscore", engine::SettingValue{engine::SettingValue::Type::String, 0, 0, "0500"}); }),
+         rewritten(
+             raw, [](std::vector<engine::RecordedFrame>&) {},
+             [](engine::RecordingHeader& h) {
+                 h.settings.emplace_back("myscore",
+                                         engine::SettingValue{engine::SettingValue::Type::String, 0, 0, "0500"});
+             }),
          {}},
     };
     replay::Replayer r(FROG_CONTENT_DIR);
