@@ -67,7 +67,8 @@ public:
         Vec3 scale;
         Vec3 axes[3];  // where the local unit axes land in the world, scale and turns included
     };
-    Pose worldPose() const;
+    // Kept with the object until something moves: valid until the next move anywhere.
+    const Pose& worldPose() const;
     Vec3 position() const { return parent_ ? worldPose().position : localPos_; }
     void setPosition(const Vec3& p);
     Quat rotation() const { return parent_ ? worldPose().rotation : localRot_; }
