@@ -31,6 +31,20 @@ void SceneObject::setActive(bool active) {
     if (!isTemplate_) world_->activityChanged(*this, was);
 }
 
+namespace {
+// A vector of the parent's frame in the world: one expression for the pose and the place alike.
+Vec3 through(const SceneObject::Pose& up, const Vec3& v) {
+    return up.axes[0] * v.x + up.axes[1] * v.y + up.axes[2] * v.z;
+}
+}  // namespace
+
+SceneObject::Place SceneObject::worldPlace() const {
+    if (poseAt_ == world_->transformCount()) return {pose_.position, pose_.scale};
+    if (!parent_) return {localPos_, localScale_};
+    const Pose& up = parent_->worldPose();
+    return {up.position + through(up, localPos_), scaleEach(up.scale, localScale_)};
+}
+
 const SceneObject::Pose& SceneObject::worldPose() const {
     // Kept until anything moves: picking and the trigger pass ask for the same poses many times a frame.
     if (poseAt_ == world_->transformCount()) return pose_;
@@ -41,9 +55,8 @@ const SceneObject::Pose& SceneObject::worldPose() const {
         for (int k = 0; k < 3; ++k) p.axes[k] = localRot_ * unit[k];
     } else {
         const Pose& up = parent_->worldPose();
-        auto through = [&up](const Vec3& v) { return up.axes[0] * v.x + up.axes[1] * v.y + up.axes[2] * v.z; };
-        p = {up.position + through(localPos_), up.rotation * localRot_, scaleEach(up.scale, localScale_), {}};
-        for (int k = 0; k < 3; ++k) p.axes[k] = through(localRot_ * unit[k]);
+        p = {up.position + through(up, localPos_), up.rotation * localRot_, scaleEach(up.scale, localScale_), {}};
+        for (int k = 0; k < 3; ++k) p.axes[k] = through(up, localRot_ * unit[k]);
     }
     poseAt_ = world_->transformCount();
     return pose_;

@@ -70,7 +70,7 @@ Aabb worldBox(const SceneObject& o) {
 // A cube around the object that holds its collider box however it is turned: far pairs skip the exact box.
 Aabb reach(const SceneObject& o) {
     const Collider& c = *o.collider();
-    const SceneObject::Pose& pose = o.worldPose();
+    const SceneObject::Place pose = o.worldPlace();
     Vec3 corner{std::fabs(pose.scale.x) * (std::fabs(c.center.x) + std::fabs(c.size.x) * 0.5f),
                 std::fabs(pose.scale.y) * (std::fabs(c.center.y) + std::fabs(c.size.y) * 0.5f),
                 std::fabs(pose.scale.z) * (std::fabs(c.center.z) + std::fabs(c.size.z) * 0.5f)};
