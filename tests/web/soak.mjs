@@ -42,6 +42,18 @@ function nextJump(o) {
   return { num: f.num, pad: dx > 0.5 ? 'pad1' : dx < -0.5 ? 'pad3' : 'pad2', pads: { pad1: s.pad1, pad2: s.pad2, pad3: s.pad3 } };
 }
 
+// A tap that a player repeats when nothing happens (it came while the control was still moving in).
+async function tapUntil(game, name, done, { tries = 4, each = 6000 } = {}) {
+  for (let k = 1; ; k++) {
+    await game.tap(name);
+    try {
+      return await done(each);
+    } catch (e) {
+      if (k >= tries) throw e;
+    }
+  }
+}
+
 async function hideTab(page, hidden) {
   await page.evaluate((h) => {
     Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
@@ -65,11 +77,10 @@ async function onTheTitle(game, rng, tally, long) {
   await game.until('btn_Start', (o, scene) => scene === 0 && o.btn_Start && o.btn_Start.x !== undefined, { timeout: 60000 });
   if (rng.chance(0.35)) {
     tally.boardVisits++;
-    await game.tap(rng.chance(0.5) ? 'btn_ScoreRank' : 'btn_BestScoreRank');
-    await game.until('btn_RankClose', (o) => o.btn_RankClose && o.btn_RankClose.x !== undefined, { timeout: 30000 });
+    await tapUntil(game, rng.chance(0.5) ? 'btn_ScoreRank' : 'btn_BestScoreRank', (timeout) =>
+      game.until('btn_RankClose', (o) => o.btn_RankClose && o.btn_RankClose.x !== undefined, { timeout }), { each: 15000 });
     await pause(rng.int(200, 1500));
-    await game.tap('btn_RankClose');
-    await game.until('btn_Start', (o) => o.btn_Start && o.btn_Start.x !== undefined);
+    await tapUntil(game, 'btn_RankClose', (timeout) => game.until('btn_Start', (o) => o.btn_Start && o.btn_Start.x !== undefined, { timeout }));
   }
   if (rng.chance(0.3)) {
     tally.storedBests++;
@@ -91,8 +102,7 @@ async function playRound(game, rng, tally, db, keep, onUpload) {
   const viewport = page.viewportSize();
   const randomPoint = () => ({ x: rng.int(5, viewport.width - 5), y: rng.int(5, viewport.height - 5) });
 
-  await game.tap('btn_Start');
-  await game.until('frog', (o, scene) => scene === 1, { timeout: 30000 });
+  await tapUntil(game, 'btn_Start', (timeout) => game.until('frog', (o, scene) => scene === 1, { timeout }));
   // Taps in the countdown: the pads do nothing yet.
   for (let n = rng.int(0, 4); n > 0; n--) {
     tally.countdownTaps++;
@@ -151,8 +161,8 @@ async function playRound(game, rng, tally, db, keep, onUpload) {
   if (bonus) {
     tally.bonusGames++;
     await game.until('frogEmo', (o) => o.frogEmo && o.frogEmo.frogEmo.btnState, { timeout: 30000 });
-    await game.tap('frogEmo');
-    await game.until('bonusFrog', (o, scene) => scene === 0 && o.bonusFrog && o.bonusFrog.x !== undefined, { timeout: 30000 });
+    await tapUntil(game, 'frogEmo', (timeout) =>
+      game.until('bonusFrog', (o, scene) => scene === 0 && o.bonusFrog && o.bonusFrog.x !== undefined, { timeout }));
     for (;;) {
       const s = (await game.state('scoreInput,bonusFrog')).objects;
       if (s.scoreInput && s.scoreInput.x !== undefined) break;
@@ -161,10 +171,9 @@ async function playRound(game, rng, tally, db, keep, onUpload) {
       await pause(rng.int(60, 400));
     }
   }
-  await game.tap('scoreInput');
+  await tapUntil(game, 'scoreInput', (timeout) => page.waitForSelector('#keyboard-field', { state: 'visible', timeout }));
   const name = rng.pick(names);
   if (name === '개구리킴') tally.fontNames++;
-  await page.waitForSelector('#keyboard-field', { state: 'visible' });
   // The recording as it stands, kept in case the server refuses the round.
   const field = await page.evaluate(() => Module.frogRecording());
   await page.fill('#keyboard-field', name);
@@ -189,27 +198,39 @@ async function playRound(game, rng, tally, db, keep, onUpload) {
 // Plays until `rounds` rounds are uploaded on each phone, all phones at once; `long`: a minute on the title too. The recordings of
 // refused rounds are kept in a folder named in the report when `keepRefused`, else removed; `onUpload`
 // sees every uploaded recording (the upload's field) with what became of it.
-export async function soak({ browser, server, rounds, seed = 1, long = false, keepRefused = false, log = () => {},
-  onUpload = () => {} }) {
+// `copies`: pages of each size at once. A round the harness could not finish (a wait that ran out) is
+// counted under `failures` and the phone goes on from a fresh page.
+export async function soak({ browser, server, rounds, seed = 1, long = false, keepRefused = false, copies = 1,
+  log = () => {}, onUpload = () => {} }) {
   const keep = mkdtempSync(join(tmpdir(), 'frog-soak-'));
   const started = Date.now();
-  const report = { rounds: 0, verified: 0, refused: 0, endedEarly: 0, phones: {}, refusals: [],
+  const report = { rounds: 0, verified: 0, refused: 0, endedEarly: 0, phones: {}, refusals: [], failures: [],
     events: { taps: 0, countdownTaps: 0, doubleTaps: 0, midJumpTaps: 0, strayTaps: 0, tabHidden: 0, turnedSideways: 0,
       boardVisits: 0, storedBests: 0, bonusGames: 0, fontNames: 0, titleSeconds: 0 } };
-  await Promise.all(phones.map(async (phone, index) => {
+  const pages = Array.from({ length: copies }, () => phones).flat();
+  await Promise.all(pages.map(async (phone, index) => {
     const rng = generator(seed * 7919 + index);
     const context = await newPhoneOf(browser, phone);
-    const mine = { rounds: 0, verified: 0 };
-    report.phones[phone.name] = mine;
+    const mine = report.phones[phone.name] || (report.phones[phone.name] = { rounds: 0, verified: 0 });
+    let played = 0;
     try {
-      const game = await openGame(context, server.url);
+      let game = await openGame(context, server.url);
       // Rounds that end before the upload is offered (the frog sank) do not count: play on until enough are in.
-      for (let r = 0; mine.rounds < rounds && r < rounds * 2; r++) {
-        await onTheTitle(game, rng, report.events, long && r === 1);
-        const result = await playRound(game, rng, report.events, server.db, keep, onUpload);
+      for (let r = 0; played < rounds && r < rounds * 2; r++) {
+        let result;
+        try {
+          await onTheTitle(game, rng, report.events, long && r === 1);
+          result = await playRound(game, rng, report.events, server.db, keep, onUpload);
+        } catch (e) {
+          report.failures.push({ phone: phone.name, round: r + 1, message: String(e.message || e).split('\n')[0] });
+          log(`${phone.name} round ${r + 1}: the harness gave up: ${String(e.message || e).split('\n')[0]}`);
+          game = await openGame(context, server.url);
+          continue;
+        }
         if (result.outcome === 'ended before the upload') { report.endedEarly++; continue; }
         report.rounds++;
         mine.rounds++;
+        played++;
         if (result.outcome === 'verified') { report.verified++; mine.verified++; }
         else { report.refused++; report.refusals.push({ phone: phone.name, ...result }); }
         log(`${phone.name} round ${r + 1}: ${result.landings} landings${result.bonus ? ' and the bonus game' : ''}, ${result.score}: ${result.outcome}`);

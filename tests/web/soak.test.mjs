@@ -25,6 +25,7 @@ test('rounds played one after another on four phone sizes are all stored verifie
     seed: Number(process.env.FROG_SOAK_SEED || 1), log: (line) => console.log(`soak: ${line}`) });
   console.log(`soak: ${JSON.stringify(report)}`);
   assert.deepEqual(report.refusals, []);
+  assert.deepEqual(report.failures, []);
   assert.equal(report.refused, 0);
   assert.ok(report.rounds >= 4, `${report.rounds} rounds uploaded`);
   assert.equal(report.verified, report.rounds);
