@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "engine/core/behaviour/behaviour.h"
 #include "engine/core/engine.h"
@@ -508,10 +509,17 @@ void World::runTriggers() {
     now.clear();
     for (size_t i = 0; i < triggers.size(); ++i) {
         SceneObject* t = triggers[i].object;
-        // The trigger's own box stays as it was when its turn began.
-        Aabb tb = box(triggers[i]);
+        // The trigger's own boxes stay as they were when its turn began: they are measured at their first
+        // need, and no hook runs in this turn before the exact box has been needed.
+        std::optional<Aabb> tr, tb;
         auto check = [&](Boxed& other) {
-            if (other.object == t || !overlaps(tb, rough(other)) || !overlaps(tb, box(other))) return;
+            if (other.object == t) return;
+            Aabb near = rough(other);
+            // Rough cubes hold the exact boxes: cubes apart, boxes apart.
+            if (!tr) tr = rough(triggers[i]);
+            if (!overlaps(*tr, near)) return;
+            if (!tb) tb = box(triggers[i]);
+            if (!overlaps(*tb, near) || !overlaps(*tb, box(other))) return;
             auto key = std::make_pair(t->id_, other.object->id_);
             now.push_back(key);
             if (std::binary_search(touching_.begin(), touching_.end(), key)) return;
