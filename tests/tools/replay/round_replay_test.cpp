@@ -89,7 +89,14 @@ TEST(roundReplay, aPointerEventMovedByOneFrameNoLongerReachesTheRecordedState) {
     ASSERT_NE(moved, raw);
     replay::Replayer r(FROG_CONTENT_DIR);
     EXPECT_EQ(r.playRaw(rewritten(raw, [](std::vector<engine::RecordedFrame>&) {})).error, "");
-    EXPECT_NE(r.playRaw(moved).error, "");
+    replay::Outcome o = r.playRaw(moved);
+    EXPECT_NE(o.error, "");
+    // It names the first checkpoint after the press where the states part, and the objects that differ.
+    ASSERT_TRUE(o.divergence);
+    EXPECT_EQ(o.divergence->frame, o.frames + 1);
+    EXPECT_EQ((o.divergence->frame - 1) % 600, 0) << o.divergence->frame;
+    EXPECT_NE(o.divergence->recorded.hash, o.divergence->replayed.hash);
+    EXPECT_FALSE(o.divergence->objects.empty());
 }
 
 TEST(roundReplay, aHeaderFieldItMaySkipIsSkipped) {
