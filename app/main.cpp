@@ -25,6 +25,7 @@
 #include "engine/platform/openal/openal_audio.h"
 #include "engine/platform/sqlite/sqlite_settings.h"
 #include "engine/platform/zlib/zlib_compressor.h"
+#include "game/common/round_recording.h"
 #include "game/register.h"
 
 namespace {
@@ -106,6 +107,7 @@ int main(int argc, char** argv) {
     engine::Engine engine(
         registry, [&](engine::World& w, int index) { return loader.build(w, index); }, services, seed);
     engine.recorder().setTicksPerSecond(frameloop::kTicksPerSecond);
+    game::nameRecordings(engine, loader, "desktop");
     engine.log().setSink(
         [&](const std::string& line) { std::fprintf(stderr, "[%lld] %s\n", engine.frame(), line.c_str()); });
     window.connect(&engine.input(), &keyboard);

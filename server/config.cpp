@@ -176,6 +176,13 @@ const std::vector<Option>& options() {
              c.contentDir = v;
              return !v.empty();
          }},
+        {"--content-sets", "FROG_RANK_CONTENT_SETS", "DIR",
+         "a folder with a copy of content/ for each older build still accepted, so its recordings are played "
+         "with their own content; looked at again when a recording names content not held (default: none)",
+         [](Config& c, const std::string& v) {
+             c.contentSets = v;
+             return !v.empty();
+         }},
     };
     return table;
 }

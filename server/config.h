@@ -44,7 +44,8 @@ struct Config {
     size_t replayPerAddress = 4;  // recordings one address may have waiting or playing
     double replayWait = 2;        // seconds a recording may wait for a replay thread
     bool replayOff = false;
-    std::string contentDir;  // the game's scenes the replays build; empty: the build's own folder
+    std::string contentDir;   // the game's scenes the replays build; empty: the build's own folder
+    std::string contentSets;  // a folder of older builds' content folders; empty: none
     bool help = false;
 };
 

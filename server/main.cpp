@@ -83,7 +83,10 @@ int main(int argc, char** argv) {
         ro.perClient = config.replayPerAddress;
         ro.maxWait = std::chrono::milliseconds(static_cast<int64_t>(config.replayWait * 1000));
         if (!config.contentDir.empty()) ro.contentDir = config.contentDir;
+        ro.contentSets = config.contentSets;
         replays = std::make_unique<ReplayPool>(ro);
+        for (const auto& [content, folder] : replays->contentSets())
+            logEvent("info", "content_set", {{"content", content}, {"folder", folder}});
     }
     Service service(*store, nowMicros,
                     ServiceOptions{.writesPerMinute = config.writesPerMinute,

@@ -185,9 +185,10 @@ std::string Metrics::render(const PoolStats& pool, const ReplayQueueStats& repla
 
     header(out, "frog_rank_replays_total", "counter",
            "Uploads' recordings played again: verified, played to another claim, bad recordings, "
-           "recordings already used by another entry, and turned away while the replay queue was full.");
+           "recordings already used by another entry, turned away while the replay queue was full, and "
+           "stored unverified as made by a build whose content the server does not hold.");
     {
-        const char* names[] = {"verified", "mismatched", "bad", "reused", "busy"};
+        const char* names[] = {"verified", "mismatched", "bad", "reused", "busy", "unknown_build"};
         for (size_t k = 0; k < replays_.size(); ++k)
             sample(out, "frog_rank_replays_total", std::string("outcome=\"") + names[k] + "\"",
                    replays_[k].load(std::memory_order_relaxed));

@@ -25,7 +25,7 @@ struct ReplayQueueStats {
 enum class Route : uint8_t { write, read, level, health, metrics, staticFile, other };
 enum class DatabaseCall : uint8_t { add, levelAdd, check, rebuild };
 // What became of an upload's recording.
-enum class ReplayResult : uint8_t { verified, mismatched, bad, reused, busy };
+enum class ReplayResult : uint8_t { verified, mismatched, bad, reused, busy, unknownBuild };
 
 // The label a refusal's one-line reason counts under: one of a fixed set of the server's own texts.
 std::string_view refusalLabel(std::string_view reason);
@@ -66,7 +66,7 @@ private:
     std::array<Histogram, routes> latency_{};
     std::array<Histogram, calls> database_{};
     std::atomic<uint64_t> listCacheHits_{0}, listRebuilds_{0}, listBodyUpdates_{0};
-    std::array<std::atomic<uint64_t>, 5> replays_{};
+    std::array<std::atomic<uint64_t>, 6> replays_{};
     std::atomic<size_t> connections_{0};
     mutable std::mutex refusalsMutex_;
     std::map<std::string, uint64_t, std::less<>> refusals_;

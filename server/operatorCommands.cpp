@@ -23,7 +23,9 @@ void printEntry(std::ostream& out, const Entry& e) {
 void printRow(std::ostream& out, Board board, const StoredRow& r, const std::string& more = "") {
     out << r.id << '\t' << isoTime(r.at) << '\t' << (r.addr.empty() ? "-" : r.addr) << '\t';
     if (board == Board::levels) out << r.script << '\t' << r.name << '=' << r.timeText;
-    else out << r.score << '=' << r.name << ',' << r.jumpText << (r.verified ? "\tverified" : "");
+    else
+        out << r.score << '=' << r.name << ',' << r.jumpText << (r.verified ? "\tverified" : "")
+            << (r.replayNote.empty() ? "" : "\tunverified: " + r.replayNote);
     out << more << '\n';
 }
 

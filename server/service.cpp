@@ -252,9 +252,15 @@ std::optional<Reply> Service::judgeRecording(ScoreWrite& write, const ReplayVerd
         metrics_.replay(ReplayResult::reused);
         return Reply{422, "recording already used by another entry\n"};
     }
+    write.seed = verdict.seed;
+    // Made by a build whose content this server does not hold: stored, unverified, with the reason.
+    if (verdict.kind == ReplayVerdict::Kind::unknownBuild) {
+        metrics_.replay(ReplayResult::unknownBuild);
+        write.replayNote = verdict.reason;
+        return std::nullopt;
+    }
     metrics_.replay(ReplayResult::verified);
     write.verified = true;
-    write.seed = verdict.seed;
     return std::nullopt;
 }
 

@@ -57,9 +57,10 @@ struct ScoreWrite {
     std::string name;      // escaped form, stored and returned as is
     std::string jumpText;  // as sent, for example "053"
     int32_t jumps = 0;
-    std::string replay{};   // the upload's recording field, base64url; empty when none came
-    bool verified = false;  // set once the recording was played to this score
-    std::string seed{};     // the recording's generator state: one entry per recorded round
+    std::string replay{};      // the upload's recording field, base64url; empty when none came
+    bool verified = false;     // set once the recording was played to this score
+    std::string seed{};        // the recording's generator state: one entry per recorded round
+    std::string replayNote{};  // why a recording that came was not played ("unknown build"); empty otherwise
 };
 
 struct WriteCheck {

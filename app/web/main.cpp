@@ -15,7 +15,7 @@
 #include "engine/core/content/field_json.h"
 #include "engine/core/content/scene_loader.h"
 #include "engine/core/engine.h"
-#include "engine/core/replay/state_hash.h"
+#include "engine/core/replay/state_digest.h"
 #include "engine/core/scene/camera_math.h"
 #include "engine/platform/gles2/gles2_renderer.h"
 #include "engine/platform/house_ads/house_ads.h"
@@ -285,8 +285,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* frog_recording() {
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* frog_state_hash() {
     if (!app) return "";
+    engine::StateDigest digest;
+    engine::digestState(*app->engine, digest);
     char hex[24];
-    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(engine::stateHash(*app->engine)));
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(digest.hash));
     app->state = hex;
     return app->state.c_str();
 }
@@ -349,6 +351,7 @@ int main() {
     app->engine = new engine::Engine(
         *registry, [loader](engine::World& w, int index) { return loader->build(w, index); }, services, seed);
     app->engine->recorder().setTicksPerSecond(frameloop::kTicksPerSecond);
+    game::nameRecordings(*app->engine, *loader, "web");
     app->engine->log().setSink(
         [](const std::string& line) { std::fprintf(stderr, "[%lld] %s\n", app->engine->frame(), line.c_str()); });
     app->frame = new frameloop::FrameParts{*app->engine, *app->renderer, *app->ads, {}, {}};

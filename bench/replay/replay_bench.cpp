@@ -1,6 +1,7 @@
 // Records a long round and its bonus game as a phone would (a 60 Hz display with a little jitter,
 // whole-millisecond steps), then reports the recording's size, one core's replay speed and the
 // server's replay pool throughput at several thread counts. Figures only.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +9,10 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include "engine/core/replay/step_clock.h"
 #include "game/round/frog.h"
@@ -120,6 +125,39 @@ Session playSession(uint64_t seed, double roundSeconds) {
     return s;
 }
 
+// The headless runner stepping the recording's frames with their inputs from the round's recorded start:
+// the engine's own cost for these frames, with nothing of the replay's (no unpacking, reading, caps or
+// checkpoints). Seconds for the frames alone; `hash` gets the state reached.
+double runnerSeconds(const std::string& raw, uint64_t& hash) {
+    engine::RecordingReader reader;
+    if (!reader.open(raw, {1000000, 1000000, 1000000})) return -1;
+    std::vector<engine::RecordedFrame> frames;
+    for (engine::RecordedFrame f; reader.next(f);) frames.push_back(f);
+    headless::Options o;
+    o.scene = 1;
+    headless::Run run(o);
+    std::string error;
+    if (!replay::startFrom(reader.header(), run.engine(), run.settings(), error)) return -1;
+    run.boot();
+    engine::Engine& e = run.engine();
+    const double rate = reader.header().ticksPerSecond;
+    auto t0 = Clock::now();
+    for (const auto& f : frames) {
+        replay::queueInput(f, e);
+        e.step(static_cast<double>(f.ticks) / rate);
+    }
+    double took = std::chrono::duration<double>(Clock::now() - t0).count();
+    engine::StateDigest d;
+    engine::digestState(e, d);
+    hash = d.hash;
+    return took;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
 }  // namespace
 
 // usage: replay_bench [ROUND_SECONDS] [REPLAYS] [--upload FILE]
@@ -153,16 +191,30 @@ int main(int argc, char** argv) {
                 s.roundSeconds, s.landings, s.frames, raw ? raw->size() : 0, packed->size(), s.field.size());
 
     replay::Replayer one(FROG_CONTENT_DIR);
-    auto t0 = Clock::now();
-    replay::Outcome o = one.playField(s.field);
-    double single = std::chrono::duration<double>(Clock::now() - t0).count();
+    replay::Outcome o;
+    // Taking turns, so both see the same machine: the whole replay (unpacking, reading, booting, every
+    // frame and checkpoint) beside the runner's frames alone.
+    std::vector<double> replayTimes, runTimes;
+    uint64_t runnerHash = 0;
+    for (int k = 0; k < 15; ++k) {
+        auto t0 = Clock::now();
+        o = one.playField(s.field);
+        replayTimes.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
+        runTimes.push_back(runnerSeconds(*raw, runnerHash));
+    }
+    double single = median(replayTimes), runner = median(runTimes);
     std::printf("one replay: %s, score %d (claimed %s), %lld frames in %.1f ms: %.0f frames/s on one core\n",
                 o.error.empty() ? "played" : o.error.c_str(), o.score, s.score.c_str(), o.frames, single * 1000,
                 o.frames / single);
+    std::printf(
+        "the runner for the same frames: %.1f ms (%s state); replay / runner: %.2f (medians of 15, taking turns)\n",
+        runner * 1000, runnerHash == o.stateHash ? "the same" : "ANOTHER", single / runner);
 
     int32_t score = std::atoi(s.score.c_str()), jumps = std::atoi(s.jump.c_str());
     unsigned cores = std::thread::hardware_concurrency();
-    for (unsigned threads : {1u, 4u, 8u, cores}) {
+    // The pool beside its floor, taking turns three times: as many threads at the pool's priority stepping
+    // the same frames through the runner (their frames alone), on the same machine at the same time.
+    auto poolRate = [&](unsigned threads) {
         frogrank::ReplayPool::Options po;
         po.threads = threads;
         po.queue = 4096;
@@ -176,9 +228,39 @@ int main(int argc, char** argv) {
                     if (pool.verify(s.field, score, jumps).kind == frogrank::ReplayVerdict::Kind::verified) ++verified;
             });
         for (auto& c : clients) c.join();
-        double took = std::chrono::duration<double>(Clock::now() - began).count();
-        std::printf("pool of %u threads: %d verified in %.2f s: %.0f verified uploads/s\n", threads, verified.load(),
-                    took, verified.load() / took);
+        return verified.load() / std::chrono::duration<double>(Clock::now() - began).count();
+    };
+    auto floorRate = [&](unsigned threads) {
+        std::atomic<int> left{replays};
+        std::vector<double> framesSeconds(threads, 0.0);
+        std::vector<int> runsDone(threads, 0);
+        std::vector<std::thread> workers;
+        for (unsigned t = 0; t < threads; ++t)
+            workers.emplace_back([&, t] {
+                setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), frogrank::ReplayPool::Options{}.nice);
+                uint64_t hash = 0;
+                while (left.fetch_sub(1) > 0) {
+                    framesSeconds[t] += runnerSeconds(*raw, hash);
+                    ++runsDone[t];
+                }
+            });
+        for (auto& w : workers) w.join();
+        double busiest = *std::max_element(framesSeconds.begin(), framesSeconds.end());
+        int runs = 0;
+        for (int n : runsDone) runs += n;
+        return runs / busiest;
+    };
+    for (unsigned threads : {1u, 4u, 8u, cores}) {
+        std::vector<double> pools, floors;
+        for (int turn = 0; turn < 3; ++turn) {
+            pools.push_back(poolRate(threads));
+            floors.push_back(floorRate(threads));
+        }
+        double p = median(pools), f = median(floors);
+        std::printf(
+            "pool of %u threads: %d verified in %.2f s: %.0f verified uploads/s; the runner's frames on %u "
+            "threads: %.0f rounds/s; pool / runners: %.2f (medians of 3, taking turns)\n",
+            threads, replays, replays / p, p, threads, f, p / f);
     }
     return 0;
 }

@@ -1,11 +1,13 @@
 #include "engine/core/engine.h"
 
-#include "engine/core/replay/state_hash.h"
-
 namespace engine {
 
 Engine::Engine(const Registry& registry, SceneBuilder scenes, Services services, uint64_t seed)
     : registry_(registry), scenes_(std::move(scenes)), services_(services), random_(seed) {
+    if (services_.settings) {
+        settingsTap_ = std::make_unique<SettingsTap>(*services_.settings, recorder_);
+        services_.settings = settingsTap_.get();
+    }
     registry_.resetClassValues();
     world_ = std::make_unique<World>(*this);
 }
@@ -21,9 +23,12 @@ void Engine::applySceneLoad() {
     int index = pendingScene_;
     pendingScene_ = -1;
     world_->clearScene();
+    // The objects kept across the load count their waits from the new scene's start as well.
+    world_->rebaseWaits(sceneElapsed_);
+    sceneElapsed_ = 0;
     if (recorder_.armed()) {
         if (services_.freshSeed) random_.reseed(services_.freshSeed());
-        recorder_.begin(random_, screen_);
+        recorder_.begin(random_, screen_, registry_, input_);
     }
     if (!scenes_ || !scenes_(*world_, index)) {
         log_.info("unknown scene " + std::to_string(index));
@@ -39,15 +44,19 @@ void Engine::step(double dt) {
     ++sceneFrame_;
     dt_ = static_cast<float>(dt);
     elapsed_ += dt;
+    sceneElapsed_ += dt;
     sounds_.clear();
 
     if (services_.http) services_.http->poll();
     const auto& events = input_.beginFrame();
-    if (recorder_.recording()) recorder_.frame(dt, events, input_.backReleasedThisFrame(), screen_, stateHash(*this));
+    if (recorder_.recording()) {
+        digestState(*this, digest_);
+        recorder_.frame(dt, events, input_.backReleasedThisFrame(), screen_, sceneFrame_ == 1, digest_);
+    }
     world_->runStarts();
     world_->dispatchPointer(events);
     world_->runUpdates();
-    world_->runSequences(frame_, elapsed_);
+    world_->runSequences(frame_, sceneElapsed_);
     world_->runAnimations(dt_);
     world_->runTriggers();
     world_->endOfFrame();

@@ -10,6 +10,8 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/replay/recorder.h"
+#include "engine/core/replay/settings_tap.h"
+#include "engine/core/replay/state_digest.h"
 #include "engine/core/scene/camera_math.h"
 #include "engine/core/scene/world.h"
 #include "engine/core/sequence/frame_pool.h"
@@ -71,7 +73,11 @@ public:
 
     long long frame() const { return frame_; }
     long long sceneFrame() const { return sceneFrame_; }
+    // Seconds stepped since the app started.
     double elapsed() const { return elapsed_; }
+    // Seconds stepped since the current scene was built: the clock behaviours and their waits read, so a
+    // scene plays the same however long the app ran before it.
+    double sceneElapsed() const { return sceneElapsed_; }
     float deltaTime() const { return dt_; }
     ScreenSize screen() const { return screen_; }
     void setScreen(ScreenSize s) { screen_ = s; }
@@ -94,11 +100,14 @@ private:
     Input input_;
     Random random_;
     Recorder recorder_;
+    std::unique_ptr<SettingsTap> settingsTap_;  // the store behaviours see, telling the recorder what they read
+    StateDigest digest_;                        // the state before each recorded frame
     Log log_;
     ScreenSize screen_;
     long long frame_ = 0;
     long long sceneFrame_ = 0;
     double elapsed_ = 0;
+    double sceneElapsed_ = 0;
     float dt_ = 0;
     int sceneIndex_ = -1;
     int pendingScene_ = -1;

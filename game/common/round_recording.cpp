@@ -1,18 +1,16 @@
 #include "game/common/round_recording.h"
 
 #include "game/round/lotusLeafCreat.h"
-#include "game/title/AdmobManager.h"
-#include "game/title/startSet.h"
 
 namespace game {
 
-void armRoundRecording(engine::Engine& engine) {
-    engine::RecordingStart start;
-    int32_t color = engine.services().settings ? engine.services().settings->getInt("frogColor") : 0;
-    start.values = {{kRecordedFrogColor, color},
-                    {kRecordedScreenState, startSet::screenState},
-                    {kRecordedAdsState, AdmobManager::createState ? 1 : 0}};
-    engine.recorder().armForNextScene(std::move(start));
+void armRoundRecording(engine::Engine& engine) { engine.recorder().armForNextScene(); }
+
+std::string roundContent(const engine::SceneLoader& loader) { return loader.contentIdentity(kRulesVersion); }
+
+void nameRecordings(engine::Engine& engine, const engine::SceneLoader& loader, std::string build) {
+    engine.recorder().setContent([&loader] { return roundContent(loader); });
+    engine.recorder().setBuild(std::move(build));
 }
 
 std::string recordingField(engine::Engine& engine) {

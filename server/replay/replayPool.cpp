@@ -1,6 +1,7 @@
 #include "replayPool.h"
 
 #include "log.h"
+#include "unpack.h"
 
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -13,6 +14,9 @@
 #include <future>
 
 namespace frogrank {
+namespace {
+constexpr size_t kFirstRecordingSets = 3;
+}  // namespace
 
 ReplayVerdict judgeReplay(const replay::Outcome& o, int32_t score, int32_t jumps) {
     ReplayVerdict v;
@@ -33,7 +37,10 @@ ReplayVerdict judgeReplay(const replay::Outcome& o, int32_t score, int32_t jumps
     return v;
 }
 
-ReplayPool::ReplayPool(Options options) : options_(std::move(options)), queue_(options_.queue, options_.perClient) {
+ReplayPool::ReplayPool(Options options)
+    : options_(std::move(options)),
+      sets_(options_.contentDir, options_.contentSets, options_.rescanSets),
+      queue_(options_.queue, options_.perClient) {
     if (options_.threads == 0) options_.threads = 1;
     for (size_t i = 0; i < options_.threads; ++i) threads_.emplace_back([this] { work(); });
     sweeper_ = std::thread([this] { sweep(); });
@@ -144,8 +151,8 @@ void ReplayPool::work() {
     // Reads are answered from memory on the network threads; a replay must not take their cores, so its
     // thread runs at a lower priority (Linux gives each thread its own nice value).
     setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), options_.nice);
-    // Each thread keeps its own game: class-wide values are per thread.
-    replay::Replayer replayer(options_.contentDir);
+    // Each thread keeps its own game for each content set it has played: class-wide values are per thread.
+    std::map<std::string, std::unique_ptr<replay::Replayer>> replayers;
     for (;;) {
         std::optional<std::pair<std::string, Job>> next;
         int64_t charged = 0;
@@ -165,7 +172,7 @@ void ReplayPool::work() {
             ++busy_;
             next->second.done(ReplayVerdict{ReplayVerdict::Kind::busy, "replays queue full", {}, {}});
         } else {
-            ReplayVerdict verdict = play(replayer, next->second.request);
+            ReplayVerdict verdict = play(replayers, next->second.request);
             took =
                 std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began).count();
             next->second.done(std::move(verdict));
@@ -183,19 +190,69 @@ void ReplayPool::work() {
     }
 }
 
-ReplayVerdict ReplayPool::play(replay::Replayer& replayer, const ReplayRequest& request) {
-    replay::Outcome outcome = replayer.playField(request.field, options_.limits);
-    ReplayVerdict v = judgeReplay(outcome, request.score, request.jumps);
+ReplayVerdict ReplayPool::play(std::map<std::string, std::unique_ptr<replay::Replayer>>& replayers,
+                               const ReplayRequest& request) {
+    replay::Outcome outcome;
+    ReplayVerdict v = playWithItsContent(replayers, request, outcome);
     if (v.kind == ReplayVerdict::Kind::verified) ++verified_;
+    else if (v.kind == ReplayVerdict::Kind::unknownBuild) ++unknownBuild_;
     else if (outcome.error.empty()) ++mismatched_;
     else ++bad_;
-    if (v.kind != ReplayVerdict::Kind::verified)
-        logEvent("info", "replay_refused", {{"reason", v.reason}, {"detail", v.detail}, {"frames", outcome.frames}});
+    if (v.kind == ReplayVerdict::Kind::refused) {
+        std::string at = outcome.divergence ? std::to_string(outcome.divergence->frame) : std::string();
+        logEvent("info", "replay_refused",
+                 {{"reason", v.reason}, {"detail", v.detail}, {"frames", outcome.frames}, {"diverged_at", at}});
+    }
+    return v;
+}
+
+ReplayVerdict ReplayPool::playWithItsContent(std::map<std::string, std::unique_ptr<replay::Replayer>>& replayers,
+                                             const ReplayRequest& request, replay::Outcome& outcome) {
+    replay::Unpacked u = replay::unpackField(request.field, options_.limits);
+    if (!u.error.empty()) {
+        outcome.error = u.error;
+        return judgeReplay(outcome, request.score, request.jumps);
+    }
+    replay::Named named = replay::namedIn(u.raw);
+    // The first recordings name no content: they were made by builds with this server's own.
+    std::optional<std::string> dir = named.error.empty() && !named.content.empty() ? sets_.find(named.content)
+                                                                                   : sets_.own();
+    if (!dir) {
+        logEvent("info", "replay_unknown_build", {{"content", named.content}, {"build", named.build}});
+        ReplayVerdict v{ReplayVerdict::Kind::unknownBuild, "unknown build", "content " + named.content, {}};
+        char seed[40];
+        std::snprintf(seed, sizeof seed, "%016" PRIx64 "%016" PRIx64, named.seed[0], named.seed[1]);
+        v.seed = seed;
+        return v;
+    }
+    auto playWith = [&](const std::string& folder) {
+        auto& replayer = replayers[folder];
+        if (!replayer) replayer = std::make_unique<replay::Replayer>(folder);
+        outcome = replayer->playRaw(u.raw, options_.limits);
+        return judgeReplay(outcome, request.score, request.jumps);
+    };
+    ReplayVerdict v = playWith(*dir);
+    if (v.kind == ReplayVerdict::Kind::verified || !named.content.empty() || !named.error.empty()) return v;
+    // A first recording that does not play to its claim with this build's content may have been made with
+    // an older build's: it verifies if one of the kept sets plays it there. A few sets at most, the last
+    // by name first (deploys name them by date), so a refused one costs a few replays, not one per set.
+    std::vector<std::string> others;
+    for (const auto& [identity, folder] : sets_.held())
+        if (folder != *dir) others.push_back(folder);
+    std::sort(others.rbegin(), others.rend());
+    if (others.size() > kFirstRecordingSets) others.resize(kFirstRecordingSets);
+    for (const auto& folder : others) {
+        replay::Outcome other;
+        std::swap(other, outcome);
+        ReplayVerdict w = playWith(folder);
+        if (w.kind == ReplayVerdict::Kind::verified) return w;
+        std::swap(other, outcome);
+    }
     return v;
 }
 
 ReplayPool::Counts ReplayPool::counts() const {
-    return Counts{verified_.load(), mismatched_.load(), bad_.load(), busy_.load()};
+    return Counts{verified_.load(), mismatched_.load(), bad_.load(), busy_.load(), unknownBuild_.load()};
 }
 
 }  // namespace frogrank

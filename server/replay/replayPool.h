@@ -1,9 +1,11 @@
 #pragma once
 // Plays uploaded recordings again on a bounded pool of threads, each with its own copy of the game, and
-// says whether a recording reaches the score and landings its upload claims. Recordings wait in a queue
-// shared fairly between clients (FairQueue); nobody waits on a full queue: a recording without room is
-// turned away at once. Does not touch the store.
+// says whether a recording reaches the score and landings its upload claims, playing each with the
+// content of the build that made it. Recordings wait in a queue shared fairly between clients
+// (FairQueue); nobody waits on a full queue: a recording without room is turned away at once. Does not
+// touch the store.
 
+#include "replay/contentSets.h"
 #include "replay/fairQueue.h"
 #include "round_replay.h"
 
@@ -12,6 +14,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -21,9 +24,11 @@
 namespace frogrank {
 
 struct ReplayVerdict {
-    enum class Kind { verified, refused, busy };
+    // unknownBuild: the recording names content this server does not hold; it cannot be played, and the
+    // upload is stored unverified.
+    enum class Kind { verified, refused, busy, unknownBuild };
     Kind kind = Kind::refused;
-    std::string reason;  // why it was refused: one of a few fixed lines, so metrics can count them
+    std::string reason;  // why it was refused or not played: one of a few fixed lines, so metrics can count them
     std::string detail;  // the numbers behind it, for the event log
     std::string seed;    // the round's generator state in hex, once played
 };
@@ -50,10 +55,12 @@ public:
         std::chrono::milliseconds maxWait{2000};
         int nice = 10;  // the replay threads' priority, below the network threads
         replay::Limits limits;
-        std::string contentDir = FROG_CONTENT_DIR;
+        std::string contentDir = FROG_CONTENT_DIR;  // this build's own content
+        std::string contentSets;                    // a folder of other builds' content; empty: none
+        std::chrono::milliseconds rescanSets = std::chrono::seconds(5);  // at most this often, on a miss
     };
     struct Counts {
-        uint64_t verified = 0, mismatched = 0, bad = 0, busy = 0;
+        uint64_t verified = 0, mismatched = 0, bad = 0, busy = 0, unknownBuild = 0;
     };
     // Gets the verdict, once, on a replay thread.
     using Done = std::function<void(ReplayVerdict)>;
@@ -78,6 +85,8 @@ public:
     // Stops taking recordings: those waiting get a busy verdict, and it returns once those playing are done.
     void drain();
     Counts counts() const;
+    // The content sets recordings are played with, by name.
+    std::map<std::string, std::string> contentSets() { return sets_.held(); }
 
 private:
     struct Job {
@@ -91,9 +100,14 @@ private:
     // How long a recording queued now for `client` would wait (the jobs that would go before it, by the recent
     // cost of a replay); for no client in particular, behind every waiting job. Under the lock.
     int64_t expectedWaitMicros(const std::string* client = nullptr) const;
-    ReplayVerdict play(replay::Replayer& replayer, const ReplayRequest& request);
+    // Plays a recording with its own content set and counts the verdict.
+    ReplayVerdict play(std::map<std::string, std::unique_ptr<replay::Replayer>>& replayers,
+                       const ReplayRequest& request);
+    ReplayVerdict playWithItsContent(std::map<std::string, std::unique_ptr<replay::Replayer>>& replayers,
+                                     const ReplayRequest& request, replay::Outcome& outcome);
 
     Options options_;
+    ContentSets sets_;
     mutable std::mutex mutex_;
     std::condition_variable wake_, idle_, sweepWake_;
     FairQueue<Job> queue_;
@@ -103,7 +117,7 @@ private:
     bool draining_ = false, stopping_ = false;
     std::vector<std::thread> threads_;
     std::thread sweeper_;
-    std::atomic<uint64_t> verified_{0}, mismatched_{0}, bad_{0}, busy_{0};
+    std::atomic<uint64_t> verified_{0}, mismatched_{0}, bad_{0}, busy_{0}, unknownBuild_{0};
 };
 
 }  // namespace frogrank

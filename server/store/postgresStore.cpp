@@ -101,9 +101,9 @@ bool PostgresStore::migrate() {
 
 std::optional<Entry> PostgresStore::add(const ScoreWrite& w, int64_t at, std::string_view addr, Deadline by) {
     static const std::string insert =
-        "INSERT INTO entries (at, week, score, name, jump_text, jumps, addr, verified, seed) "
-        "VALUES ($1::bigint, $2::bigint, $3::integer, $4, $5, $6::integer, $7, $8::integer, NULLIF($9, '')) RETURNING "
-        "id";
+        "INSERT INTO entries (at, week, score, name, jump_text, jumps, addr, verified, seed, replay_note) "
+        "VALUES ($1::bigint, $2::bigint, $3::integer, $4, $5, $6::integer, $7, $8::integer, NULLIF($9, ''), "
+        "NULLIF($10, '')) RETURNING id";
     // The insert and its notice share one deadline: the reply comes in time.
     auto until = deadline(by);
     std::optional<Entry> entry;
@@ -112,7 +112,8 @@ std::optional<Entry> PostgresStore::add(const ScoreWrite& w, int64_t at, std::st
         if (!conn) return std::nullopt;
         auto r = conn->run(insert,
                            {std::to_string(at), std::to_string(weekStart(at)), std::to_string(w.score), w.name,
-                            w.jumpText, std::to_string(w.jumps), std::string(addr), w.verified ? "1" : "0", w.seed},
+                            w.jumpText, std::to_string(w.jumps), std::string(addr), w.verified ? "1" : "0", w.seed,
+                            w.replayNote},
                            until, "add entry");
         if (!r || PQntuples(r.get()) != 1) return std::nullopt;
         entry = Entry{integer(r, 0, 0), at, w.score, w.name, w.jumpText, w.verified};
@@ -243,7 +244,7 @@ std::optional<std::vector<StoredRow>> PostgresStore::rows(Board board, std::opti
     for (int i = 0; i < PQntuples(r.get()); ++i)
         out.push_back(StoredRow{integer(r, i, 0), integer(r, i, 1), text(r, i, 2), text(r, i, 3),
                                 static_cast<int32_t>(integer(r, i, 4)), static_cast<int32_t>(integer(r, i, 5)),
-                                text(r, i, 6), text(r, i, 7), text(r, i, 8), integer(r, i, 9) != 0});
+                                text(r, i, 6), text(r, i, 7), text(r, i, 8), integer(r, i, 9) != 0, text(r, i, 10)});
     return out;
 }
 

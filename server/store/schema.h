@@ -48,6 +48,8 @@ inline std::vector<std::string> migrations(const std::string& serial) {
         "ALTER TABLE entries ADD COLUMN seed TEXT;"
         "CREATE UNIQUE INDEX entries_seed ON entries (seed) WHERE seed IS NOT NULL;"
         "CREATE INDEX entries_verified_rank ON entries (verified, score DESC, id);",
+        // Why an upload's recording was not played (a build whose content the server does not hold).
+        "ALTER TABLE entries ADD COLUMN replay_note TEXT;",
     };
 }
 
@@ -84,8 +86,9 @@ bool applyMigrations(const char* backend, const std::string& serial, int64_t ver
 // given, the name are placeholders 1, 2 and 3.
 template <class Placeholder>
 std::string boardRows(bool levels, bool byName, Placeholder p) {
-    std::string sql = levels ? "SELECT id, at, name, addr, 0, 0, '', script, time_text, 0 FROM level_entries"
-                             : "SELECT id, at, name, addr, score, jumps, jump_text, '', '', verified FROM entries";
+    std::string sql = levels ? "SELECT id, at, name, addr, 0, 0, '', script, time_text, 0, '' FROM level_entries"
+                             : "SELECT id, at, name, addr, score, jumps, jump_text, '', '', verified, "
+                               "COALESCE(replay_note, '') FROM entries";
     sql += " WHERE id < " + p(1);
     if (byName) sql += " AND name = " + p(3);
     return sql + " ORDER BY id DESC LIMIT " + p(2);

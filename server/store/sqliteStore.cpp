@@ -152,15 +152,15 @@ void SqliteStore::commitBatch(const std::vector<PendingWrite*>& batch, const Aud
     std::lock_guard lock(dbMutex_);
     if (!exec("BEGIN IMMEDIATE")) return;
     Statement insert(db_,
-                     "INSERT INTO entries (at, week, score, name, jump_text, jumps, addr, verified, seed) "
-                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, NULLIF(?9, ''))");
+                     "INSERT INTO entries (at, week, score, name, jump_text, jumps, addr, verified, seed, replay_note) "
+                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, NULLIF(?9, ''), NULLIF(?10, ''))");
     bool ok = insert.ok();
     for (auto* pending : batch) {
         if (!ok) break;
         const auto& w = pending->write;
         insert.bind(1, pending->at).bind(2, weekStart(pending->at)).bind(3, int64_t{w.score}).bind(4, w.name);
         insert.bind(5, w.jumpText).bind(6, int64_t{w.jumps}).bind(7, pending->addr);
-        insert.bind(8, int64_t{w.verified ? 1 : 0}).bind(9, w.seed);
+        insert.bind(8, int64_t{w.verified ? 1 : 0}).bind(9, w.seed).bind(10, w.replayNote);
         ok = insert.step() == SQLITE_DONE;
         if (ok)
             pending->stored =
@@ -256,8 +256,8 @@ std::optional<std::vector<StoredRow>> SqliteStore::rows(Board board, std::option
     int rc;
     while ((rc = q.step()) == SQLITE_ROW)
         out.push_back(StoredRow{q.integer(0), q.integer(1), q.text(2), q.text(3), static_cast<int32_t>(q.integer(4)),
-                                static_cast<int32_t>(q.integer(5)), q.text(6), q.text(7), q.text(8),
-                                q.integer(9) != 0});
+                                static_cast<int32_t>(q.integer(5)), q.text(6), q.text(7), q.text(8), q.integer(9) != 0,
+                                q.text(10)});
     if (rc != SQLITE_DONE) return std::nullopt;
     return out;
 }

@@ -42,7 +42,8 @@ struct StoredRow {
     std::string jumpText;
     std::string script;  // levels: the level page and the time as sent
     std::string timeText;
-    bool verified = false;  // scores: the server played its recording to this score
+    bool verified = false;   // scores: the server played its recording to this score
+    std::string replayNote;  // scores: why the recording that came was not played ("unknown build")
 };
 
 struct Ban {

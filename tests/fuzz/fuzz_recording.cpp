@@ -1,5 +1,5 @@
-// Recordings as an upload could carry them: random bytes read as a raw recording and played through the
-// real scenes within small caps, and read as the upload's packed field.
+// Recordings as an upload could carry them: random bytes read for the content they name, as a raw
+// recording played through the real scenes within small caps, and as the upload's packed field.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,6 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     limits.maxEvents = 500;
     limits.maxSeconds = 1;
     std::string bytes(reinterpret_cast<const char*>(data), size);
+    (void)replay::namedIn(bytes);
     replay::Outcome raw = replayer.playRaw(bytes, limits);
     if (raw.frames > limits.maxFrames) __builtin_trap();
     (void)replayer.playField(bytes, limits);

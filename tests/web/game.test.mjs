@@ -51,13 +51,13 @@ test('a round played by taps on the pads uploads a Hangul name that the ranking 
   // The round as recorded on this phone, played again natively: same score, same state.
   const live = await game.page.evaluate(() => ({
     field: Module.frogRecording(), hash: Module.frogStateHash(), score: JSON.parse(localStorage.getItem('frogpond:nowScore')).value }));
-  const file = join(mkdtempSync(join(tmpdir(), 'frog-rec-')), 'field');
+  const recDir = mkdtempSync(join(tmpdir(), 'frog-rec-'));
   let replayed;
   try {
-    writeFileSync(file, live.field);
-    replayed = JSON.parse(execFileSync(replayBin(), [file, '--field']).toString());
+    writeFileSync(join(recDir, 'field'), live.field);
+    replayed = JSON.parse(execFileSync(replayBin(), [join(recDir, 'field'), '--field']).toString());
   } finally {
-    rmSync(dirname(file), { recursive: true, force: true });
+    rmSync(recDir, { recursive: true, force: true });
   }
   assert.equal(String(replayed.score), live.score);
   assert.equal(replayed.stateHash, live.hash);

@@ -23,14 +23,15 @@ export function rankBin() {
 
 // frog-rank on a free loopback port with a throwaway SQLite file. Its access log gives every byte the
 // browser was sent, the service worker's fetches included.
-export async function startServer(dir = webDir) {
+export async function startServer(dir = webDir, extra = []) {
   const tmp = mkdtempSync(join(tmpdir(), 'frog-web-'));
   const portFile = join(tmp, 'port');
   const log = join(tmp, 'access.log');
   const proc = spawn(rankBin(), ['--port', '0', '--port-file', portFile, '--db', join(tmp, 'rank.db'), '--static', dir,
-    '--access-log', log], { stdio: ['ignore', 'ignore', 'inherit'] });
+    '--access-log', log, ...extra], { stdio: ['ignore', 'ignore', 'inherit'] });
   for (let i = 0; i < 100 && !existsSync(portFile); i++) await new Promise((r) => setTimeout(r, 100));
   const port = readFileSync(portFile, 'utf8').trim();
+  const exited = new Promise((resolve) => proc.on('exit', (code, signal) => resolve({ code, signal })));
   let mark = 0;
   return {
     url: `http://127.0.0.1:${port}/`,
@@ -48,12 +49,16 @@ export async function startServer(dir = webDir) {
       mark = text.length;
       return lines.map(({ path, status, bytes }) => ({ path, status, bytes }));
     },
-    // SIGTERM, then the way it ended: anything but exit 0 fails the caller.
-    async stop() {
-      const ended = proc.exitCode !== null || proc.signalCode !== null
-        ? { code: proc.exitCode, signal: proc.signalCode }
-        : await new Promise((done) => { proc.once('exit', (code, signal) => done({ code, signal })); proc.kill('SIGTERM'); });
+    // Stops it with SIGTERM and says how it ended (a clean stop is exit 0).
+    async stopped() {
+      if (proc.exitCode === null && proc.signalCode === null) proc.kill('SIGTERM');
+      const end = await exited;
       rmSync(tmp, { recursive: true, force: true });
+      return end;
+    },
+    // The same, and anything but exit 0 fails the caller.
+    async stop() {
+      const ended = await this.stopped();
       if (ended.code !== 0) throw new Error(`frog-rank ended with ${ended.signal ? `signal ${ended.signal}` : `exit status ${ended.code}`}`);
     },
   };
@@ -100,7 +105,12 @@ export function serverAndPhone(take) {
 
 // A fresh phone in the browser: its own storage, offline copy and trace.
 export async function newPhone(browser) {
-  return traceContext(await browser.newContext(phone));
+  return newPhoneOf(browser, phone);
+}
+
+// The same for a phone of another size and pixel ratio.
+export async function newPhoneOf(browser, { viewport, deviceScaleFactor }) {
+  return traceContext(await browser.newContext({ ...phone, viewport, deviceScaleFactor }));
 }
 
 // A page of the game with helpers over its state hook (Module.frogState).

@@ -22,6 +22,7 @@ Run::Run(Options options) : options_(std::move(options)) {
                          options_.record ? &compressor_ : nullptr},
         options_.seed);
     engine_->setScreen(options_.screen);
+    game::nameRecordings(*engine_, *loader_, "headless");
     // Each fixed step is one tick of 1/fps seconds; a rate that is not whole cannot be recorded.
     engine_->recorder().setTicksPerSecond(
         options_.fps >= 1 && options_.fps <= 100000 ? static_cast<uint32_t>(options_.fps) : 1);

@@ -21,7 +21,7 @@ HttpClient& Behaviour::http() const { return *engine().services().http; }
 OnScreenKeyboard& Behaviour::keyboard() const { return *engine().services().keyboard; }
 AdService& Behaviour::ads() const { return *engine().services().ads; }
 float Behaviour::deltaTime() const { return engine().deltaTime(); }
-double Behaviour::elapsed() const { return engine().elapsed(); }
+double Behaviour::elapsed() const { return engine().sceneElapsed(); }
 
 SceneObject* Behaviour::find(const std::string& name) const {
     SceneObject* o = world().findActive(name);
@@ -96,6 +96,11 @@ void Behaviour::resumeReady(long long frame, double now) {
         if (h.done() || h.promise().cancelled) finishedSome_ = true;
     }
     if (finishedSome_) destroySequences();
+}
+
+void Behaviour::rebaseWaits(double by) {
+    for (Sequence::Handle h : sequences_)
+        if (h && !h.done() && h.promise().wait == WaitKind::Seconds) h.promise().waitStart -= by;
 }
 
 void Behaviour::destroySequences() {

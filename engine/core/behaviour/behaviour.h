@@ -79,6 +79,7 @@ protected:
     OnScreenKeyboard& keyboard() const;
     AdService& ads() const;
     float deltaTime() const;
+    // Seconds since this scene was built (the engine's scene clock).
     double elapsed() const;
 
     // Active object by name; logs once and returns null when there is none.
@@ -107,6 +108,8 @@ private:
     friend struct HttpAwait;
     friend struct Sequence::promise_type;
     void resumeReady(long long frame, double now);
+    // The scene clock starts again at 0: waits begun before keep their remaining time.
+    void rebaseWaits(double by);
     void destroySequences();
 
     SceneObject* object_ = nullptr;

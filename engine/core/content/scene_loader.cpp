@@ -46,6 +46,52 @@ json SceneLoader::readJson(const std::string& path) {
     return j.is_discarded() ? json() : j;
 }
 
+namespace {
+bool readBytes(const std::string& path, std::string& out) {
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in) return false;
+    char buf[8192];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, in)) > 0;) out.append(buf, n);
+    std::fclose(in);
+    return true;
+}
+
+struct Fnv64 {
+    uint64_t h = 0xcbf29ce484222325ULL;
+    void bytes(std::string_view s) {
+        for (unsigned char c : s) h = (h ^ c) * 0x100000001b3ULL;
+    }
+    void text(std::string_view s) {
+        bytes(std::to_string(s.size()) + ":");
+        bytes(s);
+    }
+};
+
+void hashFile(const std::string& dir, const std::string& file, Fnv64& h, std::vector<std::string>& seen, int depth) {
+    if (depth > 8 || std::find(seen.begin(), seen.end(), file) != seen.end()) return;
+    seen.push_back(file);
+    std::string bytes;
+    bool read = readBytes(dir + "/" + file, bytes);
+    h.text(file);
+    h.text(read ? bytes : std::string("(missing)"));
+    json doc = json::parse(bytes, nullptr, false);
+    if (!read || !doc.is_object() || !member(doc, "include").is_array()) return;
+    for (const auto& inc : doc["include"])
+        if (inc.is_string()) hashFile(dir, inc.get<std::string>(), h, seen, depth + 1);
+}
+}  // namespace
+
+std::string SceneLoader::contentIdentity(std::string_view rules) const {
+    Fnv64 h;
+    h.text(rules);
+    std::vector<std::string> seen;
+    hashFile(contentDir_ + "/scenes", "index.json", h, seen, 0);
+    for (const auto& f : sceneFiles_) hashFile(contentDir_ + "/scenes", f, h, seen, 0);
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h.h));
+    return hex;
+}
+
 void SceneLoader::warn(World& world, const std::string& line) { world.engine().log().once(line, "content: " + line); }
 
 bool SceneLoader::loadDocument(const std::string& file, json& objects, json& templates, json& materials, int depth) {

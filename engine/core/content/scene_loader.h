@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -24,6 +25,11 @@ public:
     // Reads each scene's files once and builds every later load from that copy: a replayer builds the
     // same scenes thousands of times, and the files do not change under it.
     void keepDocuments() { keepDocuments_ = true; }
+    // Names the content the scenes are built from: a hash over the bytes of the scene index and of every
+    // file a scene reads (includes too), with their names, in the order they are read, and `rules` (what
+    // the game's code adds). The same files give the same name on every platform; any change to one of
+    // them, or to `rules`, gives another. Reads the files each call.
+    std::string contentIdentity(std::string_view rules) const;
 
 private:
     nlohmann::json readJson(const std::string& path);

@@ -31,21 +31,33 @@ void SceneObject::setActive(bool active) {
     if (!isTemplate_) world_->activityChanged(*this, was);
 }
 
-SceneObject::Pose SceneObject::worldPose() const {
+namespace {
+// A vector of the parent's frame in the world: one expression for the pose and the place alike.
+Vec3 through(const SceneObject::Pose& up, const Vec3& v) {
+    return up.axes[0] * v.x + up.axes[1] * v.y + up.axes[2] * v.z;
+}
+}  // namespace
+
+SceneObject::Place SceneObject::worldPlace() const {
+    if (poseAt_ == world_->transformCount()) return {pose_.position, pose_.scale};
+    if (!parent_) return {localPos_, localScale_};
+    const Pose& up = parent_->worldPose();
+    return {up.position + through(up, localPos_), scaleEach(up.scale, localScale_)};
+}
+
+const SceneObject::Pose& SceneObject::worldPose() const {
     // Kept until anything moves: picking and the trigger pass ask for the same poses many times a frame.
     if (poseAt_ == world_->transformCount()) return pose_;
-    Pose p;
+    Pose& p = pose_;
     const Vec3 unit[3] = {{localScale_.x, 0, 0}, {0, localScale_.y, 0}, {0, 0, localScale_.z}};
     if (!parent_) {
         p = {localPos_, localRot_, localScale_, {}};
         for (int k = 0; k < 3; ++k) p.axes[k] = localRot_ * unit[k];
     } else {
-        Pose up = parent_->worldPose();
-        auto through = [&up](const Vec3& v) { return up.axes[0] * v.x + up.axes[1] * v.y + up.axes[2] * v.z; };
-        p = {up.position + through(localPos_), up.rotation * localRot_, scaleEach(up.scale, localScale_), {}};
-        for (int k = 0; k < 3; ++k) p.axes[k] = through(localRot_ * unit[k]);
+        const Pose& up = parent_->worldPose();
+        p = {up.position + through(up, localPos_), up.rotation * localRot_, scaleEach(up.scale, localScale_), {}};
+        for (int k = 0; k < 3; ++k) p.axes[k] = through(up, localRot_ * unit[k]);
     }
-    pose_ = p;
     poseAt_ = world_->transformCount();
     return pose_;
 }

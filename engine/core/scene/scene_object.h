@@ -67,7 +67,15 @@ public:
         Vec3 scale;
         Vec3 axes[3];  // where the local unit axes land in the world, scale and turns included
     };
-    Pose worldPose() const;
+    // Kept with the object until something moves: valid until the next move anywhere.
+    const Pose& worldPose() const;
+    // Where the object stands in the world and at what scale, without working out its turn (what a rough
+    // overlap test needs); the same numbers worldPose gives.
+    struct Place {
+        Vec3 position;
+        Vec3 scale;
+    };
+    Place worldPlace() const;
     Vec3 position() const { return parent_ ? worldPose().position : localPos_; }
     void setPosition(const Vec3& p);
     Quat rotation() const { return parent_ ? worldPose().rotation : localRot_; }

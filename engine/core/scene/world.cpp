@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "engine/core/behaviour/behaviour.h"
 #include "engine/core/engine.h"
@@ -51,7 +52,7 @@ struct Aabb {
 Aabb worldBox(const SceneObject& o) {
     const Collider& c = *o.collider();
     Vec3 half = c.size * 0.5f;
-    SceneObject::Pose pose = o.worldPose();
+    const SceneObject::Pose& pose = o.worldPose();
     const Vec3& scale = pose.scale;
     const Quat& rot = pose.rotation;
     const Vec3& pos = pose.position;
@@ -70,7 +71,7 @@ Aabb worldBox(const SceneObject& o) {
 // A cube around the object that holds its collider box however it is turned: far pairs skip the exact box.
 Aabb reach(const SceneObject& o) {
     const Collider& c = *o.collider();
-    SceneObject::Pose pose = o.worldPose();
+    const SceneObject::Place pose = o.worldPlace();
     Vec3 corner{std::fabs(pose.scale.x) * (std::fabs(c.center.x) + std::fabs(c.size.x) * 0.5f),
                 std::fabs(pose.scale.y) * (std::fabs(c.center.y) + std::fabs(c.size.y) * 0.5f),
                 std::fabs(pose.scale.z) * (std::fabs(c.center.z) + std::fabs(c.size.z) * 0.5f)};
@@ -400,6 +401,11 @@ void World::runSequences(long long frame, double now) {
     }
 }
 
+void World::rebaseWaits(double by) {
+    for (const auto& o : objects_)
+        for (const auto& b : o->behaviours_) b->rebaseWaits(by);
+}
+
 namespace {
 template <class T>
 T mix(const T& a, const T& b, float t);
@@ -503,10 +509,17 @@ void World::runTriggers() {
     now.clear();
     for (size_t i = 0; i < triggers.size(); ++i) {
         SceneObject* t = triggers[i].object;
-        // The trigger's own box stays as it was when its turn began.
-        Aabb tb = box(triggers[i]);
+        // The trigger's own boxes stay as they were when its turn began: they are measured at their first
+        // need, and no hook runs in this turn before the exact box has been needed.
+        std::optional<Aabb> tr, tb;
         auto check = [&](Boxed& other) {
-            if (other.object == t || !overlaps(tb, rough(other)) || !overlaps(tb, box(other))) return;
+            if (other.object == t) return;
+            Aabb near = rough(other);
+            // Rough cubes hold the exact boxes: cubes apart, boxes apart.
+            if (!tr) tr = rough(triggers[i]);
+            if (!overlaps(*tr, near)) return;
+            if (!tb) tb = box(triggers[i]);
+            if (!overlaps(*tb, near) || !overlaps(*tb, box(other))) return;
             auto key = std::make_pair(t->id_, other.object->id_);
             now.push_back(key);
             if (std::binary_search(touching_.begin(), touching_.end(), key)) return;

@@ -54,6 +54,8 @@ public:
     void dispatchPointer(const std::vector<struct PointerEvent>& events);
     void runUpdates();
     void runSequences(long long frame, double now);
+    // After a scene load: the kept objects' waits count from the new scene clock.
+    void rebaseWaits(double by);
     void runAnimations(float dt);
     void runTriggers();
     void endOfFrame();

@@ -27,7 +27,7 @@ void SecondsAwait::await_suspend(Sequence::Handle h) const {
     auto& p = h.promise();
     Engine& e = engineOf(h);
     p.wait = WaitKind::Seconds;
-    p.waitStart = e.elapsed();
+    p.waitStart = e.sceneElapsed();
     p.waitSeconds = seconds;
     // Most waits come from float fields (2.4f is 2.4000000954): a few float steps short of t still counts
     // as t, so a wait lands on the frame its written value names; 1e-9 covers the sum of frame times.

@@ -19,7 +19,7 @@ public:
     struct promise_type {
         Behaviour* owner = nullptr;
         WaitKind wait = WaitKind::None;
-        double waitStart = 0;  // elapsed time of the frame the wait began in
+        double waitStart = 0;  // the scene clock in the frame the wait began in
         double waitSeconds = 0;
         double waitSlack = 0;     // how far short of waitSeconds still counts as there
         long long waitFrame = 0;  // frame the wait began in

@@ -130,6 +130,47 @@ TEST_F(SequenceEnds, whenTheSceneUnloads) {
     EXPECT_GE(before, 2);
 }
 
+// The scene clock starts at each scene's build: a wait in a scene lands on the same frame however long
+// the app ran before (in whole milliseconds, as a phone steps), and a wait of an object kept across the
+// load keeps the time it had left.
+TEST(sequence, waitsCountFromTheSceneBuildAndKeptObjectsKeepTheirRemainingTime) {
+    test::TestEngine t;
+    Waiter* inScene = nullptr;
+    Waiter* kept = nullptr;
+    t.scenes[0] = [&](engine::World& w) {
+        auto& o = w.create("kept");
+        kept = static_cast<Waiter*>(&o.addBehaviour(std::make_unique<Waiter>()));
+        kept->wait = 2;
+        w.keepAcrossLoads(o);
+    };
+    t.scenes[1] = [&](engine::World& w) {
+        auto& o = w.create("waiter");
+        inScene = static_cast<Waiter*>(&o.addBehaviour(std::make_unique<Waiter>()));
+        inScene->wait = 2.4f;  // a float field: 2.4000000954
+    };
+    t.boot();
+    // 1.3 s of odd steps, so the app's clock reads nothing round when the scene is built.
+    for (int k = 0; k < 77; ++k) t.engine->step(k % 3 ? 0.017 : 0.016);
+    t.engine->loadScene(1);
+    t.engine->step(0.016);
+    const long long built = t.engine->frame();
+    for (int k = 0; k < 200; ++k) t.engine->step(k % 3 ? 0.017 : 0.016);
+    EXPECT_EQ(kept->resumedFrame, 122);  // 2 s of steps after its start in frame 1, the load between
+    ASSERT_NE(inScene, nullptr);
+    EXPECT_EQ(inScene->startedFrame, built + 1);
+    // A scene built at the app's start: the same frames from its build on.
+    test::TestEngine fresh;
+    Waiter* first = nullptr;
+    fresh.scenes[1] = [&](engine::World& w) {
+        auto& o = w.create("waiter");
+        first = static_cast<Waiter*>(&o.addBehaviour(std::make_unique<Waiter>()));
+        first->wait = 2.4f;
+    };
+    fresh.boot(1);
+    for (int k = 0; k < 200; ++k) fresh.engine->step(k % 3 ? 0.017 : 0.016);
+    EXPECT_EQ(inScene->resumedFrame - built, first->resumedFrame);
+}
+
 // A sequence that deactivates its own object runs to its next wait, then ends.
 class SelfStopper : public engine::BehaviourOf<SelfStopper> {
 public:

@@ -20,9 +20,10 @@ struct Round {
     std::unique_ptr<headless::Run> run;
 
     explicit Round(uint64_t seed = 1, engine::ScreenSize screen = {1080, 1920}, const std::string& script = "",
-                   bool record = false) {
+                   bool record = false, const std::string& contentDir = FROG_CONTENT_DIR) {
         headless::Options o = test::options(1, seed, screen);
         o.record = record;
+        o.contentDir = contentDir;
         run = std::make_unique<headless::Run>(o);
         if (!script.empty()) { EXPECT_TRUE(run->addScript(script).empty()); }
         run->boot();

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "played_round.h"
@@ -34,19 +36,24 @@ std::string plusOne(const std::string& score) { return std::to_string(std::stoll
 
 // A service over an in-memory store with its own replay pool.
 struct Fixture {
-    explicit Fixture(bool verifiedOnly = false, replay::Limits limits = {}) {
+    explicit Fixture(bool verifiedOnly = false, replay::Limits limits = {}, std::string content = FROG_CONTENT_DIR,
+                     std::string sets = "") {
         std::string error;
         store = SqliteStore::open(":memory:", error);
         EXPECT_TRUE(store && store->migrate()) << error;
         ReplayPool::Options po;
         po.threads = 2;
         po.limits = limits;
+        po.contentDir = std::move(content);
+        po.contentSets = std::move(sets);
+        po.rescanSets = std::chrono::milliseconds(0);
         pool = std::make_unique<ReplayPool>(po);
         service = std::make_unique<Service>(
             *store, [] { return int64_t{1'797'811'200} * microsPerSecond; },
-            ServiceOptions{0, 1, nullptr, verifiedOnly, pool.get()});
+            ServiceOptions{0, 1, &metrics, verifiedOnly, pool.get()});
         EXPECT_TRUE(service->reload());
     }
+    Metrics metrics;
     Reply write(const std::string& b) { return service->writeScore(b, "10.0.0.1"); }
     std::string read() { return service->readScores("dataRead=readBest").body; }
     std::unique_ptr<SqliteStore> store;
@@ -54,7 +61,97 @@ struct Fixture {
     std::unique_ptr<Service> service;
 };
 
+// A folder of its own under the temporary folder, gone with the test whatever happens.
+struct TempFolder {
+    std::filesystem::path path;
+    TempFolder() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "frog-sets-XXXXXX").string();
+        path = mkdtemp(tmpl.data()) ? tmpl : std::string();
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+// The content the kept recordings were made with, kept beside them.
+const std::string kKeptContent = std::string(FROG_RECORDINGS_DIR) + "/content-1a0f6a1adaa8aaeb";
+
+// A copy of that content with editor values changed, as a later build ships it.
+struct Edit {
+    const char* file;
+    const char* from;
+    const char* to;
+};
+void copyContent(const std::filesystem::path& to, std::initializer_list<Edit> edits = {}) {
+    std::filesystem::create_directories(to);
+    std::filesystem::copy(kKeptContent + "/scenes", to / "scenes");
+    for (const Edit& e : edits) {
+        std::filesystem::path file = to / "scenes" / e.file;
+        std::ifstream in(file);
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        size_t at = text.find(e.from);
+        ASSERT_NE(at, std::string::npos) << e.from;
+        text.replace(at, std::string(e.from).size(), e.to);
+        std::ofstream(file) << text;
+    }
+}
+
 }  // namespace
+
+// A build changes a value the round reads; phones keep the old page for a while. The server holds both
+// builds' content, so the old recordings still verify, each played with its own.
+TEST(replayedWrite, aRecordingMadeBeforeAContentChangeVerifiesAfterItWithItsOwnContent) {
+    TempFolder tmp;
+    copyContent(tmp.path / "sets" / "before");
+    copyContent(tmp.path / "now", {{"round_field.json", "\"stateSpeed\": 4,", "\"stateSpeed\": 4.01,"},
+                                   {"title_bonus.json", "\"halfHeight\": 0.21", "\"halfHeight\": 0.22"}});
+    const replaytest::Upload old = replaytest::playAndUpload(7, 51, (tmp.path / "sets" / "before").string());
+    const replaytest::Upload fresh = replaytest::playAndUpload(11, 51, (tmp.path / "now").string());
+    // The changed values play the old recordings another way.
+    replay::Replayer now((tmp.path / "now").string());
+    EXPECT_NE(now.playField(old.form.at("dataReplay")).error, "");
+    EXPECT_NE(now.playField(replaytest::keptField("v1-bonus.field")).error, "");
+
+    Fixture f(false, {}, (tmp.path / "now").string(), (tmp.path / "sets").string());
+    ASSERT_EQ(f.write(bodyOf(old)).body, "good");
+    ASSERT_EQ(f.write(bodyOf(fresh, "Bob")).body, "good");
+    // The first recordings name no content: one made before the change verifies with the kept set.
+    ASSERT_EQ(f.write(body("428673", "Dee", "052", replaytest::keptField("v1-bonus.field"))).body, "good");
+    auto rows = f.store->recent(std::nullopt, 10);
+    ASSERT_TRUE(rows && rows->size() == 3u);
+    for (const auto& row : *rows) EXPECT_TRUE(row.verified) << row.name;
+    EXPECT_EQ(f.pool->counts().verified, 3u);
+}
+
+// A build the server holds no content for: never refused, stored unverified with the reason, counted;
+// once its content is put beside the others, its recordings are played.
+TEST(replayedWrite, aRecordingOfAnUnknownBuildIsStoredUnverifiedUntilItsContentArrives) {
+    TempFolder tmp;
+    copyContent(tmp.path / "elsewhere", {{"round_field.json", "\"stateSpeed\": 4,", "\"stateSpeed\": 4.02,"}});
+    const replaytest::Upload a = replaytest::playAndUpload(7, 51, (tmp.path / "elsewhere").string());
+    const replaytest::Upload b = replaytest::playAndUpload(11, 52, (tmp.path / "elsewhere").string());
+    std::filesystem::create_directories(tmp.path / "sets");
+    Fixture f(false, {}, FROG_CONTENT_DIR, (tmp.path / "sets").string());
+    Reply r = f.write(bodyOf(a));
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.body, "good");
+    EXPECT_EQ(f.pool->counts().unknownBuild, 1u);
+    EXPECT_NE(f.metrics.render({}).find("frog_rank_replays_total{outcome=\"unknown_build\"} 1"), std::string::npos);
+    Config c;
+    c.command = "list";
+    std::ostringstream out, err;
+    std::istringstream in;
+    ASSERT_EQ(runOperatorCommand(c, *f.store, in, out, err, [](const char*) -> const char* { return nullptr; }), 0);
+    EXPECT_NE(out.str().find("=Ann,051\tunverified: unknown build\n"), std::string::npos) << out.str();
+    // The same round under another name still ranks once.
+    EXPECT_EQ(f.write(bodyOf(a, "Bob")).status, 422);
+
+    std::filesystem::rename(tmp.path / "elsewhere", tmp.path / "sets" / "elsewhere");
+    EXPECT_EQ(f.write(body(b.nowScore, "Cid", "052", b.form.at("dataReplay"))).body, "good");
+    EXPECT_EQ(f.pool->counts().verified, 1u);
+    EXPECT_EQ(f.pool->counts().unknownBuild, 2u);
+}
 
 TEST(replayedWrite, aPlayedRoundIsStoredVerifiedAndItsRecordingRanksOnlyOnce) {
     Fixture f;

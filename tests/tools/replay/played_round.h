@@ -1,6 +1,7 @@
 #pragma once
 // A long round played through the headless runner with its recording on, lost and uploaded from the
 // score panel: the form the game sent, as a server receives it.
+#include <fstream>
 #include <map>
 #include <string>
 
@@ -59,8 +60,8 @@ inline Upload uploadAsAnn(roundtest::Round& r) {
 }
 
 // Lands `landings` jumps, jumps the wrong way, leaves the bonus offer alone and uploads as "Ann".
-inline Upload playAndUpload(uint64_t seed, int landings) {
-    roundtest::Round r(seed, {1080, 1920}, "", true);
+inline Upload playAndUpload(uint64_t seed, int landings, const std::string& contentDir = FROG_CONTENT_DIR) {
+    roundtest::Round r(seed, {1080, 1920}, "", true, contentDir);
     r.to(roundtest::kStartFrame);
     EXPECT_TRUE(r.land(landings));
     r.tap(r.padForNextLeaf() == "pad2" ? "pad1" : "pad2");
@@ -77,8 +78,10 @@ inline std::string rawOf(const Upload& u) {
     return raw.value_or("");
 }
 
-// Reads every frame back and writes them again, letting `edit` change the list on the way.
-inline std::string rewritten(const std::string& raw, void (*edit)(std::vector<engine::RecordedFrame>&)) {
+// Reads every frame back and writes them again, letting `edit` change the list (and `start` the header)
+// on the way; checkpoints stay on the frames they were taken before.
+inline std::string rewritten(const std::string& raw, void (*edit)(std::vector<engine::RecordedFrame>&),
+                             void (*start)(engine::RecordingHeader&) = nullptr) {
     engine::RecordingReader reader;
     EXPECT_TRUE(reader.open(raw, {1000000, 1000000, 1000000})) << reader.error();
     std::vector<engine::RecordedFrame> frames;
@@ -89,13 +92,18 @@ inline std::string rewritten(const std::string& raw, void (*edit)(std::vector<en
     }
     edit(frames);
     engine::RecordingWriter w;
-    w.begin(reader.header());
+    engine::RecordingHeader header = reader.header();
+    if (start) start(header);
+    w.begin(header);
     engine::ScreenSize screen = reader.header().screen;
-    for (const auto& f : frames) {
+    for (size_t k = 0; k < frames.size(); ++k) {
+        const auto& f = frames[k];
         if (f.screen) screen = *f.screen;
-        w.frame(f.ticks, f.events, f.back, screen);
+        bool last = k + 1 == frames.size();
+        w.frame(f.ticks, f.events, f.back, screen, !last && f.checkpoint ? &*f.checkpoint : nullptr);
     }
-    return w.bytes(check);
+    if (reader.header().version == 1) return w.bytesV1(check);
+    return w.bytes(!frames.empty() && frames.back().checkpoint ? &*frames.back().checkpoint : nullptr);
 }
 
 // Lands `landings` jumps, loses, takes the bonus game on the frog's bubble, catches a few flies and
@@ -121,6 +129,21 @@ inline Upload playWithBonusAndUpload(uint64_t seed, int landings) {
     r.step(3);
     r.tap(control->name());
     return uploadAsAnn(r);
+}
+
+// A header field added in front of the others (the list's count is a single byte in these recordings).
+inline std::string withField(std::string raw, uint8_t tag, const std::string& payload) {
+    raw[4] = static_cast<char>(raw[4] + 1);
+    std::string field = std::string(1, static_cast<char>(tag)) + static_cast<char>(payload.size()) + payload;
+    return raw.insert(5, field);
+}
+
+// A kept recording: the upload's field as a phone sent it.
+inline std::string keptField(const std::string& name) {
+    std::ifstream in(std::string(FROG_RECORDINGS_DIR) + "/" + name);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
 }
 
 // Raw bytes packed as the game packs them for the upload.

@@ -50,13 +50,61 @@ TEST(roundReplay, aLongRoundWithItsBonusGameReplaysToTheTotalItUploaded) {
     EXPECT_TRUE(o.uploadOffered);
 }
 
+// Recordings kept from earlier builds, each of a round that used to be refused or of a format still
+// read, played with the content they were made with (kept beside them, named as they name it).
+TEST(roundReplay, keptRecordingsReplayWithTheirOwnContentToWhatTheyUploaded) {
+    const std::string content = std::string(FROG_RECORDINGS_DIR) + "/content-1a0f6a1adaa8aaeb";
+    replay::Replayer r(content);
+    ASSERT_EQ(r.content(), "1a0f6a1adaa8aaeb");
+    struct Case {
+        const char* file;
+        int32_t score;
+        int landings;
+    };
+    for (const Case& c : std::initializer_list<Case>{{"v1-round.field", 162220, 51},
+                                                     {"v1-bonus.field", 428673, 52},
+                                                     // Once refused: the round clock counted from the app's start.
+                                                     {"v2-after-title-seconds.field", 162191, 51},
+                                                     // Once refused: the board's last row's score was left behind.
+                                                     {"v2-after-board.field", 162140, 51},
+                                                     // Once refused: the stored best shows the end panel's medal.
+                                                     {"v2-high-best.field", 162174, 51},
+                                                     {"v2-board-then-bonus.field", 497552, 52}}) {
+        SCOPED_TRACE(c.file);
+        std::string field = replaytest::keptField(c.file);
+        replay::Outcome o = r.playField(field);
+        EXPECT_EQ(o.error, "");
+        EXPECT_EQ(o.score, c.score);
+        EXPECT_EQ(o.landings, c.landings);
+        EXPECT_TRUE(o.uploadOffered);
+        auto raw = replay::inflateCapped(*replay::fromBase64url(field), 1 << 20);
+        replay::Named named = replay::namedIn(*raw);
+        EXPECT_TRUE(named.content.empty() || named.content == r.content()) << named.content;
+    }
+}
+
 TEST(roundReplay, aPointerEventMovedByOneFrameNoLongerReachesTheRecordedState) {
     std::string raw = rawOf(roundOf51());
     std::string moved = rewritten(raw, replaytest::moveThirtiethPress);
     ASSERT_NE(moved, raw);
     replay::Replayer r(FROG_CONTENT_DIR);
     EXPECT_EQ(r.playRaw(rewritten(raw, [](std::vector<engine::RecordedFrame>&) {})).error, "");
-    EXPECT_NE(r.playRaw(moved).error, "");
+    replay::Outcome o = r.playRaw(moved);
+    EXPECT_NE(o.error, "");
+    // It names the first checkpoint after the press where the states part, and the objects that differ.
+    ASSERT_TRUE(o.divergence);
+    EXPECT_EQ(o.divergence->frame, o.frames + 1);
+    EXPECT_EQ((o.divergence->frame - 1) % 600, 0) << o.divergence->frame;
+    EXPECT_NE(o.divergence->recorded.hash, o.divergence->replayed.hash);
+    EXPECT_FALSE(o.divergence->objects.empty());
+}
+
+TEST(roundReplay, aHeaderFieldItMaySkipIsSkipped) {
+    const std::string raw = rawOf(roundOf51());
+    replay::Replayer r(FROG_CONTENT_DIR);
+    replay::Outcome o = r.playRaw(replaytest::withField(raw, 40, "a later client's note"));
+    EXPECT_EQ(o.error, "");
+    EXPECT_EQ(std::to_string(o.score), roundOf51().nowScore);
 }
 
 TEST(roundReplay, badRecordingsAreRefusedWithinTheirCaps) {
@@ -87,6 +135,39 @@ TEST(roundReplay, badRecordingsAreRefusedWithinTheirCaps) {
         {"a zero-filled header", false, std::string("FRG\x01", 4) + std::string(40, '\0'), {}},
         {"unpacks past its cap", true, bomb, {}},
         {"a step longer than the game takes", false, longStep, {}},
+        {"a later version", false, std::string("FRG\x03", 4) + raw.substr(4), {}},
+        {"a field the replay must understand and does not", false, replaytest::withField(raw, 41, "x"), {}},
+        {"a field given twice", false, replaytest::withField(raw, 3, "\x3c"), {}},
+        {"a field whose length runs over the fields after it",
+         false,
+         replaytest::withField(raw, 2, "").insert(6, "\x7f"),
+         {}},
+        {"a start value the game never has",
+         false,
+         rewritten(
+             raw, [](std::vector<engine::RecordedFrame>&) {},
+             [](engine::RecordingHeader& h) {
+                 h.settings.emplace_back("jump", engine::SettingValue{engine::SettingValue::Type::Int, 900, 0, {}});
+             }),
+         {}},
+        {"a leaf counter not cleared",
+         false,
+         rewritten(
+             raw, [](std::vector<engine::RecordedFrame>&) {},
+             [](engine::RecordingHeader& h) {
+                 for (auto& v : h.classValues)
+                     if (v.name == "lotusLeafCreat.i") v.value = 40;
+             }),
+         {}},
+        {"a stored best that is not a number the game writes",
+         false,
+         rewritten(
+             raw, [](std::vector<engine::RecordedFrame>&) {},
+             [](engine::RecordingHeader& h) {
+                 h.settings.emplace_back("myscore",
+                                         engine::SettingValue{engine::SettingValue::Type::String, 0, 0, "0500"});
+             }),
+         {}},
     };
     replay::Replayer r(FROG_CONTENT_DIR);
     for (const auto& c : cases) {
