@@ -47,7 +47,6 @@ constexpr std::array<std::string_view, 44> refusalReasons{
     "recording ends where the game offers no upload",  // replays
     "recording plays to another score",
     "recording lands another number of times",
-    "replayed state differs from the recorded one",
     "replay took longer than allowed",
     "recording too large",
     "recording is not base64url",

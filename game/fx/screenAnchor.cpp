@@ -12,6 +12,7 @@ void screenAnchor::describe(engine::Fields& f) {
     f.field("viewCamera", viewCamera);
     f.field("aboveBottom", aboveBottom);
     f.field("halfHeight", halfHeight);
+    f.field("columnUnits", columnUnits);
 }
 
 void screenAnchor::place() {
@@ -23,7 +24,8 @@ void screenAnchor::place() {
     const engine::Camera& cam = *viewCamera->camera();
     float viewPixels = cam.viewport.h * static_cast<float>(screen.height);
     if (viewPixels <= 0) return;
-    float unitPixels = phoneUnitPixels(screen);
+    float unitPixels = columnUnits ? phoneUnitPixels(screen)
+                                   : static_cast<float>(std::min(screen.width, screen.height)) / 360.0f;
     float worldPerPixel = 2.0f * cam.size / viewPixels;
     engine::Vec3 p = object().position();
     p.y = viewCamera->position().y - cam.size + aboveBottom * unitPixels * worldPerPixel + halfHeight;

@@ -13,6 +13,9 @@ public:
     engine::ObjRef viewCamera;
     float aboveBottom = 0;  // phone units from the view's lower edge to the object's lower edge
     float halfHeight = 0;   // world units from the object's lower edge to its centre
+    // Phone units counted across the game's column in a window wider than a phone, not across the whole
+    // short side; a scene value, so that older scenes' rounds replay with the pads where they were.
+    bool columnUnits = false;
 
     void describe(engine::Fields& f) override;
     // Placed as soon as it is shown, and again once every creation hook has fitted the cameras.

@@ -14,6 +14,7 @@ void frogEmo::describe(engine::Fields& f) {
     f.field("btnState", btnState);
     f.field("frog_x", frog_x);
     f.field("loadPanelObj", loadPanelObj);
+    f.field("keepClear", keepClear);
 }
 
 bool frogEmo::invoke(const std::string& op, const std::vector<std::string>& args) {
@@ -31,7 +32,7 @@ void frogEmo::frogEmotion(int emo) {
     frogPos = p;
     frog_x = p.x < 10 ? 0.7f : -0.7f;
     object().setPosition({p.x + frog_x, p.y + 0.6f, p.z + 0.2f});
-    keepClearOfPanel();
+    if (keepClear) keepClearOfPanel();
     run(emotion(emo));
 }
 

@@ -16,6 +16,9 @@ public:
     bool btnState = false;
     float frog_x = 0;
     engine::ObjRef loadPanelObj;
+    // Moves the bubble off the score panel and its button when it would cover them. A scene value, so that
+    // rounds played with older scenes, which place it by the frog alone, replay as they were played.
+    bool keepClear = false;
 
     void describe(engine::Fields& f) override;
     bool invoke(const std::string& operation, const std::vector<std::string>& args) override;

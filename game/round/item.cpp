@@ -26,6 +26,7 @@ void item::describe(engine::Fields& f) {
     f.field("itemState", itemState);
     f.field("rnd", rnd);
     f.field("itemEffect", itemEffect);
+    f.field("clearOfPads", clearOfPads);
 }
 
 void item::onStart() {
@@ -72,7 +73,7 @@ void item::collect() {
         if (engine::MeshRenderer* r = itemPanel->renderer())
             r->material().texture = picture(panelTexture, "panelTexture");
         itemPanel->setPosition({at.x, at.y - 1.4f, at.z});
-        if (onThePads(*itemPanel)) itemPanel->setPosition({at.x, at.y + 1.4f, at.z});
+        if (clearOfPads && onThePads(*itemPanel)) itemPanel->setPosition({at.x, at.y + 1.4f, at.z});
     } else {
         missing("itemPanel is missing");
     }

@@ -19,6 +19,9 @@ public:
     bool itemState = false;
     int rnd = 0;
     engine::ObjRef itemEffect;
+    // Shows the panel above its item where below it would land on the jump pads; a scene value, as for the
+    // frog's bubble, so that older scenes' rounds replay as they were played.
+    bool clearOfPads = false;
 
     void describe(engine::Fields& f) override;
     void onStart() override;

@@ -38,8 +38,7 @@ ReplayVerdict judgeReplay(const replay::Outcome& o, int32_t score, int32_t jumps
 }
 
 ReplayPool::ReplayPool(Options options)
-    : options_(std::move(options)),
-      sets_(options_.contentDir, options_.contentSets, options_.rescanSets),
+    : options_(std::move(options)), sets_(options_.contentDir, options_.contentSets, options_.rescanSets),
       queue_(options_.queue, options_.perClient) {
     if (options_.threads == 0) options_.threads = 1;
     for (size_t i = 0; i < options_.threads; ++i) threads_.emplace_back([this] { work(); });
@@ -198,11 +197,14 @@ ReplayVerdict ReplayPool::play(std::map<std::string, std::unique_ptr<replay::Rep
     else if (v.kind == ReplayVerdict::Kind::unknownBuild) ++unknownBuild_;
     else if (outcome.error.empty()) ++mismatched_;
     else ++bad_;
-    if (v.kind == ReplayVerdict::Kind::refused) {
-        std::string at = outcome.divergence ? std::to_string(outcome.divergence->frame) : std::string();
+    std::string at = outcome.divergence ? std::to_string(outcome.divergence->frame) : std::string();
+    if (v.kind == ReplayVerdict::Kind::refused)
         logEvent("info", "replay_refused",
                  {{"reason", v.reason}, {"detail", v.detail}, {"frames", outcome.frames}, {"diverged_at", at}});
-    }
+    else if (outcome.divergence)
+        // The same outcome through other states: another build placed something differently, or the
+        // game is not as deterministic as it should be. Worth a look, not a refusal.
+        logEvent("info", "replay_diverged", {{"detail", v.detail}, {"diverged_at", at}});
     return v;
 }
 

@@ -48,7 +48,7 @@ inline std::string longRecordingField(long long frames = 200000) {
 inline std::string startValueField(const std::string& name) {
     engine::RecordingWriter writer;
     engine::RecordingHeader header = someHeader();
-    header.values = {{name, 1}};
+    header.classValues = {{engine::RecordedValue::Kind::Int, name, 1}};
     writer.begin(header);
     writer.frame(1, {}, false, header.screen);
     return fieldOf(writer.bytes());

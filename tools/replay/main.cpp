@@ -77,7 +77,6 @@ int main(int argc, char** argv) {
     nlohmann::json out;
     if (!o.error.empty()) {
         out["error"] = o.error;
-        if (o.divergence) out["diverged"] = differences(*o.divergence);
     } else {
         out = {{"score", o.score},
                {"landings", o.landings},
@@ -85,6 +84,7 @@ int main(int argc, char** argv) {
                {"frames", o.frames},
                {"stateHash", hex(o.stateHash)}};
     }
+    if (o.divergence) out["diverged"] = differences(*o.divergence);
     // The content the recording names beside the one played, so a mismatch of builds shows.
     std::string raw = bytes;
     if (field) {
@@ -100,5 +100,6 @@ int main(int argc, char** argv) {
     }
     out["playedWith"] = r.content();
     std::printf("%s\n", out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
-    return o.error.empty() ? 0 : 3;
+    // Parting from the recorded states is worth a look even where the outcome is the same.
+    return o.error.empty() && !o.divergence ? 0 : 3;
 }

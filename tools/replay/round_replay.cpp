@@ -228,15 +228,14 @@ Outcome Replayer::playRaw(std::string_view raw, const Limits& limits) {
     engine::StateDigest now;
     while (reader.next(f)) {
         queueInput(f, eng);
-        if (f.check && engine::stateHash(eng) != *f.check)
-            return refused("replayed state differs from the recorded one");
-        if (f.checkpoint) {
+        // A state that parts from the recorded one is noted, not refused: the outcome is what the inputs
+        // reach on this build, and a newer build may place what the round only shows (a bubble, a caption)
+        // elsewhere. Where it first parted tells why an outcome differs.
+        if (f.check && !out.divergence && engine::stateHash(eng) != *f.check)
+            out.divergence = Divergence{out.frames + 1, eng.sceneIndex(), {}, {}, {}, {}};
+        if (f.checkpoint && !out.divergence) {
             digestState(eng, now);
-            if (!(now == *f.checkpoint)) {
-                out.error = "replayed state differs from the recorded one";
-                out.divergence = describeDivergence(eng, out.frames + 1, *f.checkpoint, now);
-                return out;
-            }
+            if (!(now == *f.checkpoint)) out.divergence = describeDivergence(eng, out.frames + 1, *f.checkpoint, now);
         }
         // The same division the recording's steps were made with: ticks / rate.
         eng.step(static_cast<double>(f.ticks) / rate);

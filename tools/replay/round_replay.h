@@ -1,6 +1,6 @@
 #pragma once
 // Plays a recorded round again through the game's own engine and scenes and says what it scored, and,
-// when it does not reach the recorded state, the first checkpoint where it parts from it.
+// when it does not pass through the recorded states, the first checkpoint where it parts from them.
 // One Replayer per thread: the game's class-wide values are per thread.
 #include <cstdint>
 #include <memory>
@@ -44,6 +44,7 @@ struct Outcome {
     uint64_t stateHash = 0;
     long long frames = 0;
     uint64_t seed[2]{};  // the generator state the round was built with
+    // Set when the replayed state first parted from a recorded checkpoint; the outcome is judged all the same.
     std::optional<Divergence> divergence;
 };
 

@@ -110,8 +110,8 @@ TEST(replayedWrite, aRecordingMadeBeforeAContentChangeVerifiesAfterItWithItsOwnC
     const replaytest::Upload fresh = replaytest::playAndUpload(11, 51, (tmp.path / "now").string());
     // The changed values play the old recordings another way.
     replay::Replayer now((tmp.path / "now").string());
-    EXPECT_NE(now.playField(old.form.at("dataReplay")).error, "");
-    EXPECT_NE(now.playField(replaytest::keptField("v1-bonus.field")).error, "");
+    EXPECT_TRUE(now.playField(old.form.at("dataReplay")).divergence);
+    EXPECT_TRUE(now.playField(replaytest::keptField("v1-bonus.field")).divergence);
 
     Fixture f(false, {}, (tmp.path / "now").string(), (tmp.path / "sets").string());
     ASSERT_EQ(f.write(bodyOf(old)).body, "good");
@@ -186,7 +186,7 @@ TEST(replayedWrite, claimsTheRecordingDoesNotPlayToAreRefusedWithAReasonAndNothi
         {"one press a frame later",
          body(a.nowScore, "Ann", "051",
               replaytest::fieldOf(replaytest::rewritten(raw, replaytest::moveThirtiethPress))),
-         "state differs"},
+         "offers no upload"},
         {"recording cut short", body(a.nowScore, "Ann", "051", field.substr(0, (field.size() - 40) / 4 * 4)), "unpack"},
         {"garbage", body(a.nowScore, "Ann", "051", std::string(3000, 'Q')), "unpack"},
         {"giant recording", body(a.nowScore, "Ann", "051", std::string(30000, 'A')), "too large"},

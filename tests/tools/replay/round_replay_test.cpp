@@ -83,17 +83,21 @@ TEST(roundReplay, keptRecordingsReplayWithTheirOwnContentToWhatTheyUploaded) {
     }
 }
 
-TEST(roundReplay, aPointerEventMovedByOneFrameNoLongerReachesTheRecordedState) {
+TEST(roundReplay, aPointerEventMovedByOneFrameIsPlayedAsSentAndNamesWhereItPartsFromTheRecordedStates) {
     std::string raw = rawOf(roundOf51());
     std::string moved = rewritten(raw, replaytest::moveThirtiethPress);
     ASSERT_NE(moved, raw);
     replay::Replayer r(FROG_CONTENT_DIR);
-    EXPECT_EQ(r.playRaw(rewritten(raw, [](std::vector<engine::RecordedFrame>&) {})).error, "");
+    replay::Outcome same = r.playRaw(rewritten(raw, [](std::vector<engine::RecordedFrame>&) {}));
+    EXPECT_EQ(same.error, "");
+    EXPECT_FALSE(same.divergence);
     replay::Outcome o = r.playRaw(moved);
-    EXPECT_NE(o.error, "");
+    // Played to its end: what these inputs reach is the outcome, whatever states the recording claims.
+    EXPECT_EQ(o.error, "");
+    EXPECT_EQ(o.frames, same.frames);
     // It names the first checkpoint after the press where the states part, and the objects that differ.
     ASSERT_TRUE(o.divergence);
-    EXPECT_EQ(o.divergence->frame, o.frames + 1);
+    EXPECT_LT(o.divergence->frame, o.frames);
     EXPECT_EQ((o.divergence->frame - 1) % 600, 0) << o.divergence->frame;
     EXPECT_NE(o.divergence->recorded.hash, o.divergence->replayed.hash);
     EXPECT_FALSE(o.divergence->objects.empty());
