@@ -104,6 +104,7 @@ int main(int argc, char** argv) {
     engine::Services services{&settings, &http, &keyboard, &ads, &audio, &compressor, [&entropy] {
                                   return (static_cast<uint64_t>(entropy()) << 32) ^ entropy();
                               }};
+    services.roundTickets = true;
     engine::Engine engine(
         registry, [&](engine::World& w, int index) { return loader.build(w, index); }, services, seed);
     engine.recorder().setTicksPerSecond(frameloop::kTicksPerSecond);

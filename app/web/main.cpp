@@ -347,6 +347,7 @@ int main() {
                                   std::random_device entropy;
                                   return (static_cast<uint64_t>(entropy()) << 32) ^ entropy();
                               }};
+    services.roundTickets = true;
     auto seed = static_cast<uint64_t>(emscripten_get_now() * 1000.0);
     app->engine = new engine::Engine(
         *registry, [loader](engine::World& w, int index) { return loader->build(w, index); }, services, seed);
