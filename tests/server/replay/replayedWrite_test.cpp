@@ -11,8 +11,10 @@
 #include <sstream>
 
 #include "played_round.h"
+#include "service_fixture.h"
 
 using namespace frogrank;
+using namespace frogrank::test;
 
 namespace {
 
@@ -24,55 +26,6 @@ const replaytest::Upload& roundB() {
     static const replaytest::Upload u = replaytest::playAndUpload(11, 52);
     return u;
 }
-
-std::string body(const std::string& score, const std::string& name, const std::string& jump, const std::string& field) {
-    std::string b = "dataCHK=" + score + "&dataWrite=" + score + "%3D" + name + "%2C" + jump;
-    return field.empty() ? b : b + "&dataReplay=" + field;
-}
-std::string bodyOf(const replaytest::Upload& u, const std::string& name = "Ann") {
-    return body(u.nowScore, name, "051", u.form.at("dataReplay"));
-}
-std::string plusOne(const std::string& score) { return std::to_string(std::stoll(score) + 1); }
-
-// A service over an in-memory store with its own replay pool.
-struct Fixture {
-    explicit Fixture(bool verifiedOnly = false, replay::Limits limits = {}, std::string content = FROG_CONTENT_DIR,
-                     std::string sets = "") {
-        std::string error;
-        store = SqliteStore::open(":memory:", error);
-        EXPECT_TRUE(store && store->migrate()) << error;
-        ReplayPool::Options po;
-        po.threads = 2;
-        po.limits = limits;
-        po.contentDir = std::move(content);
-        po.contentSets = std::move(sets);
-        po.rescanSets = std::chrono::milliseconds(0);
-        pool = std::make_unique<ReplayPool>(po);
-        service = std::make_unique<Service>(
-            *store, [] { return int64_t{1'797'811'200} * microsPerSecond; },
-            ServiceOptions{0, 1, &metrics, verifiedOnly, pool.get()});
-        EXPECT_TRUE(service->reload());
-    }
-    Metrics metrics;
-    Reply write(const std::string& b) { return service->writeScore(b, "10.0.0.1"); }
-    std::string read() { return service->readScores("dataRead=readBest").body; }
-    std::unique_ptr<SqliteStore> store;
-    std::unique_ptr<ReplayPool> pool;
-    std::unique_ptr<Service> service;
-};
-
-// A folder of its own under the temporary folder, gone with the test whatever happens.
-struct TempFolder {
-    std::filesystem::path path;
-    TempFolder() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "frog-sets-XXXXXX").string();
-        path = mkdtemp(tmpl.data()) ? tmpl : std::string();
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
 
 // The content the kept recordings were made with, kept beside them.
 const std::string kKeptContent = std::string(FROG_RECORDINGS_DIR) + "/content-1a0f6a1adaa8aaeb";
@@ -234,7 +187,7 @@ TEST(replayedWrite, rankVerifiedShowsOnlyReplayedEntriesInBothLists) {
     auto env = [](const char*) -> const char* { return nullptr; };
     ASSERT_EQ(runOperatorCommand(c, *f.store, in, out, err, env), 0);
     EXPECT_EQ(out.str().find("Cheat"), std::string::npos);
-    EXPECT_NE(out.str().find("=Ann,051\tverified\n"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("=Ann,051\tverified\ttaps "), std::string::npos) << out.str();
     c.command = "list";
     ASSERT_EQ(runOperatorCommand(c, *f.store, in, listed, err, env), 0);
     EXPECT_NE(listed.str().find("700000=Cheat,051\n"), std::string::npos) << listed.str();
