@@ -42,6 +42,9 @@ struct Services {
     // Asks the ranking server for a ticket for each round the start pad starts (desktop and browser); off
     // in the headless runner unless asked for, so its rounds send what they always sent.
     bool roundTickets = false;
+    // Plays a recorded round (raw, in base64url) in place of the game until it ends or the player stops it;
+    // false when it cannot. None (the headless runner, unless a test gives one): no round can be watched.
+    std::function<bool(const std::string&)> watchRound = nullptr;
 };
 
 struct SoundEvent {

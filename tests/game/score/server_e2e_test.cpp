@@ -19,10 +19,14 @@
 #include <gtest/gtest.h>
 
 #include "common/live_title.h"
+#include "engine/core/format/number_format.h"
+#include "engine/core/scene/camera_math.h"
 #include "game/round/lotusLeafCreat.h"
 #include "game/score/scoreRank.h"
 #include "game/score/scoreUpload.h"
+#include "played_round.h"
 #include "processes.h"
+#include "watch_player.h"
 #ifdef FROG_GAME_TESTS_WITH_CURL
 #include "engine/platform/curl/curl_http.h"
 #endif
@@ -192,6 +196,77 @@ TEST(serverEndToEnd, uploadsReachTheRealServerAndTheBoardReadsThemBack) {
     EXPECT_EQ(g.text("text_rankName"), "\n\xEA\xB9\x80\xEC\xB2\xA0\xEC\x88\x98\na=b,c\nAnn Lee");
     EXPECT_EQ(g.text("text_rankJump"), "\n53\n53\n53");
     EXPECT_EQ(g.text("text_rankScore"), "\n700,000\n70,000\n58,973");
+}
+
+// The screen point of a board row's bar, as a finger would tap it.
+engine::Vec2 rowPoint(Game& g, int row) {
+    engine::ScreenSize screen = g.engine->screen();
+    int r = 0;
+    for (engine::SceneObject* bar : g.object("rankViewObject").children()) {
+        if (bar->clonedFrom() != "rankBar") continue;
+        if (r++ == row) {
+            engine::Vec3 s = engine::worldToScreen(g.object("scoreCam"), bar->position(), screen);
+            return {s.x, s.y};
+        }
+    }
+    ADD_FAILURE() << "no row " << row;
+    return {};
+}
+
+// A tap on the best board's first row plays that round in place of the game, to the score the row shows.
+TEST(serverEndToEnd, aTapOnTheFirstRowOfTheBoardPlaysItsRoundToTheScoreTheRowShows) {
+    std::string binary = serverBinary();
+    if (binary.empty()) GTEST_SKIP() << "frog-rank is not built (set FROG_RANK_BINARY)";
+    Server server(binary);
+    ASSERT_GT(server.port, 0) << "frog-rank did not start";
+    const replaytest::Upload played = replaytest::playAndUpload(7, 51);
+    engine::HttpRequest write;
+    write.method = "POST";
+    write.url = server.base() + "/app/padrank/W_padrank.php";
+    write.headers.push_back({"Content-Type", "application/x-www-form-urlencoded"});
+    write.body = engine::formBody({{"dataCHK", played.form.at("dataCHK")},
+                                   {"dataWrite", played.form.at("dataWrite")},
+                                   {"dataReplay", played.form.at("dataReplay")}});
+    ASSERT_EQ(LoopbackHttp::perform(write, 10).text, "good");
+
+    Game g(server.base());
+    EXPECT_EQ(g.upload("58973", 57, "Bob"), "write completed..");
+    g.step(2);  // the fresh title scene's starts
+    std::unique_ptr<replay::WatchPlayer> player;
+    g.watch = [&](const std::string& recording) {
+        auto raw = game::fromBase64url(recording);
+        player = std::make_unique<replay::WatchPlayer>(g.registry, [&g](engine::World& w, int index) {
+            return g.loader->build(w, index);
+        });
+        std::string error;
+        return raw && player->start(*raw, error);
+    };
+    auto* button = g.object("btn_BestScoreRank").behaviour<game::scoreRank>();
+    button->onPress();
+    button->onRelease();
+    g.stepUntil([&] { return g.object("btn_RankClose").activeSelf(); });
+    ASSERT_EQ(g.text("text_rankName"), "\nAnn\nBob");
+    const std::string shown = g.text("text_rankScore").substr(1, g.text("text_rankScore").find('\n', 1) - 1);
+    EXPECT_EQ(shown, engine::formatScore(std::stoi(played.nowScore)));
+
+    g.step(1);  // the list takes touches from the frame after it is built
+    engine::Vec2 at = rowPoint(g, 0);
+    g.engine->input().pointerDown(at);
+    g.step(1);
+    g.engine->input().pointerUp(at);
+    ASSERT_TRUE(g.stepUntil([&] { return player != nullptr; })) << g.text("text_rankStatus");
+    // Played eight times as fast as it was played to its end, where the score panel shows the total.
+    player->setSpeed(8);
+    while (!player->finished()) player->advance(1.0 / 60);
+    EXPECT_EQ(player->framesPlayed(), player->frames());
+    const engine::SceneObject* total = player->engine().world().findActive("text_score");
+    ASSERT_TRUE(total && total->label());
+    EXPECT_EQ(total->label()->text, "Total score : " + shown);
+    // Stopped: the board is as it was, rows and all.
+    player.reset();
+    g.step(30);
+    EXPECT_EQ(g.text("text_rankName"), "\nAnn\nBob");
+    EXPECT_EQ(g.text("text_rankStatus"), "");
 }
 
 // A loopback port of our own; with `listening` it takes connections but never answers them.

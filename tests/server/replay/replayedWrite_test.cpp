@@ -5,16 +5,19 @@
 #include "store/sqliteStore.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "played_round.h"
+#include "score_form.h"
 #include "service_fixture.h"
 
 using namespace frogrank;
 using namespace frogrank::test;
+using frogtest::formValue;
 
 namespace {
 
@@ -198,4 +201,60 @@ TEST(replayedWrite, rankVerifiedShowsOnlyReplayedEntriesInBothLists) {
     std::string unverified = suspects.str().substr(suspects.str().find("# the highest scores whose recording"));
     EXPECT_NE(unverified.find("700000=Cheat,051\n"), std::string::npos) << suspects.str();
     EXPECT_EQ(unverified.find("=Ann"), std::string::npos) << suspects.str();
+}
+
+namespace {
+std::string gunzip(const std::string& packed) {
+    z_stream z{};
+    if (inflateInit2(&z, 15 + 16) != Z_OK) return {};
+    std::string out(1 << 20, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+    z.avail_in = static_cast<uInt>(packed.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    int rc = inflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    inflateEnd(&z);
+    return rc == Z_STREAM_END ? out : std::string();
+}
+}  // namespace
+
+// A board's top row names its round by what the row shows; only a played round has a recording to watch.
+TEST(replayedWrite, aTopRowsRoundIsServedForWatchingAsItWasPlayedAndOnlyThen) {
+    Fixture f;
+    const replaytest::Upload& a = roundA();
+    ASSERT_EQ(f.write(body("700000", "Cheat", "051", "")).body, "good");
+    ASSERT_EQ(f.write(bodyOf(a)).body, "good");
+    const std::string annLine = a.nowScore + "=Ann,051";
+    ASSERT_EQ(f.read(), "700000=Cheat,051\n" + annLine + "\n");
+    auto watch = [&](const std::string& list, const std::string& row, const std::string& shown, bool gzip = false) {
+        return f.service->watchRecording("dataRead=" + list + "&dataRow=" + row + "&dataShown=" + formValue(shown),
+                                         "10.0.0.1", gzip);
+    };
+    Reply r = watch("readBest", "2", annLine);
+    ASSERT_EQ(r.status, 200) << r.body;
+    EXPECT_EQ(game::fromBase64url(r.body).value_or(""), replaytest::rawOf(a));
+    Reply packed = watch("read", "2", annLine, true);
+    EXPECT_EQ(packed.contentEncoding, "gzip");
+    EXPECT_EQ(gunzip(packed.body), r.body);
+    EXPECT_LT(packed.body.size(), r.body.size() / 2);
+    // The board moved since it was read: the line is found where it is now.
+    EXPECT_EQ(watch("readBest", "1", annLine).body, r.body);
+    struct Case {
+        const char* what;
+        std::string list, row, shown;
+        int status;
+        const char* reply;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"a round sent without its recording", "readBest", "1", "700000=Cheat,051", 404, "no recording\n"},
+             {"a line the board does not show", "readBest", "1", "700001=Cheat,051", 404, "not on the board\n"},
+             {"below the rows that can be watched", "readBest", "11", annLine, 400, "bad request\n"},
+             {"another list's name", "all", "1", annLine, 400, "unknown list\n"},
+         }) {
+        SCOPED_TRACE(c.what);
+        Reply refused = watch(c.list, c.row, c.shown);
+        EXPECT_EQ(refused.status, c.status);
+        EXPECT_EQ(refused.body, c.reply);
+    }
 }
