@@ -8,6 +8,7 @@
 #include "engine/platform/gles2/gles2_renderer.h"
 #include "engine/platform/house_ads/house_ads.h"
 #include "engine/platform/overlay/screen_overlay.h"
+#include "app/watch_view.h"
 
 namespace frameloop {
 
@@ -29,7 +30,11 @@ struct FrameParts {
     engine::ScreenOverlay overlay;
     engine::StepClock clock{kTicksPerSecond};
     double played = 0;  // seconds of frames stepped, pauses left out
+    WatchView* watch = nullptr;  // a board's round, played in place of the game while it is active
 };
+
+// The engine whose world is on the screen: a watched round's while one plays, else the game's.
+engine::Engine& shownEngine(FrameParts& parts);
 
 // The engine steps at this screen size.
 void stepFrame(FrameParts& parts, engine::ScreenSize screen, double sinceLast);

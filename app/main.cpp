@@ -105,8 +105,10 @@ int main(int argc, char** argv) {
                                   return (static_cast<uint64_t>(entropy()) << 32) ^ entropy();
                               }};
     services.roundTickets = true;
-    engine::Engine engine(
-        registry, [&](engine::World& w, int index) { return loader.build(w, index); }, services, seed);
+    auto scenes = [&](engine::World& w, int index) { return loader.build(w, index); };
+    frameloop::WatchView watch(registry, scenes, [&loader] { return game::roundContent(loader); });
+    services.watchRound = [&watch](const std::string& recording) { return watch.begin(recording); };
+    engine::Engine engine(registry, scenes, services, seed);
     engine.recorder().setTicksPerSecond(frameloop::kTicksPerSecond);
     game::nameRecordings(engine, loader, "desktop");
     engine.log().setSink(
@@ -123,6 +125,7 @@ int main(int argc, char** argv) {
                                     keyboard.fillOverlay(overlay, w, h, engine.elapsed());
                                 },
                                 {}};
+    frame.watch = &watch;
     const double minFrame = o.fpsCap > 0 ? 1.0 / o.fpsCap : 0.0;
     auto last = Clock::now();
     int exitCode = 0;

@@ -43,8 +43,9 @@ struct Services {
     // in the headless runner unless asked for, so its rounds send what they always sent.
     bool roundTickets = false;
     // Plays a recorded round (raw, in base64url) in place of the game until it ends or the player stops it;
-    // false when it cannot. None (the headless runner, unless a test gives one): no round can be watched.
-    std::function<bool(const std::string&)> watchRound = nullptr;
+    // gives why it cannot, empty when it plays. None (the headless runner, unless a test gives one): no round
+    // can be watched.
+    std::function<std::string(const std::string&)> watchRound = nullptr;
 };
 
 struct SoundEvent {

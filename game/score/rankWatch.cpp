@@ -73,12 +73,13 @@ engine::Sequence rankWatch::fetch(int row) {
     auto pending = http().postForm(online::serverBase(settings()) + ranking::kWatchPath, form);
     engine::HttpReply reply = co_await pending;
     fetching_ = false;
-    if (reply.ok && engine().services().watchRound(reply.text)) {
+    std::string why = reply.ok ? engine().services().watchRound(reply.text) : engine::describeFailure(reply);
+    if (why.empty()) {
         status("");
         co_return;
     }
-    log().info("watch fail.. " + (reply.ok ? std::string("not a round") : engine::describeFailure(reply)));
-    status(reply.ok ? "watch fail.. not a round" : reply.status == 404 ? "no round to watch" : "watch fail..");
+    log().info("watch fail.. " + why);
+    status(reply.status == 404 ? "no round to watch" : "watch fail.. " + why);
 }
 
 }  // namespace game

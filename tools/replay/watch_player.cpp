@@ -9,8 +9,9 @@ constexpr int kRoundScene = 1;
 constexpr int kMostFramesPerCall = 16;
 }  // namespace
 
-WatchPlayer::WatchPlayer(const engine::Registry& registry, engine::SceneBuilder scenes)
-    : registry_(registry), scenes_(std::move(scenes)), gameValues_(registry.snapshotClassValues()) {}
+WatchPlayer::WatchPlayer(const engine::Registry& registry, engine::SceneBuilder scenes, std::string content)
+    : registry_(registry), scenes_(std::move(scenes)), content_(std::move(content)),
+      gameValues_(registry.snapshotClassValues()) {}
 
 WatchPlayer::~WatchPlayer() {
     engine_.reset();
@@ -21,6 +22,9 @@ bool WatchPlayer::start(std::string raw, std::string& error) {
     raw_ = std::move(raw);
     Limits limits;
     if (!reader_.openHeader(raw_)) return error = reader_.error(), false;
+    // The first recordings name no content: they play as best this build can.
+    const std::string& named = reader_.header().content;
+    if (!named.empty() && named != content_) return error = "played on another build", false;
     rate_ = reader_.header().ticksPerSecond;
     engine::RecordingReader::Limits rl{limits.maxFrames, limits.maxEvents,
                                        static_cast<uint32_t>(limits.longestStep * rate_ + 1e-9)};

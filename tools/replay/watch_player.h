@@ -19,12 +19,14 @@ namespace replay {
 
 class WatchPlayer {
 public:
-    WatchPlayer(const engine::Registry& registry, engine::SceneBuilder scenes);
+    // `content`: the name of the content `scenes` builds, as recordings name it.
+    WatchPlayer(const engine::Registry& registry, engine::SceneBuilder scenes, std::string content);
     ~WatchPlayer();
     WatchPlayer(const WatchPlayer&) = delete;
     WatchPlayer& operator=(const WatchPlayer&) = delete;
 
-    // False, with the reason, for bytes that are not a recording or a start the game never has.
+    // False, with the reason, for bytes that are not a recording, a round of another build's content (it
+    // would play another way here) or a start the game never has.
     bool start(std::string raw, std::string& error);
     // Plays the recorded frames that fall due in `seconds` more of real time at the chosen speed, a few
     // at most per call so that a slow frame does not make the next one slower.
@@ -41,6 +43,7 @@ public:
 private:
     const engine::Registry& registry_;
     engine::SceneBuilder scenes_;
+    std::string content_;
     engine::Registry::Snapshot gameValues_;
     engine::MemorySettings settings_;
     engine::ScriptedHttp http_;

@@ -24,6 +24,7 @@
 #include "game/round/lotusLeafCreat.h"
 #include "game/score/scoreRank.h"
 #include "game/score/scoreUpload.h"
+#include "game/common/round_recording.h"
 #include "played_round.h"
 #include "processes.h"
 #include "watch_player.h"
@@ -235,11 +236,12 @@ TEST(serverEndToEnd, aTapOnTheFirstRowOfTheBoardPlaysItsRoundToTheScoreTheRowSho
     std::unique_ptr<replay::WatchPlayer> player;
     g.watch = [&](const std::string& recording) {
         auto raw = game::fromBase64url(recording);
-        player = std::make_unique<replay::WatchPlayer>(g.registry, [&g](engine::World& w, int index) {
-            return g.loader->build(w, index);
-        });
+        player = std::make_unique<replay::WatchPlayer>(
+            g.registry, [&g](engine::World& w, int index) { return g.loader->build(w, index); },
+            game::roundContent(*g.loader));
         std::string error;
-        return raw && player->start(*raw, error);
+        if (!raw || !player->start(*raw, error)) return error.empty() ? std::string("not a round") : error;
+        return std::string();
     };
     auto* button = g.object("btn_BestScoreRank").behaviour<game::scoreRank>();
     button->onPress();

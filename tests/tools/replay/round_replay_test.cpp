@@ -9,6 +9,9 @@
 #include "played_round.h"
 #include "round_replay.h"
 #include "unpack.h"
+#include "watch_player.h"
+#include "game/register.h"
+#include "game/round/lotusLeafCreat.h"
 
 namespace {
 
@@ -258,3 +261,34 @@ TEST(roundReplay, badRecordingsAreRefusedWithinTheirCaps) {
 }
 
 }  // namespace
+
+// A round watched: at the pace it was played, faster when asked, to its last frame; the game it ran beside
+// gets its own values back.
+TEST(watchPlayer, playsARoundAtItsPaceOrFasterToItsEndAndGivesTheGamesValuesBack) {
+    engine::Registry registry;
+    game::registerAll(registry);
+    engine::SceneLoader loader(FROG_CONTENT_DIR, registry);
+    auto scenes = [&loader](engine::World& w, int index) { return loader.build(w, index); };
+    const std::string raw = rawOf(roundOf51());
+    game::lotusLeafCreat::i = 77;
+    {
+        replay::WatchPlayer p(registry, scenes, game::roundContent(loader));
+        std::string error;
+        ASSERT_TRUE(p.start(raw, error)) << error;
+        for (int k = 0; k < 60; ++k) p.advance(1.0 / 60);
+        EXPECT_EQ(p.framesPlayed(), 60);
+        p.setSpeed(4);
+        for (int k = 0; k < 60; ++k) p.advance(1.0 / 60);
+        EXPECT_EQ(p.framesPlayed(), 300);
+        while (!p.finished()) p.advance(1.0 / 60);
+        EXPECT_EQ(p.framesPlayed(), p.frames());
+        EXPECT_EQ(game::lotusLeafCreat::i, 55) << "the watched round's own counter";
+        // A round of another build's content would play another way here.
+        replay::WatchPlayer other(registry, scenes, game::roundContent(loader));
+        auto kept = replay::inflateCapped(*game::fromBase64url(replaytest::keptField("v2-web-round.field")), 1 << 20);
+        EXPECT_FALSE(other.start(*kept, error));
+        EXPECT_EQ(error, "played on another build");
+    }
+    EXPECT_EQ(game::lotusLeafCreat::i, 77);
+    registry.resetClassValues();
+}
