@@ -216,14 +216,15 @@ def main():
 
     # The offline copy: the page and everything it loads (its little icon too), less the font on demand
     # and the big icons, which only an installing browser fetches.
-    kept = ["./", css, script, "manifest.webmanifest", icon["icon-192.png"]]
+    shell_files = ["./", css, script, "manifest.webmanifest", icon["icon-192.png"]]
+    kept = list(shell_files)
     big_icons = (icon["icon-512.png"], icon["icon-maskable-512.png"])
     left_out = big_icons + (build["font"]["file"], build["original"]["file"])
     kept += [f for f in page.files if f not in left_out and f not in kept]
     sw = read(os.path.join(shell, "sw.js")).decode()
     sw = re.sub(r'const BUILD = "[^"]*";', f'const BUILD = "frogpond-{build["id"]}";', sw)
     sw = re.sub(r"const FILES = \[[^\]]*\];", "const FILES = " + json.dumps(kept) + ";", sw)
-    sw = re.sub(r"const LATER = \[[^\]]*\];", "const LATER = " + json.dumps([build["font"]["file"]]) + ";", sw)
+    sw = re.sub(r"const SHELL = \[[^\]]*\];", "const SHELL = " + json.dumps(shell_files) + ";", sw)
     page.put(sw.encode(), "sw.js", fixed=True)
     print(f"page {build['id']}: {len(page.files)} files named by content")
 

@@ -5,7 +5,7 @@ import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { before, test } from 'node:test';
-import { headlessBin, openGame, rankBin, reloadGame, replayBin, serverAndPhone, shotDir, firstFrame } from './page.mjs';
+import { headlessBin, offlineCopyReady, openGame, rankBin, reloadGame, replayBin, serverAndPhone, shotDir, firstFrame } from './page.mjs';
 
 const NAME = '개구리킴';  // typed into the page's own text field, as a phone's Hangul keyboard would
 const LANDINGS = 56;       // the upload control shows after more than 53 landings
@@ -169,7 +169,7 @@ test('the browser back navigation and Escape leave a round for the title, and ba
 
 test('with the server unreachable the page starts from its offline copy, plays a round, and the board says it failed', async () => {
   const game = await openGame(context, server.url);
-  await game.page.evaluate(() => navigator.serviceWorker.ready);
+  await offlineCopyReady(game.page);
   await context.setOffline(true);
   try {
     await reloadGame(game.page);

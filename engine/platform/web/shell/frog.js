@@ -19,12 +19,23 @@
   };
   var rotateCover = document.getElementById("rotate");
 
-  // What the page fetches itself goes into the offline copy as it arrives, so the worker's
-  // install has nothing left to download.
+  // What the page fetches itself goes into the offline copy as it arrives, so the worker's install has
+  // nothing left to download; a file the copy has already is not written again. The browser's cache
+  // storage can stop answering (a tab closed while it wrote), so it gets a short while to answer, and
+  // the page never waits on it.
+  window.frogPage.keeping = 0;  // files on their way into the offline copy
+  function within(promise, ms) {
+    return Promise.race([promise, new Promise(function (done, fail) {
+      setTimeout(function () { fail(new Error("cache storage is not answering")); }, ms);
+    })]);
+  }
   function keep(url, response) {
     if (!("caches" in window) || !response.ok) return;
     var copy = response.clone();
-    caches.open(cacheName).then(function (c) { return c.put(url, copy); }).catch(function () {});
+    window.frogPage.keeping++;
+    within(caches.open(cacheName), 1000).then(function (c) {
+      return within(c.match(url), 1000).then(function (hit) { if (!hit) return within(c.put(url, copy), 10000); });
+    }).catch(function () {}).then(function () { window.frogPage.keeping--; });
   }
   function fetchKept(url) {
     return fetch(url).then(function (r) {
@@ -33,6 +44,12 @@
       return r;
     });
   }
+  // The offline copy's worker: its first install takes only the page's own files, which are in by
+  // now, and it looks after the page from then on; on a later visit this asks whether a new build is
+  // there (a few hundred bytes when not).
+  if ("serviceWorker" in navigator && location.protocol !== "file:")
+    navigator.serviceWorker.register("sw.js").then(function (r) { if (r.active) return r.update(); })
+      .catch(function () {});
 
   // A pack is a run of files laid end to end; pictures are WebP, decoded by the browser. The decoder
   // keeps each picture and lays the scene's texture pages out of them as the asset generator's
@@ -481,11 +498,6 @@
       Promise.all([late.files, late.pictures]).then(function (got) {
         write(got[0].concat(got[1]));
         window.frogPage.lateReady = true;
-        // The offline copy, once everything is in; on a later visit this asks whether a new build is
-        // there (a few hundred bytes when not).
-        if ("serviceWorker" in navigator && location.protocol !== "file:")
-          navigator.serviceWorker.register("sw.js").then(function (r) { if (r.active) return r.update(); })
-            .catch(function () {});
       }).catch(function (e) { console.warn("frogpond: " + e.message); });
     }
     return window.frogPage.lateReady;
