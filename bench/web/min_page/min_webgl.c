@@ -6,7 +6,12 @@
 #include <emscripten/html5_webgl.h>
 
 // clang-format off
-EM_JS(void, markFirstFrame, (), { window.firstFrame = performance.now(); });
+// Marked once the browser's rendering step after this frame has handed it to the screen, as the game marks it.
+EM_JS(void, markFirstFrame, (), {
+    var after = new MessageChannel();
+    after.port1.onmessage = function() { window.firstFrame = performance.now(); };
+    after.port2.postMessage(0);
+});
 // clang-format on
 
 static void frame(void) {

@@ -503,7 +503,11 @@
     return window.frogPage.lateReady;
   };
   window.frogPage.firstFrameDrawn = function () {
-    window.frogPage.firstFrame = performance.now();
+    // Called as the frame is drawn; it is handed to the screen by the browser's rendering step that
+    // follows, before the next task runs.
+    var after = new MessageChannel();
+    after.port1.onmessage = function () { window.frogPage.firstFrame = performance.now(); };
+    after.port2.postMessage(0);
     audio.start();
     window.frogPage.loadLate();
   };
