@@ -136,9 +136,9 @@ function phoneMarks() {
   });
 }
 
-// The body bytes (as sent, compressed) of the page and every file that had arrived by time t.
+// The body bytes (as sent, compressed) of the page and every file it had asked for by time t.
 const bytesBy = (page, t) => page.evaluate((t) => performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource'))
-  .filter((e) => e.responseEnd <= t).reduce((s, e) => s + e.encodedBodySize, 0), t);
+  .filter((e) => e.startTime <= t).reduce((s, e) => s + e.encodedBodySize, 0), t);
 
 // A cold visit of the game on a fresh phone: navigation to the first frame on the screen, to the title
 // once the loading cover is gone, and with Start tapped at once, to the round running; the bytes that
@@ -164,9 +164,12 @@ async function gameVisit(browser, url, throttled) {
       if (window.frogRoundFrame === undefined) window.frogRoundFrame = s.frame;
       return s.frame > window.frogRoundFrame && performance.now();
     }, null, { timeout: 60000, polling: 'raf' })).jsonValue();
+    // The frame drawn first: a page that does not say when it drew it is taken at its first frame.
+    const drawn = await page.evaluate(() => window.frogPage.firstFrameDrawnAt || window.frogPage.firstFrame);
     const marks = await page.evaluate(() => window.frogMarks);
-    const after = marks.gaps.filter(([t]) => t > first && t <= first + 1000).map(([, g]) => g);
-    return { firstFrame: first, titleShown: shown, tapped, roundRunning: running, bytesBeforeFirstFrame: await bytesBy(page, first),
+    // Gaps from the frame drawn first on: handing it to the screen is part of the first of them.
+    const after = marks.gaps.filter(([t, g]) => t - g >= drawn - 1 && t <= drawn + 1000).map(([, g]) => g);
+    return { firstFrame: first, titleShown: shown, tapped, roundRunning: running, bytesBeforeFirstFrame: await bytesBy(page, drawn),
       longFrameAfterFirst: Math.max(0, ...after), controlled: marks.controlled ?? NaN };
   } finally {
     await context.close();

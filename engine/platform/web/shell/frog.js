@@ -503,6 +503,7 @@
     return window.frogPage.lateReady;
   };
   window.frogPage.firstFrameDrawn = function () {
+    window.frogPage.firstFrameDrawnAt = performance.now();
     // Called as the frame is drawn; it is handed to the screen by the browser's rendering step that
     // follows, before the next task runs.
     var after = new MessageChannel();
