@@ -39,7 +39,7 @@ fi
 # --- The browser game: built with emscripten, served by the ranking server built above, played in
 # Debian's chromium as a phone (tests/web). FROG_SKIP_WEB=1 leaves it out.
 if [[ "${FROG_SKIP_WEB:-0}" != 1 ]]; then
-  FROG_SKIP_DEPS=1 FROG_HOST_BUILD="$build" FROG_WEB_BUILD="${FROG_WEB_BUILD:-build/web}" \
+  FROG_SKIP_DEPS=1 FROG_HOST_BUILD="$build" FROG_WEB_BUILD="${FROG_WEB_BUILD:-build/web}" FROG_WEB_TEST=1 \
     bash scripts/build-web.sh "$build/web"
   # Paths are read from the top of the repo.
   (cd tests/web && FROG_WEB_DIR="$build/web" FROG_RANK_BIN="$build/server/frog-rank" \

@@ -131,9 +131,11 @@ test('the game\'s files hold one scene\'s texture pages at a time, and the title
     // Once the loading cover has faded out.
     await game.page.waitForFunction(() => getComputedStyle(document.getElementById('loading')).opacity === '0');
     const drawn = await game.page.screenshot();
-    // While the title plays, the round's pages are laid out and the title's are with the GPU alone.
+    // While the title plays, the round's pages are laid out and the title's are with the GPU alone (once
+    // the rest of its pictures have come and its pages have been read again).
     await until(round);
-    assert.deepEqual(await inFiles(title.filter((f) => !round.includes(f))), []);
+    await game.page.waitForFunction((f) => f.every((n) => !Module.FS.analyzePath('/assets/' + n).exists),
+      title.filter((f) => !round.includes(f)), { timeout: 60000 });
     await game.tap('btn_Start');
     await game.until('frog', (o, scene) => scene === 1);
     await until(title);
@@ -161,7 +163,11 @@ const build = (html, change) => {
 const attacks = [
   ['a page named outside the asset folder', (b) => { b.pages[0].file = '../content/scenes/index.json'; }],
   ['a page far too large', (b) => { b.pages[0].width = 1 << 20; b.pages[0].height = 1 << 20; b.pages[0].levels = 21; }],
-  ['a picture placed past its page\'s edge', (b) => { b.pages[0].pictures[0][1] = b.pages[0].width; }],
+  // One the first pack carries, so that it is placed before the first frame.
+  ['a picture placed past its page\'s edge', (b) => {
+    const first = new Set(b.first.entries.map((e) => e[0]));
+    b.pages[0].pictures.find((e) => first.has(e[0]))[1] = b.pages[0].width;
+  }],
   ['a first pack cut short inside its pictures', null],
 ];
 

@@ -6,11 +6,9 @@
 #include <emscripten/html5_webgl.h>
 
 // clang-format off
-// Marked once the browser's rendering step after this frame has handed it to the screen, as the game marks it.
+// Marked as the game marks its own: when the browser starts the next frame, this one being on its way to the screen.
 EM_JS(void, markFirstFrame, (), {
-    var after = new MessageChannel();
-    after.port1.onmessage = function() { window.firstFrame = performance.now(); };
-    after.port2.postMessage(0);
+    requestAnimationFrame(function() { window.firstFrame = performance.now(); });
 });
 // clang-format on
 

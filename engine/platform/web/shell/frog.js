@@ -30,19 +30,20 @@
     })]);
   }
   function keep(url, response) {
-    if (!("caches" in window) || !response.ok) return;
+    if (!("caches" in window)) return Promise.resolve();
     var copy = response.clone();
-    window.frogPage.keeping++;
-    within(caches.open(cacheName), 1000).then(function (c) {
+    return within(caches.open(cacheName), 1000).then(function (c) {
       return within(c.match(url), 1000).then(function (hit) { if (!hit) return within(c.put(url, copy), 10000); });
-    }).catch(function () {}).then(function () { window.frogPage.keeping--; });
+    }).catch(function () {});
   }
   function fetchKept(url) {
+    window.frogPage.keeping++;
+    var kept = function () { window.frogPage.keeping--; };
     return fetch(url).then(function (r) {
       if (!r.ok) throw new Error(url + ": HTTP " + r.status);
-      keep(url, r);
+      keep(url, r).then(kept);
       return r;
-    });
+    }, function (e) { kept(); throw e; });
   }
   // The offline copy's worker: its first install takes only the page's own files, which are in by
   // now, and it looks after the page from then on; on a later visit this asks whether a new build is
@@ -243,9 +244,11 @@
   function plainFiles(buffer, entries) {
     return entries.map(function (e) { return { path: e[0], data: new Uint8Array(buffer, e[1], e[2]).slice() }; });
   }
-  // Two promises: the pack's plain files, then its pictures and the pages made of them.
-  function unpack(pack, pages, keep) {
-    var fetched = fetchKept(pack.file).then(function (r) { return r.arrayBuffer(); });
+  // Two promises: the pack's plain files, then its pictures and the pages made of them. With `after`,
+  // the pack is asked for once that is done, so that it does not share the line with what is needed sooner.
+  function unpack(pack, pages, keep, after) {
+    var fetched = (after || Promise.resolve()).then(function () { return fetchKept(pack.file); })
+      .then(function (r) { return r.arrayBuffer(); });
     var files = fetched.then(function (buffer) {
       return plainFiles(buffer, pack.entries.filter(function (e) { return !e[3]; }));
     });
@@ -299,11 +302,13 @@
     return files.map(function (f) { return f.path; }).filter(function (path) { return paths[path]; });
   }
   var lateIn = null;  // the late pack's pictures are held by the decoder
+  var titleIn = null;  // so are all the first scene's pictures, the rest of them come after the first frame
+  var picturesChanged = -1;  // the scene on the screen whose pages are to be read again
   function layScene(scene) {
     if (!laid[scene]) {
       var entry = laid[scene] = { ready: false, files: [] }, pages = pagesOfScene(scene);
-      var held = pages.every(function (p) { return p.pack === "first"; }) ? firstIn
-        : (window.frogPage.loadLate(), lateIn);
+      window.frogPage.loadLate();
+      var held = pages.every(function (p) { return p.pack === "first"; }) ? titleIn : lateIn;
       entry.done = held.then(function () { return decode(null, [], pages); }).then(function (files) {
         if (laid[scene] !== entry) return;  // not when its pages went meanwhile
         write(files);
@@ -356,6 +361,20 @@
     });
     layScene(nextScene(scene));
   };
+  window.frogPage.takePicturesChanged = function (scene) {
+    if (scene !== picturesChanged) return false;
+    picturesChanged = -1;
+    return true;
+  };
+  // The rest of the first scene's pictures: on the screen, its pages are laid again with them and read
+  // again (then let go as at its first frame); elsewhere, or when they are being laid anew already
+  // (which waits for every picture), they are laid when wanted.
+  function restOfTitle(files) {
+    if (shownScene !== 0 || laid[0]) return;
+    write(files);
+    laid[0] = { ready: true, files: pageFiles(0, files), done: Promise.resolve() };
+    picturesChanged = 0;
+  }
   // For the browser test: lays out a scene's pages anew into the game's files.
   window.frogPage.layScene = function (scene) { delete laid[scene]; return layScene(scene); };
   // The wasm compiles while the script and the pictures come.
@@ -495,6 +514,12 @@
       lateAsked = true;
       var late = original ? { files: Promise.resolve([]), pictures: Promise.resolve([]) } : unpack(build.late, [], picturesToKeep());
       lateIn = late.pictures;
+      // The first scene's other pictures after the round's; where they cannot be had, its pages are
+      // laid from what came first.
+      titleIn = original || !build.title ? firstIn
+        : unpack(build.title, pagesOf("first"), null, late.files).pictures.then(restOfTitle, function (e) {
+          console.warn("frogpond: " + e.message);
+        }).then(function () { return firstIn; });
       Promise.all([late.files, late.pictures]).then(function (got) {
         write(got[0].concat(got[1]));
         window.frogPage.lateReady = true;
@@ -504,11 +529,8 @@
   };
   window.frogPage.firstFrameDrawn = function () {
     window.frogPage.firstFrameDrawnAt = performance.now();
-    // Called as the frame is drawn; it is handed to the screen by the browser's rendering step that
-    // follows, before the next task runs.
-    var after = new MessageChannel();
-    after.port1.onmessage = function () { window.frogPage.firstFrame = performance.now(); };
-    after.port2.postMessage(0);
+    // Called as the frame is drawn; the browser starts the next one once this one is on its way to the screen.
+    requestAnimationFrame(function () { window.frogPage.firstFrame = performance.now(); });
     audio.start();
     window.frogPage.loadLate();
   };
