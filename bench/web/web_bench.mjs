@@ -113,15 +113,15 @@ async function firstFrame(browser, url, mark) {
 
 // A mid-range phone on slow 4G: 150 ms round trips, 1.6 Mbps down, the processor four times slower.
 const slowPhone = { latencyMs: 150, downBitsPerSecond: 1.6e6, upBitsPerSecond: 750e3, cpuSlowdown: 4 };
+const slowNetwork = { offline: false, latency: slowPhone.latencyMs, downloadThroughput: slowPhone.downBitsPerSecond / 8,
+  uploadThroughput: slowPhone.upBitsPerSecond / 8 };
 async function throttle(page, on) {
   if (!on) return;
   const cdp = await page.context().newCDPSession(page);
   await cdp.send('Network.enable');
-  await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: slowPhone.latencyMs,
-    downloadThroughput: slowPhone.downBitsPerSecond / 8, uploadThroughput: slowPhone.upBitsPerSecond / 8 });
+  await cdp.send('Network.emulateNetworkConditions', slowNetwork);
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: slowPhone.cpuSlowdown });
 }
-
 // Marks each page sets from its first script on: when the offline copy's worker took the page over,
 // and every animation frame's gap (for the long frames after the first).
 function phoneMarks() {
@@ -144,8 +144,11 @@ const bytesBy = (page, t) => page.evaluate((t) => performance.getEntriesByType('
 // once the loading cover is gone, and with Start tapped at once, to the round running; the bytes that
 // came before the first frame, the longest frame in the second after it, and when the offline copy's
 // worker took over. Times are from the start of navigation.
-async function gameVisit(browser, url, throttled) {
-  const context = await browser.newContext(phone);
+// A page's throttling leaves out what its offline copy's worker fetches for it, so a slow phone's visit
+// runs without the worker (every file comes through the slow network), beside one with it for when the
+// worker takes over.
+async function gameVisit(browser, url, throttled, workers = !throttled) {
+  const context = await browser.newContext({ ...phone, serviceWorkers: workers ? 'allow' : 'block' });
   await context.addInitScript(phoneMarks);
   const page = await context.newPage();
   try {
@@ -192,10 +195,11 @@ async function floorVisit(browser, url, throttled) {
 async function phoneFigures(browser, gameUrl, floorUrl, pairs) {
   const out = {};
   for (const throttled of [false, true]) {
-    const game = [], floor = [];
+    const game = [], floor = [], withWorker = [];
     for (let i = 0; i < pairs; i++) {
       game.push(await gameVisit(browser, gameUrl, throttled));
       floor.push(await floorVisit(browser, floorUrl, throttled));
+      if (throttled) withWorker.push(await gameVisit(browser, gameUrl, true, true));
     }
     const m = (key, list = game) => median(list.map((v) => v[key]));
     const spread = (key) => [Math.min(...game.map((v) => v[key])), Math.max(...game.map((v) => v[key]))];
@@ -206,7 +210,8 @@ async function phoneFigures(browser, gameUrl, floorUrl, pairs) {
       tapToRoundMs: median(game.map((v) => v.roundRunning - v.tapped)),
       bytesBeforeFirstFrame: m('bytesBeforeFirstFrame'),
       longFrameAfterFirstMs: m('longFrameAfterFirst'), longFrameAfterFirstSpread: spread('longFrameAfterFirst'),
-      controlledMs: m('controlled'), visits: game, floorVisits: floor,
+      controlledMs: m('controlled', throttled ? withWorker : game),
+      controlledTitleShownMs: m('titleShown', throttled ? withWorker : game), visits: game, floorVisits: floor, withWorker,
     };
   }
   return out;
@@ -361,7 +366,7 @@ for (const [mode, what] of [['unthrottled', 'unthrottled'], ['slowPhone', `slow 
     row(`  Start tapped then, round running (ms; ${range(f.roundRunningSpread)})`, f.roundRunningMs.toFixed(0), mode === 'slowPhone' ? `<= ${budget.slowRoundMs}` : '', mode !== 'slowPhone' || f.roundRunningMs <= budget.slowRoundMs),
     row('    from the tap (ms)', f.tapToRoundMs.toFixed(0), '', true),
     row(`  longest frame in the second after the first (ms; ${range(f.longFrameAfterFirstSpread)})`, f.longFrameAfterFirstMs.toFixed(0), `<= ${budget.longFrameMs}`, f.longFrameAfterFirstMs <= budget.longFrameMs),
-    row('  the offline copy\'s worker controls the page (ms)', Number.isFinite(f.controlledMs) ? f.controlledMs.toFixed(0) : 'never', `<= title`, f.controlledMs <= f.titleShownMs));
+    row(`  the offline copy's worker controls the page (ms; title then ${f.controlledTitleShownMs.toFixed(0)})`, Number.isFinite(f.controlledMs) ? f.controlledMs.toFixed(0) : 'never', `<= title`, f.controlledMs <= f.controlledTitleShownMs));
 }
 lines.push(row('Cache Storage writes on a repeat visit', String(report.repeatCacheWrites), '0', report.repeatCacheWrites === 0));
 console.log(lines.join('\n'));
