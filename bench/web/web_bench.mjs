@@ -170,8 +170,10 @@ async function gameVisit(browser, url, throttled, workers = !throttled) {
     // The frame drawn first: a page that does not say when it drew it is taken at its first frame.
     const drawn = await page.evaluate(() => window.frogPage.firstFrameDrawnAt || window.frogPage.firstFrame);
     const marks = await page.evaluate(() => window.frogMarks);
-    // Gaps from the frame drawn first on, that frame's own among them (drawing it, and handing it to the screen).
-    const after = marks.gaps.filter(([t]) => t > drawn && t <= drawn + 1000).map(([, g]) => g);
+    // Frame gaps for a second after the first frame is drawn: from drawing it to the next frame (handing it
+    // to the screen), then each gap. What came before the draw in the same task (the game starting) is not
+    // after the first frame.
+    const after = marks.gaps.filter(([t]) => t > drawn && t <= drawn + 1000).map(([t, g]) => t - Math.max(t - g, drawn));
     return { firstFrame: first, titleShown: shown, tapped, roundRunning: running, bytesBeforeFirstFrame: await bytesBy(page, drawn),
       longFrameAfterFirst: Math.max(0, ...after), controlled: marks.controlled ?? NaN };
   } finally {
@@ -365,7 +367,7 @@ for (const [mode, what] of [['unthrottled', 'unthrottled'], ['slowPhone', `slow 
     row(`  title visible, loading cover gone (ms; ${range(f.titleShownSpread)})`, f.titleShownMs.toFixed(0), mode === 'slowPhone' ? `<= ${budget.slowTitleMs}` : '', mode !== 'slowPhone' || f.titleShownMs <= budget.slowTitleMs),
     row(`  Start tapped then, round running (ms; ${range(f.roundRunningSpread)})`, f.roundRunningMs.toFixed(0), mode === 'slowPhone' ? `<= ${budget.slowRoundMs}` : '', mode !== 'slowPhone' || f.roundRunningMs <= budget.slowRoundMs),
     row('    from the tap (ms)', f.tapToRoundMs.toFixed(0), '', true),
-    row(`  longest frame from the first on, for a second (ms; ${range(f.longFrameAfterFirstSpread)})`, f.longFrameAfterFirstMs.toFixed(0), `<= ${budget.longFrameMs}`, f.longFrameAfterFirstMs <= budget.longFrameMs),
+    row(`  longest frame after the first is drawn, for a second (ms; ${range(f.longFrameAfterFirstSpread)})`, f.longFrameAfterFirstMs.toFixed(0), `<= ${budget.longFrameMs}`, f.longFrameAfterFirstMs <= budget.longFrameMs),
     row(`  the offline copy's worker controls the page (ms; title then ${f.controlledTitleShownMs.toFixed(0)})`, Number.isFinite(f.controlledMs) ? f.controlledMs.toFixed(0) : 'never', `<= title`, f.controlledMs <= f.controlledTitleShownMs));
 }
 lines.push(row('Cache Storage writes on a repeat visit', String(report.repeatCacheWrites), '0', report.repeatCacheWrites === 0));
