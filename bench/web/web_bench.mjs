@@ -323,7 +323,7 @@ try {
 }
 report.scriptAndWasmBrotli = brotli(/^frog_game\.[0-9a-f]+\.(js|wasm)$/);
 report.soundWorkerBrotli = brotli(/^frog_sounds\.[0-9a-f]+\.(js|wasm)$/);
-report.picturesBrotli = brotli(/^(first|late)\.[0-9a-f]+\.bin$/);
+report.picturesBrotli = brotli(/^(first|shown|title|late)\.[0-9a-f]+\.bin$/);
 // The names bench/run reads: a cold visit's bytes, with no font left to set apart (the Hangul font
 // is not part of it).
 Object.assign(report, {
@@ -340,7 +340,7 @@ const lines = [
   row('repeat visit (KB sent)', kb(report.repeatBytes), `< ${budget.repeatKB}`, report.repeatBytes < budget.repeatKB * 1024),
   row('script + wasm (KB brotli)', kb(report.scriptAndWasmBrotli), `< ${budget.codeKB}`, report.scriptAndWasmBrotli < budget.codeKB * 1024),
   row('  sound worker script + wasm, after the first frame (KB brotli)', kb(report.soundWorkerBrotli), '(in the cold visit)', true),
-  row('  pictures and scenes, both packs (KB brotli)', kb(report.picturesBrotli), '(in the cold visit)', true),
+  row('  pictures and scenes, every pack (KB brotli)', kb(report.picturesBrotli), '(in the cold visit)', true),
   row('Hangul font, only when a text needs it (KB sent)', kb(report.fontBytes), '(not in it)', true),
   row('navigation to first frame, median (ms)', report.firstFrameMs.median.toFixed(0), `< ${budget.firstFrameMs}`, report.firstFrameMs.median < budget.firstFrameMs),
   row('  minimal WebGL page, same emscripten, median (ms)', report.floorFirstFrameMs.median.toFixed(0), '', true),

@@ -276,8 +276,14 @@
   // the page as it looks before the cuts, to hold the shipped one against.
   var original = /[?&]pictures=original\b/.test(location.search);
   window.frogPage.fullRatio = original;
-  var first = unpack(build.first, original ? [] : pagesOf("first")), firstPack = first.files;
-  var firstIn = (original ? unpack(build.original, pagesOf(null)).pictures : first.pictures).then(function (files) {
+  // The first scene's pictures are asked for once the game's script and first files are in, so that the
+  // wasm, then the rest of its way alone, compiles and the game starts while they come.
+  var firstPack = unpack(build.first, []).files;
+  var scriptIn = fetchKept(build.script.file).then(function (r) { return r.blob(); });
+  var picturesAfter = Promise.all([firstPack, scriptIn]);
+  var shown = original ? unpack(build.original, pagesOf(null), null, picturesAfter)
+    : unpack(build.shown, pagesOf("first"), null, picturesAfter);
+  var firstIn = shown.pictures.then(function (files) {
     performance.mark("frog:decoded first pictures");
     if (original) decoded();
     return started.then(function () { write(files); window.frogPage.firstReady = true; return files; });
@@ -506,29 +512,35 @@
   function unlockAudio() { if (audio.ctx && audio.running) audio.ctx.resume(); }
   ["touchend", "mouseup", "keydown"].forEach(function (t) { window.addEventListener(t, unlockAudio, true); });
 
-  // After the first frame: the other scenes' pictures and the sounds, then the offline copy.
+  // The other scenes' pictures, right behind the first scene's (the sounds come after the first frame).
   var lateAsked = false;
-  // True once they are in; the first call starts them on their way.
+  // True once they are in; the first call starts them on their way (the page makes it as it starts).
   window.frogPage.loadLate = function () {
     if (!lateAsked) {
       lateAsked = true;
-      var late = original ? { files: Promise.resolve([]), pictures: Promise.resolve([]) } : unpack(build.late, [], picturesToKeep());
+      // Asked for as soon as the first scene's pictures are in, so that the line is never idle.
+      var late = original ? { files: Promise.resolve([]), pictures: Promise.resolve([]) }
+        : unpack(build.late, [], picturesToKeep(), shown.files);
       lateIn = late.pictures;
-      // The first scene's other pictures after the round's; where they cannot be had, its pages are
-      // laid from what came first.
-      titleIn = original || !build.title ? firstIn
-        : unpack(build.title, pagesOf("first"), null, late.files).pictures.then(restOfTitle, function (e) {
+      // The first scene's other pictures after the round's and the first frame; where they cannot be had,
+      // its pages are laid from what came first. (Those it shares with other scenes' pages come with the
+      // late pack.)
+      var title = original || !build.title ? null : unpack(build.title, pagesOf("first"), null, Promise.all([late.files, firstDrawn]));
+      titleIn = !title ? Promise.all([firstIn, lateIn])
+        : Promise.all([title.pictures, lateIn]).then(function (got) { restOfTitle(got[0]); }, function (e) {
           console.warn("frogpond: " + e.message);
         }).then(function () { return firstIn; });
-      Promise.all([late.files, late.pictures]).then(function (got) {
+      Promise.all([late.files, late.pictures, started]).then(function (got) {
         write(got[0].concat(got[1]));
         window.frogPage.lateReady = true;
       }).catch(function (e) { console.warn("frogpond: " + e.message); });
     }
     return window.frogPage.lateReady;
   };
+  var firstDrawnNow, firstDrawn = new Promise(function (done) { firstDrawnNow = done; });
   window.frogPage.firstFrameDrawn = function () {
     window.frogPage.firstFrameDrawnAt = performance.now();
+    firstDrawnNow();
     // Called as the frame is drawn; the browser starts the next one once this one is on its way to the screen.
     requestAnimationFrame(function () { window.frogPage.firstFrame = performance.now(); });
     audio.start();
@@ -563,10 +575,11 @@
     printErr: function (t) { console.warn(t); }
   };
   // The game's script is fetched here too, so it joins the offline copy without a second download.
-  fetchKept(build.script.file).then(function (r) { return r.blob(); }).then(function (b) {
+  scriptIn.then(function (b) {
     var s = document.createElement("script");
     s.src = URL.createObjectURL(b);
     document.body.appendChild(s);
   }).catch(function (e) { loadingText.textContent = "cannot load: " + e.message; });
   fill.style.width = "30%";
+  window.frogPage.loadLate();
 })();
