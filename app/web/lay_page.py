@@ -3,7 +3,7 @@
 
 Every file but the page, its worker and its manifest is named by its content (NAME.HASH.EXT), so a
 browser may keep it for good. The game's files go in two packs: what the first scene needs (scenes,
-Latin fonts) and the pictures of the first scene's texture pages before the first frame, the other scenes'
+Latin fonts, the pictures of the first scene's texture pages) before the first frame, the other scenes'
 pictures after it. The first pack carries of the first scene's pictures only those its first frames draw (and those the game reads
 as files of their own); the rest of them follow it. The Hangul font is a file of its own, fetched only
 when a text needs it.
@@ -211,8 +211,7 @@ def main():
     late.update({f: kind for f, kind in rest.items() if f in shared})
     rest = {f: kind for f, kind in rest.items() if f not in shared}
     build = {
-        "first": page.pack("first.bin", content + fonts),
-        "shown": page.pack("shown.bin", pictures(first)),
+        "first": page.pack("first.bin", content + fonts + pictures(first)),
         "late": page.pack("late.bin", pictures(late)),
         # Every picture as drawn, lossless: only "?pictures=original" fetches it, never the offline copy.
         "original": page.pack("original.bin", pictures({**late, **early}, "original"), compress=False),
@@ -239,8 +238,6 @@ def main():
     html = html.replace('href="frog.css"', f'href="{css}"').replace('src="frog.js"', f'src="{script}"')
     html = html.replace('href="icon-192.png"', f'href="{icon["icon-192.png"]}"')
     # What the first frame waits for starts with the page, before frog.js runs, in the order it is needed.
-    # (The pictures come once these few are in: the wasm is then what is left on the way, and the game
-    # starts while they come.)
     first_needs = [build["first"]["file"], build["script"]["file"], build["wasm"]["file"]]
     preload = "".join(f'<link rel="preload" href="{f}" as="fetch" crossorigin>\n' for f in first_needs)
     html = html.replace(f'<link rel="stylesheet" href="{css}">\n', f'<link rel="stylesheet" href="{css}">\n' + preload)

@@ -136,9 +136,15 @@ function phoneMarks() {
   });
 }
 
-// The body bytes (as sent, compressed) of the page and every file it had asked for by time t.
-const bytesBy = (page, t) => page.evaluate((t) => performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource'))
-  .filter((e) => e.startTime <= t).reduce((s, e) => s + e.encodedBodySize, 0), t);
+// The body bytes (as sent, compressed) of what the first frame waits for: the page, its style and script,
+// the game's script and wasm and the first pack.
+const bytesBeforeFirstFrame = (page) => page.evaluate(() => {
+  const b = window.frogBuild, names = [b.script.file, b.wasm.file, b.first.file];
+  const own = [document.querySelector('link[rel=stylesheet]').href, document.querySelector('script[src]').src];
+  return performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource'))
+    .filter((e) => e.entryType === 'navigation' || own.includes(e.name) || names.some((n) => e.name.endsWith('/' + n)))
+    .reduce((s, e) => s + e.encodedBodySize, 0);
+});
 
 // A cold visit of the game on a fresh phone: navigation to the first frame on the screen, to the title
 // once the loading cover is gone, and with Start tapped at once, to the round running; the bytes that
@@ -174,7 +180,7 @@ async function gameVisit(browser, url, throttled, workers = !throttled) {
     // to the screen), then each gap. What came before the draw in the same task (the game starting) is not
     // after the first frame.
     const after = marks.gaps.filter(([t]) => t > drawn && t <= drawn + 1000).map(([t, g]) => t - Math.max(t - g, drawn));
-    return { firstFrame: first, titleShown: shown, tapped, roundRunning: running, bytesBeforeFirstFrame: await bytesBy(page, drawn),
+    return { firstFrame: first, titleShown: shown, tapped, roundRunning: running, bytesBeforeFirstFrame: await bytesBeforeFirstFrame(page),
       longFrameAfterFirst: Math.max(0, ...after), controlled: marks.controlled ?? NaN };
   } finally {
     await context.close();
@@ -323,7 +329,7 @@ try {
 }
 report.scriptAndWasmBrotli = brotli(/^frog_game\.[0-9a-f]+\.(js|wasm)$/);
 report.soundWorkerBrotli = brotli(/^frog_sounds\.[0-9a-f]+\.(js|wasm)$/);
-report.picturesBrotli = brotli(/^(first|shown|title|late)\.[0-9a-f]+\.bin$/);
+report.picturesBrotli = brotli(/^(first|title|late)\.[0-9a-f]+\.bin$/);
 // The names bench/run reads: a cold visit's bytes, with no font left to set apart (the Hangul font
 // is not part of it).
 Object.assign(report, {

@@ -122,11 +122,11 @@ test('every picture on a scene\'s pages comes in a pack that the scene waits for
   const at = html.indexOf('window.frogBuild = ') + 'window.frogBuild = '.length;
   const b = JSON.parse(html.slice(at, html.indexOf(';</script>', at)));
   const carried = (...packs) => new Set(packs.filter(Boolean).flatMap((p) => p.entries.map((e) => e[0])));
-  const otherScenes = carried(b.shown, b.late), firstScene = carried(b.shown, b.late, b.title);
+  const otherScenes = carried(b.first, b.late), firstScene = carried(b.first, b.late, b.title);
   const missing = b.pages.flatMap((p) => p.pictures.map((e) => e[0])
     .filter((f) => !(p.scenes.some((s) => s !== 0) ? otherScenes : firstScene).has(f)).map((f) => `${p.file}: ${f}`));
   assert.deepEqual(missing, []);
-  assert.ok(b.shown.entries.length > 0 && b.late.entries.length > 0);
+  assert.ok(b.first.entries.length > 0 && b.late.entries.length > 0);
 });
 
 test('the game\'s files hold one scene\'s texture pages at a time, and the title comes back as it was drawn', async () => {
@@ -179,10 +179,10 @@ const attacks = [
   ['a page far too large', (b) => { b.pages[0].width = 1 << 20; b.pages[0].height = 1 << 20; b.pages[0].levels = 21; }],
   // One of those sent first, so that it is placed before the first frame.
   ['a picture placed past its page\'s edge', (b) => {
-    const first = new Set(b.shown.entries.map((e) => e[0]));
+    const first = new Set(b.first.entries.map((e) => e[0]));
     b.pages[0].pictures.find((e) => first.has(e[0]))[1] = b.pages[0].width;
   }],
-  ['the first pictures\' pack cut short', null],
+  ['a first pack cut short inside its pictures', null],
 ];
 
 for (const [what, change] of attacks) {
@@ -196,7 +196,7 @@ for (const [what, change] of attacks) {
         r.fulfill({ response: got, body: change ? build(html, change) : html });
       });
       if (!change)
-        await context.route(/\/shown\.[0-9a-f]+\.bin$/, async (r) => {
+        await context.route(/\/first\.[0-9a-f]+\.bin$/, async (r) => {
           const got = await r.fetch(), body = await got.body();
           r.fulfill({ status: 200, contentType: 'application/octet-stream', body: body.subarray(0, Math.floor(body.length * 0.8)) });
         });

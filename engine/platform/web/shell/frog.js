@@ -276,14 +276,8 @@
   // the page as it looks before the cuts, to hold the shipped one against.
   var original = /[?&]pictures=original\b/.test(location.search);
   window.frogPage.fullRatio = original;
-  // The first scene's pictures are asked for once the game's script and first files are in, so that the
-  // wasm, then the rest of its way alone, compiles and the game starts while they come.
-  var firstPack = unpack(build.first, []).files;
-  var scriptIn = fetchKept(build.script.file).then(function (r) { return r.blob(); });
-  var picturesAfter = Promise.all([firstPack, scriptIn]);
-  var shown = original ? unpack(build.original, pagesOf(null), null, picturesAfter)
-    : unpack(build.shown, pagesOf("first"), null, picturesAfter);
-  var firstIn = shown.pictures.then(function (files) {
+  var first = unpack(build.first, original ? [] : pagesOf("first")), firstPack = first.files;
+  var firstIn = (original ? unpack(build.original, pagesOf(null)).pictures : first.pictures).then(function (files) {
     performance.mark("frog:decoded first pictures");
     if (original) decoded();
     return started.then(function () { write(files); window.frogPage.firstReady = true; return files; });
@@ -518,9 +512,10 @@
   window.frogPage.loadLate = function () {
     if (!lateAsked) {
       lateAsked = true;
-      // Asked for as soon as the first scene's pictures are in, so that the line is never idle.
+      // Asked for once the first pack and the wasm are in, so that the line is never idle
+      // and shares nothing the first frame waits for.
       var late = original ? { files: Promise.resolve([]), pictures: Promise.resolve([]) }
-        : unpack(build.late, [], picturesToKeep(), shown.files);
+        : unpack(build.late, [], picturesToKeep(), Promise.all([firstPack, wasmModule]));
       lateIn = late.pictures;
       // The first scene's other pictures after the round's and the first frame; where they cannot be had,
       // its pages are laid from what came first. (Those it shares with other scenes' pages come with the
@@ -575,7 +570,7 @@
     printErr: function (t) { console.warn(t); }
   };
   // The game's script is fetched here too, so it joins the offline copy without a second download.
-  scriptIn.then(function (b) {
+  fetchKept(build.script.file).then(function (r) { return r.blob(); }).then(function (b) {
     var s = document.createElement("script");
     s.src = URL.createObjectURL(b);
     document.body.appendChild(s);
