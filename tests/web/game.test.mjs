@@ -1,7 +1,7 @@
 // The browser game on a phone-sized Chromium, served by the real ranking server.
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { before, test } from 'node:test';
@@ -51,9 +51,14 @@ test('a round played by taps on the pads uploads a Hangul name that the ranking 
   // The round as recorded on this phone, played again natively: same score, same state.
   const live = await game.page.evaluate(() => ({
     field: Module.frogRecording(), hash: Module.frogStateHash(), score: JSON.parse(localStorage.getItem('frogpond:nowScore')).value }));
-  const file = join(mkdtempSync(join(tmpdir(), 'frog-rec-')), 'field');
-  writeFileSync(file, live.field);
-  const replayed = JSON.parse(execFileSync(replayBin(), [file, '--field']).toString());
+  const recDir = mkdtempSync(join(tmpdir(), 'frog-rec-')), file = join(recDir, 'field');
+  let replayed;
+  try {
+    writeFileSync(file, live.field);
+    replayed = JSON.parse(execFileSync(replayBin(), [file, '--field']).toString());
+  } finally {
+    rmSync(recDir, { recursive: true, force: true });
+  }
   assert.equal(String(replayed.score), live.score);
   assert.equal(replayed.stateHash, live.hash);
   assert.ok(live.field.length < 8 * 1024 * 4 / 3, `recording of ${live.field.length} characters`);
@@ -81,12 +86,17 @@ test('a round played by taps on the pads uploads a Hangul name that the ranking 
 test('a round recorded natively replays in the browser to the same score and state', async () => {
   // Taps at fixed frames on a phone-sized screen: some jumps land, some miss, the leaves sink, the panels show.
   const dir = mkdtempSync(join(tmpdir(), 'frog-rec-'));
-  writeFileSync(join(dir, 'script'), '@215 tap pad2\n@300 tap pad1\n@420 tap pad3\n@500 tap pad2\n');
-  execFileSync(headlessBin(), ['--headless', '--seed', '5', '--scene', '1', '--size', '1170x2532', '--frames', '1500',
-    '--script', join(dir, 'script'), '--record', join(dir, 'raw'), '--dump', join(dir, 'dump')]);
-  const native = JSON.parse(execFileSync(replayBin(), [join(dir, 'raw')]).toString());
+  let native, raw;
+  try {
+    writeFileSync(join(dir, 'script'), '@215 tap pad2\n@300 tap pad1\n@420 tap pad3\n@500 tap pad2\n');
+    execFileSync(headlessBin(), ['--headless', '--seed', '5', '--scene', '1', '--size', '1170x2532', '--frames', '1500',
+      '--script', join(dir, 'script'), '--record', join(dir, 'raw'), '--dump', join(dir, 'dump')]);
+    native = JSON.parse(execFileSync(replayBin(), [join(dir, 'raw')]).toString());
+    raw = readFileSync(join(dir, 'raw')).toString('base64url');
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
   const game = await openGame(context, server.url);
-  const raw = readFileSync(join(dir, 'raw')).toString('base64url');
   const inPage = await game.page.evaluate((r) => Module.frogReplay(r), raw);
   assert.equal(inPage.error, '');
   assert.equal(inPage.frames, 1500);
