@@ -55,7 +55,9 @@ test('a round played by taps on the pads uploads a Hangul name that the ranking 
   let replayed;
   try {
     writeFileSync(file, live.field);
-    replayed = JSON.parse(execFileSync(replayBin(), [file, '--field']).toString());
+    const run = spawnSync(replayBin(), [file, '--field']);
+    assert.equal(run.status, 0, `frog_replay: ${run.stdout}${run.stderr}`);
+    replayed = JSON.parse(run.stdout.toString());
   } finally {
     rmSync(recDir, { recursive: true, force: true });
   }
