@@ -549,6 +549,17 @@ void Gles2Renderer::usePages(int scene) {
 #endif
 }
 
+void Gles2Renderer::reloadPictures() {
+    finishAhead();
+    flush();
+    for (auto& [index, id] : pageTextures_) glDeleteTextures(1, &id);
+    pageTextures_.clear();
+    for (auto& [name, t] : textures_)
+        if (t.id != white_.id) glDeleteTextures(1, &t.id);
+    textures_.clear();
+    scene_ = -2;
+}
+
 std::vector<std::string> Gles2Renderer::sharpWanted(int scene) const {
     std::vector<std::string> wanted;
 #ifndef __EMSCRIPTEN__

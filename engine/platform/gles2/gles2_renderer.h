@@ -61,6 +61,10 @@ public:
     // The frame drawn so far, RGBA rows top first.
     std::vector<uint8_t> readPixels(int widthPx, int heightPx) const;
 
+    // Reads the scene's pages and its pictures of their own again at the next draw: their files have
+    // changed (pictures that arrived after the first frame).
+    void reloadPictures();
+
     // Waits for the first scene's pages uploading on their thread (the first draw does too), so that the
     // context they upload through can go.
     void finishUploads() { finishAhead(); }
