@@ -25,6 +25,7 @@
 #include "engine/platform/web/stb_compressor.h"
 #include "engine/platform/web/web_audio.h"
 #include "engine/platform/web/web_page.h"
+#include "game/common/round_recording.h"
 #include "game/register.h"
 #include "game/score/onlineText.h"
 #include "test_hooks.h"
