@@ -213,9 +213,11 @@ std::span<const CameraPlan> DrawPlanner::plan(const World& world, int w, int h, 
     cameras_.clear();
     for (const auto& o : world.objects())
         if (o->camera() && o->camera()->enabled && o->activeInHierarchy()) cameras_.push_back(o.get());
-    std::stable_sort(cameras_.begin(), cameras_.end(), [](const SceneObject* a, const SceneObject* b) {
-        return a->camera()->depth < b->camera()->depth;
-    });
+    // By depth, ties in creation order: sorted in place, since a stable sort's buffer is an allocation a
+    // frame, and a scene has a few cameras.
+    for (size_t i = 1; i < cameras_.size(); ++i)
+        for (size_t k = i; k > 0 && cameras_[k]->camera()->depth < cameras_[k - 1]->camera()->depth; --k)
+            std::swap(cameras_[k - 1], cameras_[k]);
     ScreenSize screen{w, h};
     size_t used = 0;
     for (const SceneObject* camObject : cameras_) {
@@ -343,11 +345,14 @@ int countDraws(std::span<const CameraPlan> plan) {
 
 void CountingRenderer::draw(const World& world, int w, int h) {
     int scene = world.engine().sceneIndex();
-    std::vector<int> pages = book_.scenePages(scene);
-    auto lookup = [&](const std::string& name, bool ownTexture) {
+    if (scene != scene_) {
+        scene_ = scene;
+        pages_ = book_.scenePages(scene);
+    }
+    auto lookup = [this](const std::string& name, bool ownTexture) {
         PictureLook look;
-        if (const PagePicture* p = ownTexture ? nullptr : book_.find(scene, name)) {
-            auto at = std::find(pages.begin(), pages.end(), p->page) - pages.begin();
+        if (const PagePicture* p = ownTexture ? nullptr : book_.find(scene_, name)) {
+            auto at = std::find(pages_.begin(), pages_.end(), p->page) - pages_.begin();
             if (at < kPageSlots) look = pageLook(book_, *p, static_cast<int>(at));
         }
         return look;

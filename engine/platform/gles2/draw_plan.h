@@ -122,6 +122,8 @@ public:
 
 private:
     PictureBook book_;
+    int scene_ = -2;
+    std::vector<int> pages_;  // the scene's, in slot order
     DrawPlanner planner_;
     std::span<const CameraPlan> plan_;
     int last_ = 0;
