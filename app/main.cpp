@@ -4,9 +4,6 @@
 #include <cstdio>
 #include <random>
 #include <thread>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include "app/demo_scroll.h"
 #include "app/demo_services.h"
@@ -23,6 +20,7 @@
 #include "engine/platform/house_ads/house_ads.h"
 #include "engine/platform/keyboard/overlay_keyboard.h"
 #include "engine/platform/openal/openal_audio.h"
+#include "engine/platform/process_memory.h"
 #include "engine/platform/sqlite/sqlite_settings.h"
 #include "engine/platform/zlib/zlib_compressor.h"
 #include "game/register.h"
@@ -39,6 +37,7 @@ void say(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); 
 
 int main(int argc, char** argv) {
     const auto started = Clock::now();
+    engine::keepLargeBlocksApart();
     app::Options o;
     o.contentDir = FROG_CONTENT_DIR;
     o.assetDir = FROG_ASSET_DIR;
@@ -151,9 +150,7 @@ int main(int argc, char** argv) {
             // what its thread freed the C library would keep.
             renderer.finishUploads();
             uploads.reset();
-#if defined(__GLIBC__)
-            malloc_trim(0);
-#endif
+            engine::returnFreedMemory();
         } else stats.frame(since(frameStart));
         if (engine.frame() == 31) stats.steadyFrom(31);
         if (o.frames > 0 && engine.frame() >= o.frames) break;

@@ -90,6 +90,9 @@ protected:
         delete pagedRenderer_;
         delete renderer_;
         delete window_;
+        for (bool paged : {false, true})
+            std::filesystem::remove_all(std::filesystem::temp_directory_path() /
+                                        ("frog_gl_" + std::to_string(getpid()) + (paged ? "_paged" : "")));
     }
     void SetUp() override {
         ASSERT_TRUE(window_->ok()) << window_->error();
@@ -323,5 +326,73 @@ TEST_F(Gles2RendererTest, pagesUploadedAheadOnAThreadShowOnTheFirstFrame) {
                                     [](const std::string& l) { return l.find("unreadable") != std::string::npos; });
         EXPECT_EQ(fellBack, cut);
         drawing_ = renderer_;
+        std::filesystem::remove_all(dir);
     }
+}
+
+namespace {
+
+long statusKiB(const char* field) {
+    std::ifstream in("/proc/self/status");
+    for (std::string key; in >> key;) {
+        long value = 0;
+        if (key == field && in >> value) return value;
+        in.ignore(1 << 12, '\n');
+    }
+    return -1;
+}
+
+}  // namespace
+
+// Each scene draws from a page of 8 MiB of its own. Switching scenes, the last scene's page goes before the
+// next one's arrives, the driver's copy and the C library's hold on it included: the most this process
+// holds meanwhile, and what it holds after the next scene's first frame, is one page, never two.
+TEST_F(Gles2RendererTest, aSceneChangeLetsTheLastScenesPageGoBeforeTheNextOnesArrives) {
+    if (!std::ofstream("/proc/self/clear_refs") || statusKiB("VmHWM:") < 0) GTEST_SKIP() << "no peak memory figure";
+    auto dir = std::filesystem::temp_directory_path() / ("frog_gl_scenes_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    constexpr int w = 2048, h = 1024;
+    constexpr long pageKiB = long(w) * h * 4 / 1024;
+    for (int page : {0, 1}) {
+        std::ofstream f(dir / ("page" + std::to_string(page) + ".pma"), std::ios::binary);
+        f << "FPMA";
+        for (uint32_t v : {1u, uint32_t(w), uint32_t(h), 1u})
+            for (int i = 0; i < 4; ++i) f.put(static_cast<char>(v >> (8 * i)));
+        const uint8_t texel[4] = {uint8_t(page ? 0 : 255), 0, uint8_t(page ? 255 : 0), 255};
+        std::vector<uint8_t> row(w * 4);
+        for (int x = 0; x < w; ++x) std::copy(texel, texel + 4, &row[size_t(x) * 4]);
+        for (int y = 0; y < h; ++y) f.write(reinterpret_cast<const char*>(row.data()), std::streamsize(row.size()));
+    }
+    std::ofstream(dir / "atlas.json") << R"({"pages": [{"file": "page0.pma", "width": 2048, "height": 1024, "levels": 1},
+                                                  {"file": "page1.pma", "width": 2048, "height": 1024, "levels": 1}],
+        "scenes": [[{"name": "red", "page": 0, "x": 0, "y": 0, "w": 2048, "h": 1024, "opaque": true}],
+                   [{"name": "blue", "page": 1, "x": 0, "y": 0, "w": 2048, "h": 1024, "opaque": true}]]})";
+    std::ofstream(dir / "assets.json") << R"({"textures": [], "sounds": []})";
+    {
+        engine::Gles2Renderer scenes({dir.string(), dir.string(), {}});
+        scenes.setLogSink([](const std::string& line) { ADD_FAILURE() << line; });
+        drawing_ = &scenes;
+        engine_ = std::make_unique<engine::Engine>(
+            registry_,
+            [this](engine::World&, int index) {
+                camera();
+                quad({1, 1, 1, 1}, {0, 0, 0}, {2, 2}, index == 0 ? "red" : "blue");
+                return true;
+            },
+            engine::Services{}, 1);
+        engine_->boot(0);
+        ASSERT_EQ(pixel(kSize / 2, kSize / 2), kRed);
+        const long settled = statusKiB("VmRSS:");
+        for (int next : {1, 0, 1}) {
+            SCOPED_TRACE(next);
+            std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
+            engine_->loadScene(next);
+            engine_->step(1.0 / 60);
+            EXPECT_EQ(pixel(kSize / 2, kSize / 2), next ? kBlue : kRed);
+            EXPECT_LT(statusKiB("VmHWM:") - settled, pageKiB / 2) << "KiB above one scene's while switching";
+            EXPECT_LT(statusKiB("VmRSS:") - settled, pageKiB / 4) << "KiB above one scene's after its first frame";
+        }
+        drawing_ = renderer_;
+    }
+    std::filesystem::remove_all(dir);
 }

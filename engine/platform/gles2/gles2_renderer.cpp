@@ -6,13 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <future>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include "engine/core/engine.h"
 #include "engine/platform/gles2/seam_cut.h"
 #include "engine/platform/gles2/sharp_copy.h"
+#include "engine/platform/process_memory.h"
 
 namespace engine {
 
@@ -511,15 +509,7 @@ void Gles2Renderer::usePages(int scene) {
     std::fill(std::begin(slotMips_), std::end(slotMips_), -1);
     scenePages_ = book_.scenePages(scene);
     if (scenePages_.size() > static_cast<size_t>(kPageSlots)) scenePages_.resize(kPageSlots);
-    // The last scene's pages go first, so that two scenes' pages are never held at once.
-    for (auto it = pageTextures_.begin(); it != pageTextures_.end();) {
-        if (std::find(scenePages_.begin(), scenePages_.end(), it->first) == scenePages_.end()) {
-            glDeleteTextures(1, &it->second);
-            it = pageTextures_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    letGoOfLastScene();
     for (size_t slot = 0; slot < scenePages_.size(); ++slot) {
         int index = scenePages_[slot];
         glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(slot));
@@ -542,11 +532,35 @@ void Gles2Renderer::usePages(int scene) {
 #ifndef __EMSCRIPTEN__
     prefetch_.ahead(book_, scene);
 #endif
-#if defined(__GLIBC__)
-    // The last scene's pages and the loading's own buffers are freed by now; the C library would keep
-    // much of that memory for later allocations, resident all the while.
-    malloc_trim(0);
-#endif
+    // What the loading itself took is freed by now.
+    returnFreedMemory();
+}
+
+void Gles2Renderer::letGoOfLastScene() {
+    // Its pages and sharp copies go before the next scene's arrive, so that two scenes' pictures are never
+    // held at once.
+    bool freed = !sharpTextures_.empty();
+    if (freed) glDeleteTextures(static_cast<GLsizei>(sharpTextures_.size()), sharpTextures_.data());
+    sharpTextures_.clear();
+    sharpUnits_.clear();
+    for (auto it = pageTextures_.begin(); it != pageTextures_.end();) {
+        if (std::find(scenePages_.begin(), scenePages_.end(), it->first) == scenePages_.end()) {
+            glDeleteTextures(1, &it->second);
+            it = pageTextures_.erase(it);
+            freed = true;
+        } else {
+            ++it;
+        }
+    }
+    if (!freed) return;
+    // A driver keeps a deleted texture while the state of its last draw still names it, which lasts until
+    // the next draw: one that samples nothing but white and covers no pixel lets them go now.
+    const Vec3 nowhere[4] = {};
+    const float uv[8] = {};
+    bindForBatch({kSprite, true, -1, -1, white_.id});
+    pushQuad(nowhere, uv, {0, 0, 0, 0}, PictureLook{});
+    flush();
+    returnFreedMemory();
 }
 
 std::vector<std::string> Gles2Renderer::sharpWanted(int scene) const {
@@ -642,9 +656,6 @@ std::vector<std::pair<std::string, unsigned>> Gles2Renderer::newSharpCopies(int 
 }
 
 void Gles2Renderer::makeSharpCopies(int scene) {
-    if (!sharpTextures_.empty()) glDeleteTextures(static_cast<GLsizei>(sharpTextures_.size()), sharpTextures_.data());
-    sharpTextures_.clear();
-    sharpUnits_.clear();
     std::vector<std::pair<std::string, unsigned>> copies;
     bool filled = aheadSharpScene_ == scene;
     if (filled) copies.swap(aheadSharp_);

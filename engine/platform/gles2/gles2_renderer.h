@@ -113,13 +113,15 @@ private:
 
     const Texture& texture(const std::string& name);
     PictureLook look(const std::string& name, bool ownTexture);
-    // Uploads the pages of the scene about to be drawn and lets the previous scene's go.
+    // Uploads the pages of the scene about to be drawn, once the previous scene's have gone.
     void usePages(int scene);
+    // Frees the pages scenePages_ does not name and the sharp copies, and makes sure the driver lets them go.
+    void letGoOfLastScene();
     // One page into the texture bound to the active unit; false when its file is not the page listed.
     bool uploadPage(const PageFile& file);
     void pageFailed(int index, unsigned id);
     // The scene's sharp copies (sharp_copy.h), bound to their units once its pages are up, made then
-    // unless the upload thread made them; the last scene's go.
+    // unless the upload thread made them.
     void makeSharpCopies(int scene);
     std::vector<std::string> sharpWanted(int scene) const;
     // Texture names for the scene's copies, made in this context.
