@@ -6,10 +6,8 @@
 #include "engine/core/content/field_json.h"
 
 namespace shots {
-namespace {
 
-// A behaviour's public fields by class name, as the dump shows them.
-nlohmann::json fieldsOf(engine::SceneObject* o, const std::string& cls) {
+nlohmann::json behaviourFields(const engine::SceneObject* o, const std::string& cls) {
     if (!o) return {};
     for (const auto& b : o->behaviours()) {
         if (cls != b->className()) continue;
@@ -21,31 +19,38 @@ nlohmann::json fieldsOf(engine::SceneObject* o, const std::string& cls) {
     return {};
 }
 
-}  // namespace
+NextJump nextJump(const engine::World& world) {
+    NextJump next;
+    const engine::SceneObject* frog = world.findActive("frog");
+    auto f = behaviourFields(frog, "frog");
+    auto rig = behaviourFields(world.findActive("moveBase"), "moveBase");
+    if (f.is_null() || rig.is_null() || !rig.value("start", false)) return next;
+    if (f.value("state", true) || f.value("stateFail", true) || f.value("gameOver", true)) return next;
+    next.leaf = f.value("num", 0);
+    const engine::SceneObject* leaf = world.findActive("lotusLeaf" + std::to_string(next.leaf));
+    if (!leaf) return next;
+    float dx = leaf->position().x - frog->position().x;
+    next.ready = true;
+    next.pad = dx > 0.5f ? "pad1" : dx < -0.5f ? "pad3" : "pad2";
+    next.wrongPad = next.pad == "pad2" ? "pad1" : "pad2";
+    return next;
+}
 
 void Autoplay::beforeFrame(headless::Run& run) {
     if (done_ >= landings_) return;
-    long long next = run.engine().frame() + 1;
-    if (next - lastTap_ < 3) return;
-    engine::SceneObject* frog = run.world().findActive("frog");
-    auto f = fieldsOf(frog, "frog");
-    auto rig = fieldsOf(run.world().findActive("moveBase"), "moveBase");
-    if (f.is_null() || rig.is_null() || !rig.value("start", false)) return;
-    if (f.value("state", true) || f.value("stateFail", true) || f.value("gameOver", true)) return;
-    int num = f.value("num", 0);
-    if (num != lastNum_ && lastNum_ >= 0) ++done_;
-    lastNum_ = num;
-    if (done_ >= landings_) return;
-    engine::SceneObject* leaf = run.world().findActive("lotusLeaf" + std::to_string(num));
-    if (!leaf) return;
-    float dx = leaf->position().x - frog->position().x;
-    std::string pad = dx > 0.5f ? "pad1" : dx < -0.5f ? "pad3" : "pad2";
+    long long frame = run.engine().frame() + 1;
+    if (frame - lastTap_ < 3) return;
+    NextJump next = nextJump(run.world());
+    if (next.leaf < 0) return;
+    if (next.leaf != lastNum_ && lastNum_ >= 0) ++done_;
+    lastNum_ = next.leaf;
+    if (done_ >= landings_ || !next.ready) return;
     headless::ScriptLine tap;
-    tap.frame = next;
+    tap.frame = frame;
     tap.command = "tap";
-    tap.args = {pad};
+    tap.args = {next.pad};
     run.addLine(tap);
-    lastTap_ = next;
+    lastTap_ = frame;
 }
 
 }  // namespace shots

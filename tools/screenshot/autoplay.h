@@ -1,10 +1,23 @@
 #pragma once
 // Plays the round well for a number of landings: reads the next leaf and taps the pad that reaches it.
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "tools/headless_runner/runner.h"
 
 namespace shots {
+
+// What a player reads off the round: whether the frog waits for a jump, the leaf it jumps at next, and the
+// pad that reaches that leaf (and one that does not).
+struct NextJump {
+    bool ready = false;
+    int leaf = -1;
+    std::string pad, wrongPad;
+};
+NextJump nextJump(const engine::World& world);
+
+// A behaviour's public fields by class name, as the dump shows them; null when the object has none.
+nlohmann::json behaviourFields(const engine::SceneObject* o, const std::string& className);
 
 class Autoplay {
 public:
