@@ -11,6 +11,7 @@
 #include "engine/core/engine.h"
 #include "engine/platform/gles2/png_writer.h"
 #include "engine/platform/glfw/glfw_window.h"
+#include "engine/platform/overlay/screen_overlay.h"
 
 namespace {
 
@@ -294,6 +295,34 @@ TEST_F(Gles2RendererTest, labelsDrawLatinAndHangulWithAnOutline) {
     EXPECT_GT(blue, 20);
 }
 
+// The keyboard panel's shade, a plain black quad over the whole screen, is not a pass of its own in drawFrame:
+// what lies under it is drawn darker as it goes. The pixels are those of drawing it over everything.
+TEST_F(Gles2RendererTest, aShadeOverTheWholeScreenFoldedIntoWhatItCoversGivesTheSamePixels) {
+    camera();
+    quad({1, 0.5f, 0, 1}, {-0.4f, 0, 0}, {1, 2});
+    quad({0, 0.3f, 1, 0.6f}, {0.3f, 0, -0.5f}, {1.2f, 1}, "updown");
+    auto& label = world().create("label");
+    auto& l = label.addLabel();
+    l.text = "Ab";
+    l.size = 0.8f;
+    l.outline = {1, 1, 0, 1};
+    engine::ScreenOverlay overlay;
+    overlay.quad({4, 4, 30, 10}, "halves", {1, 1, 1, 0.8f});
+    overlay.quad({0, 0, kSize, kSize}, "", {0, 0, 0, 0.45f});
+    overlay.quad({8, 40, 20, 12}, "", {0.2f, 0.9f, 0.3f, 1});
+    overlay.text("OK", 40, 50, 12, {1, 1, 1, 1}, engine::TextAlign::Center, true);
+    renderer_->draw(world(), kSize, kSize);
+    renderer_->drawOverlay(overlay, kSize, kSize);
+    auto drawnOver = renderer_->readPixels(kSize, kSize);
+    renderer_->drawFrame(world(), overlay, kSize, kSize);
+    auto folded = renderer_->readPixels(kSize, kSize);
+    int largest = 0;
+    for (size_t i = 0; i < folded.size(); ++i) largest = std::max(largest, std::abs(folded[i] - drawnOver[i]));
+    EXPECT_LE(largest, 2);
+    // And it did darken: the orange quad's red is about 55% of full.
+    EXPECT_NEAR(folded[static_cast<size_t>(kSize / 2 * kSize + kSize / 4) * 4], 140, 6);
+}
+
 // The first scene's pages, uploaded on a thread through a context sharing the window's, are on the GPU by the
 // first frame; a page file cut short there falls back to the pictures' own files, as on the drawing thread.
 TEST_F(Gles2RendererTest, pagesUploadedAheadOnAThreadShowOnTheFirstFrame) {
@@ -363,7 +392,8 @@ TEST_F(Gles2RendererTest, aSceneChangeLetsTheLastScenesPageGoBeforeTheNextOnesAr
         for (int x = 0; x < w; ++x) std::copy(texel, texel + 4, &row[size_t(x) * 4]);
         for (int y = 0; y < h; ++y) f.write(reinterpret_cast<const char*>(row.data()), std::streamsize(row.size()));
     }
-    std::ofstream(dir / "atlas.json") << R"({"pages": [{"file": "page0.pma", "width": 2048, "height": 1024, "levels": 1},
+    std::ofstream(dir / "atlas.json")
+        << R"({"pages": [{"file": "page0.pma", "width": 2048, "height": 1024, "levels": 1},
                                                   {"file": "page1.pma", "width": 2048, "height": 1024, "levels": 1}],
         "scenes": [[{"name": "red", "page": 0, "x": 0, "y": 0, "w": 2048, "h": 1024, "opaque": true}],
                    [{"name": "blue", "page": 1, "x": 0, "y": 0, "w": 2048, "h": 1024, "opaque": true}]]})";

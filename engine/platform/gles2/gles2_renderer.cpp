@@ -245,6 +245,18 @@ void attribute(GLuint index, int floats, size_t at) {
 // The colour a picture's tint multiplies by: premultiplied, as the pictures are.
 Color premultiplied(Color c) { return {c.r * c.a, c.g * c.a, c.b * c.a, c.a}; }
 
+// A colour under a black shade of (1 - dim): its light scaled, its cover kept, so that blending what is
+// drawn with it gives what the shade over it would have.
+Color dimmed(Color c, float dim) { return {c.r * dim, c.g * dim, c.b * dim, c.a}; }
+
+// A plain black quad over the whole screen only darkens what is under it, which the colours drawn
+// under it can do as they are drawn: then it costs no pass of its own.
+bool foldableShade(const OverlayItem& it, int w, int h) {
+    return it.kind == OverlayItem::Kind::Quad && it.texture.empty() && it.color.r == 0 && it.color.g == 0 &&
+           it.color.b == 0 && it.rect.x <= 0 && it.rect.y <= 0 && it.rect.x + it.rect.w >= float(w) &&
+           it.rect.y + it.rect.h >= float(h);
+}
+
 }  // namespace
 
 Gles2Renderer::Gles2Renderer(Gles2RendererDesc desc)
@@ -782,7 +794,7 @@ void Gles2Renderer::useMipmaps(int slot, bool on) {
 }
 
 void Gles2Renderer::pushQuad(const Vec3 c[4], const float uv[8], Color color, const PictureLook& l, bool wrapped) {
-    color = premultiplied(color);
+    color = dimmed(premultiplied(color), dim_);
     // A texture of its own is the whole of its "page", and wraps or clamps by itself.
     PagePicture p = l.slot < 0 ? PagePicture{} : l.place;
     float wrap = l.slot >= 0 && wrapped ? 1.0f : 0.0f;
@@ -795,6 +807,8 @@ void Gles2Renderer::pushQuad(const Vec3 c[4], const float uv[8], Color color, co
 }
 
 void Gles2Renderer::pushText(const Vec3 c[4], const float uv[8], Color color, Color o, float soft, float outlineEdge) {
+    color = dimmed(color, dim_);
+    o = dimmed(o, dim_);
     for (int i = 0; i < 4; ++i)
         vertices_.push_back({c[i].x, c[i].y, c[i].z,  uv[i * 2], uv[i * 2 + 1], 0,           0,
                              1,      1,      color.r, color.g,   color.b,       color.a,     o.r,
@@ -837,9 +851,9 @@ void Gles2Renderer::drawGround(const PlannedItem& it, const CameraPlan& cam) {
         shrunk_[1] = shrunk_[1] || o.shrunk;
     };
     mark();
-    Color layer = premultiplied(o.tint);
+    Color layer = dimmed(premultiplied(o.tint), dim_);
     const PagePicture& lp = o.look.place;
-    Color ground = filler ? it.tint : premultiplied(it.tint);
+    Color ground = dimmed(filler ? it.tint : premultiplied(it.tint), dim_);
     PagePicture gp = filler || it.look.slot < 0 ? PagePicture{} : it.look.place;
     auto vertex = [&](const Vec3& c, float u, float v, float u2, float v2) {
         groundVertices_.push_back({c.x,
@@ -949,7 +963,8 @@ void Gles2Renderer::draw(const World& world, int w, int h) {
         glScissor(cam.vx, cam.vy, cam.vw, cam.vh);
         // Cleared only where nothing opaque will cover it anyway.
         if (cam.clear && !cam.folded) {
-            glClearColor(cam.background.r, cam.background.g, cam.background.b, cam.background.a);
+            Color bg = dimmed(cam.background, dim_);
+            glClearColor(bg.r, bg.g, bg.b, bg.a);
             glClear(GL_COLOR_BUFFER_BIT);
         }
         setProjection(cam.matrix);
@@ -963,7 +978,23 @@ void Gles2Renderer::draw(const World& world, int w, int h) {
 #endif
 }
 
-void Gles2Renderer::drawOverlay(const ScreenOverlay& overlay, int w, int h) {
+void Gles2Renderer::drawFrame(const World& world, const ScreenOverlay& overlay, int w, int h) {
+    // Each item is dimmed by the shades over it; the world by all of them.
+    itemDims_.assign(overlay.items.size(), 1.0f);
+    float dim = 1;
+    for (size_t i = overlay.items.size(); i-- > 0;) {
+        itemDims_[i] = dim;
+        if (foldableShade(overlay.items[i], w, h)) dim *= 1 - std::clamp(overlay.items[i].color.a, 0.0f, 1.0f);
+    }
+    dim_ = dim;
+    draw(world, w, h);
+    drawOverlay(overlay, w, h, true);
+    dim_ = 1;
+}
+
+void Gles2Renderer::drawOverlay(const ScreenOverlay& overlay, int w, int h) { drawOverlay(overlay, w, h, false); }
+
+void Gles2Renderer::drawOverlay(const ScreenOverlay& overlay, int w, int h, bool shadesFolded) {
     if (!ok() || w <= 0 || h <= 0 || overlay.items.empty()) return;
     flush();
     glEnable(GL_BLEND);
@@ -974,7 +1005,12 @@ void Gles2Renderer::drawOverlay(const ScreenOverlay& overlay, int w, int h) {
     pixelMatrix(w, h, m);
     setProjection(m);
     PictureLook loose;
-    for (const OverlayItem& it : overlay.items) {
+    for (size_t i = 0; i < overlay.items.size(); ++i) {
+        const OverlayItem& it = overlay.items[i];
+        if (shadesFolded) {
+            if (foldableShade(it, w, h)) continue;
+            dim_ = itemDims_[i];
+        }
         if (it.kind == OverlayItem::Kind::Quad) {
             const Texture& t = texture(it.texture);
             Rect r = it.rect;

@@ -57,6 +57,9 @@ public:
     void draw(const World& world, int widthPx, int heightPx) override;
     // Over everything the cameras drew, in screen pixels.
     void drawOverlay(const ScreenOverlay& overlay, int widthPx, int heightPx);
+    // The world, then the overlay over it: the same pixels, but a plain black shade over the whole screen
+    // (the keyboard panel's) darkens what lies under it as that is drawn, instead of a pass of its own.
+    void drawFrame(const World& world, const ScreenOverlay& overlay, int widthPx, int heightPx);
     // The frame drawn so far, RGBA rows top first.
     std::vector<uint8_t> readPixels(int widthPx, int heightPx) const;
 
@@ -157,6 +160,7 @@ private:
     void drawText(std::string_view text, const TextLayoutParams& p, const Frame& f, Color color, Color outline,
                   float linePixels);
     void uploadAtlas();
+    void drawOverlay(const ScreenOverlay& overlay, int widthPx, int heightPx, bool shadesFolded);
     void setProjection(const float m[16]);
 
     Gles2RendererDesc desc_;
@@ -198,7 +202,10 @@ private:
     SeamCuts seamCuts_;
     // Whether the queued batch draws a picture smaller than itself: from its page, from the layer's page.
     bool shrunk_[2] = {false, false};
-    int slotMips_[kPageSlots] = {-1, -1, -1};  // each page slot's filter: with mipmaps 1, without 0, unknown -1
+    int slotMips_[kPageSlots] = {-1, -1, -1};
+    // What every colour drawn now is scaled by, for the shades over it (drawFrame); the overlay's items' own.
+    float dim_ = 1;
+    std::vector<float> itemDims_;  // each page slot's filter: with mipmaps 1, without 0, unknown -1
 };
 
 }  // namespace engine
