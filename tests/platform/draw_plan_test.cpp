@@ -46,7 +46,7 @@ TEST(drawPlan, aCameraPaintedOverByALaterOneIsLeftOut) {
     }
 }
 
-TEST(drawPlan, aPictureDrawnSmallerThanItselfIsMarkedForItsMipmaps) {
+TEST(drawPlan, aPictureDrawnSmallEnoughForASmallerMipLevelIsMarkedForItsMipmaps) {
     struct Shown {
         const char* what;
         float size, turn, texels;
@@ -55,6 +55,8 @@ TEST(drawPlan, aPictureDrawnSmallerThanItselfIsMarkedForItsMipmaps) {
     // In a 64x64 view 2 units high, a 2-unit quad shows a 64-texel picture one to one.
     for (const Shown& c :
          {Shown{"twice its size", 4, 0, 64, false}, Shown{"half its size", 1, 0, 64, true},
+          Shown{"a little smaller, where the largest level is still the nearest", 1.6f, 0, 64, false},
+          Shown{"two thirds of its size, where the next level is", 1.4f, 0, 64, true},
           Shown{"a little larger, turned", 2.6f, 30, 64, false},
           Shown{"a larger picture at that size", 2.5f, 0, 256, true}, Shown{"seen edge on", 4, 90, 64, true}}) {
         SCOPED_TRACE(c.what);

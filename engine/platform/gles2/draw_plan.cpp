@@ -108,9 +108,14 @@ PlannedItem quadItem(const SceneObject& o, const PictureLookup& lookup) {
     return it;
 }
 
-// Whether a quad shows its picture smaller than the page holds it, where GL samples the mipmaps: the texels
-// one screen pixel spans along the steeper screen axis, as GL picks a level, past a small margin below one.
-// Elsewhere the largest level alone is read, so a page without its mipmaps draws the same pixels for less.
+// Below this many texels per pixel, the largest level is the nearest (1.414 less a margin for how GL works
+// the level out).
+constexpr float kLargestLevelUpTo = 1.35f;
+
+// Whether a quad shows its picture small enough that GL reads a smaller mip level: the texels one screen pixel
+// spans along the steeper screen axis, as GL picks a level; the nearest level is the largest up to the square
+// root of two of them (level of detail one half), and a margin below that. Elsewhere the largest level alone
+// is read, so a page sampled without its mipmaps draws the same pixels for less.
 bool shrunk(const View& v, Vec2 pixelsPerUnit, const PlannedItem& it) {
     if (it.look.slot < 0 || !it.look.place.mipmapped) return false;
     Vec2 a = v.local(it.corners[0]), b = v.local(it.corners[1]), d = v.local(it.corners[3]);
@@ -121,7 +126,7 @@ bool shrunk(const View& v, Vec2 pixelsPerUnit, const PlannedItem& it) {
     float tu = std::fabs(it.uv[2] - it.uv[0]) * it.look.texels.x / det;
     float tv = std::fabs(it.uv[7] - it.uv[1]) * it.look.texels.y / det;
     float acrossX = std::hypot(e2y * tu, e1y * tv), acrossY = std::hypot(e2x * tu, e1x * tv);
-    return !(std::max(acrossX, acrossY) < 0.99f);
+    return !(std::max(acrossX, acrossY) < kLargestLevelUpTo);
 }
 
 // `a` less `b`: up to four boxes.
