@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
     headless::Run run(o);
     run.boot();
     engine::PictureBook book = engine::PictureBook::load(FROG_ASSET_DIR);
-    engine::CountingRenderer counter{book};
+    engine::CountingRenderer counter{book, true};
     struct Sum {
         double pixels = 0, blended = 0, lod = -99;
         bool mip = false;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -321,6 +322,65 @@ TEST_F(Gles2RendererTest, aShadeOverTheWholeScreenFoldedIntoWhatItCoversGivesThe
     EXPECT_LE(largest, 2);
     // And it did darken: the orange quad's red is about 55% of full.
     EXPECT_NEAR(folded[static_cast<size_t>(kSize / 2 * kSize + kSize / 4) * 4], 140, 6);
+}
+
+// Drawn cell by cell where it shows, with the ground left out under its solid middle, a picture gives the
+// pixels it gave drawn whole: on a pond it covers, beside itself turned, at its own size and a little smaller.
+TEST_F(Gles2RendererTest, picturesDrawnByTheirCoversShowTheSamePixels) {
+    auto dir = std::filesystem::temp_directory_path() / ("frog_gl_covers_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    // A 96 x 96 page: an opaque pond on the left half-page, a badge (clear edge, soft ring, opaque middle) on
+    // the right, 48 texels each and rows bottom first.
+    const int w = 96, h = 48;
+    std::vector<uint8_t> page(size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* t = &page[(size_t(y) * w + x) * 4];
+            if (x < 48) {
+                t[0] = uint8_t(x * 5), t[1] = uint8_t(120 + y), t[2] = uint8_t(200 - 3 * y), t[3] = 255;
+                continue;
+            }
+            float d = std::hypot(x - 72 + 0.5f, y - 24 + 0.5f);
+            uint8_t a = d < 14 ? 255 : d < 20 ? uint8_t(255 * (20 - d) / 6) : 0;
+            // Premultiplied, as the asset generator writes pages.
+            t[0] = uint8_t(250 * a / 255), t[1] = uint8_t((x * 3 % 200) * a / 255), t[2] = uint8_t(40 * a / 255),
+            t[3] = a;
+        }
+    {
+        std::ofstream f(dir / "page.pma", std::ios::binary);
+        f << "FPMA";
+        for (uint32_t v : {1u, uint32_t(w), uint32_t(h), 1u})
+            for (int i = 0; i < 4; ++i) f.put(static_cast<char>(v >> (8 * i)));
+        f.write(reinterpret_cast<const char*>(page.data()), std::streamsize(page.size()));
+    }
+    std::ofstream(dir / "atlas.json") << R"({"pages": [{"file": "page.pma", "width": 96, "height": 48, "levels": 1}],
+        "scenes": [[{"name": "pond", "page": 0, "x": 0, "y": 0, "w": 48, "h": 48, "opaque": true},
+                    {"name": "badge", "page": 0, "x": 48, "y": 0, "w": 48, "h": 48}]]})";
+    std::ofstream(dir / "assets.json") << R"({"textures": [], "sounds": []})";
+    std::vector<std::vector<uint8_t>> shots;
+    for (bool covers : {false, true}) {
+        SCOPED_TRACE(covers ? "by cover" : "whole");
+        engine::Gles2RendererDesc desc{dir.string(), dir.string(), {}};
+        desc.covers = covers;
+        engine::Gles2Renderer r(desc);
+        r.setLogSink([](const std::string& line) { ADD_FAILURE() << line; });
+        r.waitForCovers();
+        drawing_ = &r;
+        engine_ = std::make_unique<engine::Engine>(
+            registry_, [](engine::World&, int) { return true; }, engine::Services{}, 1);
+        engine_->boot(0);
+        camera();
+        quad({1, 1, 1, 1}, {0, 0, 1}, {2, 2}, "pond");
+        quad({1, 1, 1, 1}, {-0.3f, 0.25f, 0}, {1.5f, 1.5f}, "badge");
+        quad({1, 1, 1, 1}, {0.45f, -0.4f, -0.1f}, {1.1f, 1.1f}, "badge").setLocalEuler({0, 0, 30});
+        r.draw(world(), kSize, kSize);
+        shots.push_back(r.readPixels(kSize, kSize));
+        drawing_ = renderer_;
+    }
+    int largest = 0;
+    for (size_t i = 0; i < shots[0].size(); ++i) largest = std::max(largest, std::abs(shots[0][i] - shots[1][i]));
+    EXPECT_LE(largest, 1);
+    std::filesystem::remove_all(dir);
 }
 
 // The first scene's pages, uploaded on a thread through a context sharing the window's, are on the GPU by the

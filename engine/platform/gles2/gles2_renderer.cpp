@@ -421,6 +421,9 @@ PictureLook Gles2Renderer::look(const std::string& name, bool ownTexture) {
         auto at = std::find(scenePages_.begin(), scenePages_.end(), p->page) - scenePages_.begin();
         if (at < static_cast<long>(scenePages_.size()) && pageTextures_.count(p->page)) {
             PictureLook page = pageLook(book_, *p, static_cast<int>(at));
+            if (size_t(scene_) < covers_.size())
+                if (auto c = covers_[size_t(scene_)].find(name); c != covers_[size_t(scene_)].end())
+                    page.cover = &c->second;
             if (auto sharp = sharpUnits_.find(name); sharp != sharpUnits_.end()) {
                 // The copy is the whole of its texture; sizes and batching stay the page's.
                 page.slot = sharp->second;
@@ -946,8 +949,27 @@ void Gles2Renderer::prepareLabels(std::span<const CameraPlan> plan) {
     text_.prepare(labels_);
 }
 
+void Gles2Renderer::takeCovers(bool wait) {
+#ifndef __EMSCRIPTEN__
+    if (!desc_.covers) return;
+    if (!coversAsked_ && (wait || draws_ > 0)) {
+        coversAsked_ = true;
+        // The page files again, off the drawing thread: the system's file cache has them by now.
+        coversAhead_ = std::async(std::launch::async, [this] { return findCovers(book_); });
+    }
+    if (coversAhead_.valid() && (wait || coversAhead_.wait_for(std::chrono::seconds(0)) == std::future_status::ready))
+        covers_ = coversAhead_.get();
+#else
+    (void)wait;
+#endif
+}
+
+void Gles2Renderer::waitForCovers() { takeCovers(true); }
+
 void Gles2Renderer::draw(const World& world, int w, int h) {
     if (!ok() || w <= 0 || h <= 0) return;
+    takeCovers(false);
+    ++draws_;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);

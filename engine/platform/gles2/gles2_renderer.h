@@ -6,6 +6,7 @@
 // Does not create the GL context: the window makes it current before the renderer is built.
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <span>
 #include <string>
@@ -40,6 +41,9 @@ struct Gles2RendererDesc {
     // before its first frame as always.
     int firstScene = -1;
     std::function<void()> enterUploads = {}, leaveUploads = {};
+    // Pictures drawn only where they show and the ground left out under their solid parts (picture_cover.h),
+    // once their covers are worked out on a thread after the first frame; the same pixels either way.
+    bool covers = true;
 };
 
 class Gles2Renderer : public Renderer {
@@ -66,6 +70,8 @@ public:
     // Waits for the first scene's pages uploading on their thread (the first draw does too), so that the
     // context they upload through can go.
     void finishUploads() { finishAhead(); }
+    // Waits for the pictures' covers, worked out on a thread after the first frame (at once if asked first).
+    void waitForCovers();
 
     StbText& text() { return text_; }
     const AssetManifest& manifest() const { return manifest_; }
@@ -116,6 +122,8 @@ private:
 
     const Texture& texture(const std::string& name);
     PictureLook look(const std::string& name, bool ownTexture);
+    // Starts working out the covers after the first frame, and takes them once they are there.
+    void takeCovers(bool wait);
     // Uploads the pages of the scene about to be drawn, once the previous scene's have gone.
     void usePages(int scene);
     // Frees the pages scenePages_ does not name and the sharp copies, and makes sure the driver lets them go.
@@ -192,6 +200,12 @@ private:
 #ifndef __EMSCRIPTEN__
     PagePrefetch prefetch_;  // the other scenes' page files, into the file cache while this one plays
 #endif
+#ifndef __EMSCRIPTEN__
+    std::future<std::vector<SceneCovers>> coversAhead_;
+#endif
+    std::vector<SceneCovers> covers_;  // by scene, once worked out
+    bool coversAsked_ = false;
+    int draws_ = 0;
     std::vector<Vertex> vertices_;
     std::vector<GroundVertex> groundVertices_;
     unsigned boundLoose_ = 0;
