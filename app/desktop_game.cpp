@@ -1,6 +1,7 @@
 #include "app/desktop_game.h"
 
 #include <cstdio>
+#include <future>
 #include <thread>
 
 #include "app/demo_scroll.h"
@@ -32,6 +33,10 @@ DesktopGame::DesktopGame(const Options& options, Clock::time_point started) : o_
         error_ = window_->error();
         return;
     }
+    // Sound opens beside the shaders and the first pictures: it needs neither the context nor the pages.
+    std::future<std::unique_ptr<engine::OpenAlAudio>> sound = std::async(std::launch::async, [this] {
+        return std::make_unique<engine::OpenAlAudio>(engine::AssetManifest::load(o_.assetDir, o_.contentDir));
+    });
     uploads_ = window_->sharedContext();
     engine::Gles2RendererDesc rd{o_.assetDir, o_.contentDir, {}};
     if (uploads_) {
@@ -42,12 +47,12 @@ DesktopGame::DesktopGame(const Options& options, Clock::time_point started) : o_
     stats_.startupStep("window", since(started_));
     renderer_ = std::make_unique<engine::Gles2Renderer>(rd);
     renderer_->setLogSink(say);
+    audio_ = sound.get();
     if (!renderer_->ok()) {
         error_ = "cannot draw: " + renderer_->error();
         return;
     }
     stats_.startupStep("renderer", since(started_));
-    audio_ = std::make_unique<engine::OpenAlAudio>(renderer_->manifest());
     audio_->setLogSink(say);
     stored_ = std::make_unique<engine::SqliteSettings>(o_.dataDir.empty() ? std::string()
                                                                           : o_.dataDir + "/settings.db");
