@@ -9,6 +9,9 @@
 #include <malloc.h>
 #endif
 
+// The benchmark's counting library defines it when it is preloaded (bench/native/gl_count.c).
+extern "C" unsigned long frog_allocations() __attribute__((weak));
+
 namespace app {
 
 namespace {
@@ -37,6 +40,7 @@ double processorSeconds() {
 void FrameStats::steadyFrom(long long frame) {
     cpuAtSteady_ = processorSeconds();
     steadyFrame_ = frame;
+    if (frog_allocations) allocationsAtSteady_ = static_cast<long long>(frog_allocations());
 }
 
 long residentKiB() { return statusField("VmRSS:"); }
@@ -78,6 +82,11 @@ std::string FrameStats::report(int width, int height, const std::string& gl) con
                   static_cast<double>(heap.inUseKiB) / 1024.0, static_cast<double>(heap.heldKiB) / 1024.0,
                   static_cast<double>(heap.mappedKiB) / 1024.0);
     std::string out = buf;
+    if (allocationsAtSteady_ >= 0 && steadyFrames > 0) {
+        std::snprintf(buf, sizeof buf, "allocations per frame: %.1f\n",
+                      double(static_cast<long long>(frog_allocations()) - allocationsAtSteady_) / double(steadyFrames));
+        out += buf;
+    }
     if (!steps_.empty()) {
         // Each step's own time, in the order they ran.
         out += "startup steps (ms):";

@@ -25,6 +25,7 @@ private:
     std::vector<std::pair<std::string, double>> steps_;
     double cpuAtSteady_ = -1;
     long long steadyFrame_ = 0;
+    long long allocationsAtSteady_ = -1;  // where the benchmark's allocation counter is loaded
 };
 
 // Processor seconds this process used so far, every thread counted (the software renderer's too).
