@@ -52,6 +52,9 @@ DesktopGame::DesktopGame(const Options& options, Clock::time_point started) : o_
         error_ = "cannot draw: " + renderer_->error();
         return;
     }
+    // A run that is to repeat draws every frame with the pictures' covers, as the game does from its first
+    // seconds on.
+    if (o_.fixedStep) renderer_->waitForCovers();
     stats_.startupStep("renderer", since(started_));
     audio_->setLogSink(say);
     stored_ = std::make_unique<engine::SqliteSettings>(o_.dataDir.empty() ? std::string()
@@ -106,7 +109,7 @@ int DesktopGame::run(const FrameHooks& hooks) {
         if (hooks.before && !hooks.before(e)) break;
         window_->pollEvents();
         if (window_->closeRequested() || e.quitRequested()) break;
-        double sinceLast = std::chrono::duration<double>(frameStart - last).count();
+        double sinceLast = o_.fixedStep ? 1.0 / 60 : std::chrono::duration<double>(frameStart - last).count();
         last = frameStart;
         engine::ScreenSize fb = window_->framebufferSize();
         frameloop::stepFrame(*frame_, fb, sinceLast);
