@@ -41,7 +41,7 @@ TEST(PictureCover, coversEveryTexelThatShowsAndItsSolidPartHidesWhatIsUnder) {
         for (int y = -1; y <= s.h; ++y)
             for (int x = -1; x <= s.w; ++x) grid.texel(x, y, at(s, x, y));
         engine::PictureCover cover = grid.cover();
-        ASSERT_LE(cover.parts.size(), 5u);
+        ASSERT_LE(cover.parts.size(), 9u);
         auto texelsOf = [&](const engine::CoverPart& p, auto each) {
             for (int y = int(std::lround(p.v0 * s.h)); y < int(std::lround(p.v1 * s.h)); ++y)
                 for (int x = int(std::lround(p.u0 * s.w)); x < int(std::lround(p.u1 * s.w)); ++x) each(x, y);

@@ -39,16 +39,6 @@ Box largest(const Box& within, const Is& is) {
     return best;
 }
 
-// `a` less `b`: up to four boxes.
-void subtract(const Box& a, const Box& b, std::vector<Box>& out) {
-    if (b.area() == 0 || b.x0 >= a.x1 || b.x1 <= a.x0 || b.y0 >= a.y1 || b.y1 <= a.y0) return out.push_back(a);
-    if (b.y0 > a.y0) out.push_back({a.x0, a.y0, a.x1, b.y0});
-    if (b.y1 < a.y1) out.push_back({a.x0, b.y1, a.x1, a.y1});
-    int y0 = std::max(a.y0, b.y0), y1 = std::min(a.y1, b.y1);
-    if (b.x0 > a.x0) out.push_back({a.x0, y0, b.x0, y1});
-    if (b.x1 < a.x1) out.push_back({b.x1, y0, a.x1, y1});
-}
-
 }  // namespace
 
 CoverGrid::CoverGrid(int width, int height) : w_(std::max(1, width)), h_(std::max(1, height)) {
@@ -105,11 +95,23 @@ PictureCover CoverGrid::cover() const {
         middle = largest(all, clear);
         if (float(middle.area()) < kWorthIt * float(all.area())) middle = {0, 0, 0, 0};
     }
-    if (isSolid) part(middle, true);
-    std::vector<Box> around;
-    subtract(all, middle, around);
-    for (const Box& b : around)
-        if (Box t = trim(b); t.area() > 0) part(t, false);
+    if (middle.area() == 0) {
+        part(all, false);
+        return cover;
+    }
+    // The middle and what lies around it, on one grid: parts that meet share their corners, so that a turned
+    // picture's parts meet without a pixel drawn twice or left out where a corner would lie on an edge.
+    const int xs[4] = {all.x0, middle.x0, middle.x1, all.x1}, ys[4] = {all.y0, middle.y0, middle.y1, all.y1};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            Box b{xs[i], ys[j], xs[i + 1], ys[j + 1]};
+            if (b.area() == 0) continue;
+            if (i == 1 && j == 1) {
+                if (isSolid) part(b, true);
+            } else if (trim(b).area() > 0) {
+                part(b, false);
+            }
+        }
     return cover;
 }
 

@@ -19,8 +19,8 @@ struct CoverPart {
     bool solid = false;  // every texel filtering reads there is fully opaque
 };
 
-// At most five parts: the largest solid rectangle (or, when there is none worth having, the largest clear
-// one left out), and what shows around it, each trimmed to what shows.
+// At most nine parts: the largest solid rectangle (or, when there is none worth having, the largest clear
+// one left out) and the eight rectangles around it, within what shows, those that show anything.
 struct PictureCover {
     std::vector<CoverPart> parts;  // none: nothing of it shows
 };
