@@ -957,8 +957,11 @@ void Gles2Renderer::takeCovers(bool wait) {
         // The page files again, off the drawing thread: the system's file cache has them by now.
         coversAhead_ = std::async(std::launch::async, [this] { return findCovers(book_); });
     }
-    if (coversAhead_.valid() && (wait || coversAhead_.wait_for(std::chrono::seconds(0)) == std::future_status::ready))
+    if (coversAhead_.valid() && (wait || coversAhead_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)) {
         covers_ = coversAhead_.get();
+        // What reading the pages took on the thread the C library would keep.
+        returnFreedMemory();
+    }
 #else
     (void)wait;
 #endif
