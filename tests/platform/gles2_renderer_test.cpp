@@ -27,6 +27,15 @@ std::ostream& operator<<(std::ostream& o, const Rgb& c) { return o << "(" << c.r
 
 constexpr Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kGrey{51, 51, 51};
 
+// A one-level page file as the asset generator writes it: RGBA texels, premultiplied, rows bottom first.
+void writePageFile(const std::filesystem::path& file, int w, int h, const std::vector<uint8_t>& texels) {
+    std::ofstream f(file, std::ios::binary);
+    f << "FPMA";
+    for (uint32_t v : {1u, uint32_t(w), uint32_t(h), 1u})
+        for (int i = 0; i < 4; ++i) f.put(static_cast<char>(v >> (8 * i)));
+    f.write(reinterpret_cast<const char*>(texels.data()), static_cast<std::streamsize>(texels.size()));
+}
+
 // The same two pictures on one texture page, laid out as the asset generator does: each in a one-texel
 // border copied from its edge (from its opposite edge for the repeating one), rows bottom first.
 void writePage(const std::filesystem::path& dir, const std::vector<uint8_t>& updown,
@@ -43,11 +52,7 @@ void writePage(const std::filesystem::path& dir, const std::vector<uint8_t>& upd
     };
     put(updown, 0, false);
     put(halves, 6, true);
-    std::ofstream f(dir / "page.pma", std::ios::binary);
-    f << "FPMA";
-    for (uint32_t v : {1u, 12u, 6u, 1u})
-        for (int i = 0; i < 4; ++i) f.put(static_cast<char>(v >> (8 * i)));
-    f.write(reinterpret_cast<const char*>(page.data()), static_cast<std::streamsize>(page.size()));
+    writePageFile(dir / "page.pma", w, h, page);
     std::ofstream(dir / "atlas.json") << R"({"pages": [{"file": "page.pma", "width": 12, "height": 6, "levels": 1}],
         "scenes": [[{"name": "updown", "page": 0, "x": 1, "y": 1, "w": 4, "h": 4, "repeat": false, "opaque": true},
                     {"name": "halves", "page": 0, "x": 7, "y": 1, "w": 4, "h": 4, "repeat": true, "opaque": true}]]})";
@@ -103,9 +108,9 @@ protected:
         engine_ = std::make_unique<engine::Engine>(registry_, nullptr, engine::Services{}, 1);
     }
     engine::World& world() { return engine_->world(); }
-    // Draws through the renderer whose pictures are on a texture page, in an empty scene 0.
-    void drawFromPages() {
-        drawing_ = pagedRenderer_;
+    // Draws through the renderer whose pictures are on a texture page (or another one), in an empty scene 0.
+    void drawFromPages(engine::Gles2Renderer* through = nullptr) {
+        drawing_ = through ? through : pagedRenderer_;
         engine_ = std::make_unique<engine::Engine>(
             registry_, [](engine::World&, int) { return true; }, engine::Services{}, 1);
         engine_->boot(0);
@@ -346,13 +351,7 @@ TEST_F(Gles2RendererTest, picturesDrawnByTheirCoversShowTheSamePixels) {
             t[0] = uint8_t(250 * a / 255), t[1] = uint8_t((x * 3 % 200) * a / 255), t[2] = uint8_t(40 * a / 255),
             t[3] = a;
         }
-    {
-        std::ofstream f(dir / "page.pma", std::ios::binary);
-        f << "FPMA";
-        for (uint32_t v : {1u, uint32_t(w), uint32_t(h), 1u})
-            for (int i = 0; i < 4; ++i) f.put(static_cast<char>(v >> (8 * i)));
-        f.write(reinterpret_cast<const char*>(page.data()), std::streamsize(page.size()));
-    }
+    writePageFile(dir / "page.pma", w, h, page);
     std::ofstream(dir / "atlas.json") << R"({"pages": [{"file": "page.pma", "width": 96, "height": 48, "levels": 1}],
         "scenes": [[{"name": "pond", "page": 0, "x": 0, "y": 0, "w": 48, "h": 48, "opaque": true},
                     {"name": "badge", "page": 0, "x": 48, "y": 0, "w": 48, "h": 48}]]})";
@@ -365,10 +364,7 @@ TEST_F(Gles2RendererTest, picturesDrawnByTheirCoversShowTheSamePixels) {
         engine::Gles2Renderer r(desc);
         r.setLogSink([](const std::string& line) { ADD_FAILURE() << line; });
         r.waitForCovers();
-        drawing_ = &r;
-        engine_ = std::make_unique<engine::Engine>(
-            registry_, [](engine::World&, int) { return true; }, engine::Services{}, 1);
-        engine_->boot(0);
+        drawFromPages(&r);
         camera();
         quad({1, 1, 1, 1}, {0, 0, 1}, {2, 2}, "pond");
         quad({1, 1, 1, 1}, {-0.3f, 0.25f, 0}, {1.5f, 1.5f}, "badge");
@@ -403,10 +399,7 @@ TEST_F(Gles2RendererTest, pagesUploadedAheadOnAThreadShowOnTheFirstFrame) {
         engine::Gles2Renderer ahead(desc);
         std::vector<std::string> log;
         ahead.setLogSink([&log](const std::string& line) { log.push_back(line); });
-        drawing_ = &ahead;
-        engine_ = std::make_unique<engine::Engine>(
-            registry_, [](engine::World&, int) { return true; }, engine::Services{}, 1);
-        engine_->boot(0);
+        drawFromPages(&ahead);
         camera();
         quad({1, 1, 1, 1}, {0, 0, 0}, {2, 2}, "updown");
         EXPECT_EQ(pixel(kSize / 2, 4), kRed);
@@ -443,14 +436,10 @@ TEST_F(Gles2RendererTest, aSceneChangeLetsTheLastScenesPageGoBeforeTheNextOnesAr
     constexpr int w = 2048, h = 1024;
     constexpr long pageKiB = long(w) * h * 4 / 1024;
     for (int page : {0, 1}) {
-        std::ofstream f(dir / ("page" + std::to_string(page) + ".pma"), std::ios::binary);
-        f << "FPMA";
-        for (uint32_t v : {1u, uint32_t(w), uint32_t(h), 1u})
-            for (int i = 0; i < 4; ++i) f.put(static_cast<char>(v >> (8 * i)));
         const uint8_t texel[4] = {uint8_t(page ? 0 : 255), 0, uint8_t(page ? 255 : 0), 255};
-        std::vector<uint8_t> row(w * 4);
-        for (int x = 0; x < w; ++x) std::copy(texel, texel + 4, &row[size_t(x) * 4]);
-        for (int y = 0; y < h; ++y) f.write(reinterpret_cast<const char*>(row.data()), std::streamsize(row.size()));
+        std::vector<uint8_t> texels(size_t(w) * h * 4);
+        for (size_t i = 0; i < texels.size(); i += 4) std::copy(texel, texel + 4, &texels[i]);
+        writePageFile(dir / ("page" + std::to_string(page) + ".pma"), w, h, texels);
     }
     std::ofstream(dir / "atlas.json")
         << R"({"pages": [{"file": "page0.pma", "width": 2048, "height": 1024, "levels": 1},
