@@ -92,6 +92,9 @@ protected:
         renderer_->setLogSink([](const std::string&) {});
         pagedRenderer_ = new engine::Gles2Renderer({pagedDir, pagedDir, {}});
         pagedRenderer_->setLogSink([](const std::string&) {});
+        // Every test draws with the pictures' covers, not with them from whichever frame they arrive.
+        renderer_->waitForCovers();
+        pagedRenderer_->waitForCovers();
     }
     static void TearDownTestSuite() {
         delete pagedRenderer_;
@@ -450,6 +453,8 @@ TEST_F(Gles2RendererTest, aSceneChangeLetsTheLastScenesPageGoBeforeTheNextOnesAr
     {
         engine::Gles2Renderer scenes({dir.string(), dir.string(), {}});
         scenes.setLogSink([](const std::string& line) { ADD_FAILURE() << line; });
+        // Worked out first: reading the pages for them would add to the peak measured below.
+        scenes.waitForCovers();
         drawing_ = &scenes;
         engine_ = std::make_unique<engine::Engine>(
             registry_,
