@@ -32,6 +32,8 @@ private:
 double processorSeconds();
 // Resident set size of this process in KiB (from /proc), 0 when unknown.
 long residentKiB();
+// The part of it that is this process's own (not pages of files it maps: libraries, fonts).
+long residentOwnKiB();
 long peakResidentKiB();
 // What the C library's allocator holds: in use by the program, and taken from the system (freed blocks it
 // keeps included). Zeros where the C library cannot say.

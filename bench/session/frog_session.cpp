@@ -118,12 +118,15 @@ int main(int argc, char** argv) {
         const auto end = started + std::chrono::duration<double>(minutes * 60);
         std::map<std::string, ViewFigures> views;
         std::string samples, changes;
-        long maxAfterFirstMinute = 0;
+        long maxAfterFirstMinute = 0, ownAfterFirstMinute = 0;
         double nextSample = 0, lastProcessor = app::processorSeconds();
         auto seconds = [&] { return std::chrono::duration<double>(Clock::now() - started).count(); };
         auto sample = [&](std::string& to, double at, const char* what) {
             long kib = app::residentKiB();
-            if (at >= 60) maxAfterFirstMinute = std::max(maxAfterFirstMinute, kib);
+            if (at >= 60) {
+                maxAfterFirstMinute = std::max(maxAfterFirstMinute, kib);
+                ownAfterFirstMinute = std::max(ownAfterFirstMinute, app::residentOwnKiB());
+            }
             char line[96];
             std::snprintf(line, sizeof line, "%s[%.1f,%ld%s%s%s]", to.empty() ? "" : ",", at, kib, what ? ",\"" : "",
                           what ? what : "", what ? "\"" : "");
@@ -167,11 +170,12 @@ int main(int argc, char** argv) {
             std::printf(
                 "{\"benchmark\":\"native_session\",\"minutes\":%g,\"elapsedSeconds\":%.0f,\"exit\":%d,"
                 "\"rounds\":%d,\"landings\":%d,\"misses\":%d,\"boards\":%d,\"bonusGames\":%d,"
-                "\"peakKiB\":%ld,\"maxAfterFirstMinuteKiB\":%ld,\"views\":{%s},\"sceneChangesKiB\":[%s],"
+                "\"peakKiB\":%ld,\"maxAfterFirstMinuteKiB\":%ld,\"maxOwnAfterFirstMinuteKiB\":%ld,\"views\":{%s},"
+                "\"sceneChangesKiB\":[%s],"
                 "\"samplesKiB\":[%s]}\n",
                 minutes, seconds(), status, player.rounds(), player.landings(), player.misses(), player.boards(),
-                player.bonusGames(), app::peakResidentKiB(), maxAfterFirstMinute, perView.c_str(), changes.c_str(),
-                samples.c_str());
+                player.bonusGames(), app::peakResidentKiB(), maxAfterFirstMinute, ownAfterFirstMinute, perView.c_str(),
+                changes.c_str(), samples.c_str());
         }
     }
     XCloseDisplay(display);
