@@ -33,7 +33,6 @@ extern void* __libc_calloc(size_t, size_t);
 extern void* __libc_realloc(void*, size_t);
 extern void* __libc_memalign(size_t, size_t);
 
-
 static void counted(void) { __atomic_fetch_add(&allocations, 1, __ATOMIC_RELAXED); }
 
 unsigned long frog_allocations(void) { return __atomic_load_n(&allocations, __ATOMIC_RELAXED); }
