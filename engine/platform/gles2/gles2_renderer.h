@@ -202,9 +202,9 @@ private:
 #endif
 #ifndef __EMSCRIPTEN__
     std::future<std::vector<SceneCovers>> coversAhead_;
+    bool coversAsked_ = false;
 #endif
     std::vector<SceneCovers> covers_;  // by scene, once worked out
-    bool coversAsked_ = false;
     int draws_ = 0;
     std::vector<Vertex> vertices_;
     std::vector<GroundVertex> groundVertices_;
