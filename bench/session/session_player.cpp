@@ -1,5 +1,7 @@
 #include "bench/session/session_player.h"
 
+#include "game/bonus/catchFly.h"
+#include "game/round/frogEmo.h"
 #include "tools/screenshot/autoplay.h"
 
 namespace session {
@@ -13,9 +15,16 @@ constexpr long long kTapGap = 8;
 
 bool active(const engine::Engine& e, const char* name) { return e.world().findActive(name) != nullptr; }
 
-bool fieldIsTrue(const engine::Engine& e, const char* object, const char* className, const char* field) {
-    auto fields = shots::behaviourFields(e.world().findActive(object), className);
-    return fields.is_object() && fields.value(field, false);
+// The named active object's behaviour of that class, or null.
+template <typename B>
+const B* behaviourOf(const engine::Engine& e, const char* name) {
+    const engine::SceneObject* o = e.world().findActive(name);
+    return o ? o->behaviour<B>() : nullptr;
+}
+
+bool bonusOffered(const engine::Engine& e) {
+    const auto* emo = behaviourOf<game::frogEmo>(e, "frogEmo");
+    return emo && emo->btnState;
 }
 
 }  // namespace
@@ -108,7 +117,7 @@ void Player::round(engine::Engine& e) {
         case 1:
             view_ = View::RoundEnd;
             // The panels are up once the play-again button is, or after a long round the bonus offer.
-            if (target_ >= 51 ? fieldIsTrue(e, "frogEmo", "frogEmo", "btnState") : active(e, "restart")) next(e);
+            if (target_ >= 51 ? bonusOffered(e) : active(e, "restart")) next(e);
             break;
         case 2:
             if (!waited(e, 90)) break;
@@ -133,7 +142,8 @@ void Player::bonus(engine::Engine& e) {
         else if (step_ == 1 && waited(e, 60) && tapOn(e, "closeButton")) next(e);
         return;
     }
-    if (e.frame() - lastTap_ >= kTapGap && fieldIsTrue(e, "bonusFrog", "catchFly", "state")) tapOn(e, "bonusFrog");
+    const auto* flies = behaviourOf<game::catchFly>(e, "bonusFrog");
+    if (e.frame() - lastTap_ >= kTapGap && flies && flies->state) tapOn(e, "bonusFrog");
 }
 
 }  // namespace session

@@ -2,34 +2,22 @@
 
 #include <cmath>
 
-#include "engine/core/behaviour/behaviour.h"
-#include "engine/core/content/field_json.h"
+#include "game/round/frog.h"
+#include "game/round/moveBase.h"
 
 namespace shots {
 
-nlohmann::json behaviourFields(const engine::SceneObject* o, const std::string& cls) {
-    if (!o) return {};
-    for (const auto& b : o->behaviours()) {
-        if (cls != b->className()) continue;
-        nlohmann::json j = nlohmann::json::object();
-        engine::FieldsToJson out(j);
-        b->describe(out);
-        return j;
-    }
-    return {};
-}
-
 NextJump nextJump(const engine::World& world) {
     NextJump next;
-    const engine::SceneObject* frog = world.findActive("frog");
-    auto f = behaviourFields(frog, "frog");
-    auto rig = behaviourFields(world.findActive("moveBase"), "moveBase");
-    if (f.is_null() || rig.is_null() || !rig.value("start", false)) return next;
-    if (f.value("state", true) || f.value("stateFail", true) || f.value("gameOver", true)) return next;
-    next.leaf = f.value("num", 0);
+    const engine::SceneObject* frogObject = world.findActive("frog");
+    const engine::SceneObject* rigObject = world.findActive("moveBase");
+    const game::frog* f = frogObject ? frogObject->behaviour<game::frog>() : nullptr;
+    const game::moveBase* rig = rigObject ? rigObject->behaviour<game::moveBase>() : nullptr;
+    if (!f || !rig || !rig->start || f->state || f->stateFail || f->gameOver) return next;
+    next.leaf = f->num;
     const engine::SceneObject* leaf = world.findActive("lotusLeaf" + std::to_string(next.leaf));
     if (!leaf) return next;
-    float dx = leaf->position().x - frog->position().x;
+    float dx = leaf->position().x - frogObject->position().x;
     next.ready = true;
     next.pad = dx > 0.5f ? "pad1" : dx < -0.5f ? "pad3" : "pad2";
     next.wrongPad = next.pad == "pad2" ? "pad1" : "pad2";

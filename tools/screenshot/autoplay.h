@@ -1,6 +1,5 @@
 #pragma once
 // Plays the round well for a number of landings: reads the next leaf and taps the pad that reaches it.
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "tools/headless_runner/runner.h"
@@ -15,9 +14,6 @@ struct NextJump {
     std::string pad, wrongPad;
 };
 NextJump nextJump(const engine::World& world);
-
-// A behaviour's public fields by class name, as the dump shows them; null when the object has none.
-nlohmann::json behaviourFields(const engine::SceneObject* o, const std::string& className);
 
 class Autoplay {
 public:
