@@ -6,6 +6,7 @@
 # FROG_HOST_BUILD: the native build that draws the pictures (default build/release).
 # FROG_WEB_BUILD: the emscripten build folder (default build/web).
 # FROG_JOBS: parallel build jobs (default: every core).
+# FROG_WEB_TEST=1: the game with the browser tests' page hooks and the round replay (frog_game_test).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,7 +24,7 @@ step() { echo "web build: $*"; }
 # 1. The pictures, drawn by the native asset generator.
 step "pictures and sounds from the asset generator, font pieces ($host)"
 [[ -f "$host/CMakeCache.txt" ]] || cmake -S . -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$host" -j "$jobs" --target assets font_pieces
+cmake --build "$host" -j "$jobs" --target assets font_pieces picture_scales
 
 # 2. What the page loads: scenes, pictures as WebP and where they lie on the texture pages, font pieces.
 #    Sounds are not downloaded: a worker synthesises them. Each part is made again only when what it
@@ -77,14 +78,19 @@ fonts=$host/fonts
 # 3. The wasm and the sound worker.
 step "wasm (emscripten, $web)"
 cmake --preset web -B "$web" >/dev/null
-cmake --build "$web" -j "$jobs" --target frog_game frog_sounds
+game=frog_game
+[[ "${FROG_WEB_TEST:-0}" != 1 ]] || game=frog_game_test
+cmake --build "$web" -j "$jobs" --target "$game" frog_sounds
 
-# 4. The page around them; laid again only when something in it changed.
-page_key=$({ cat engine/platform/web/shell/* app/web/lay_page.py "$web"/app/web/frog_{game,sounds}.{js,wasm}
+# 4. The page around them; laid again only when something in it changed. The first pack carries only the
+#    pictures the first scene draws in its first two seconds.
+"$host/tools/picture_scales/picture_scales" --shown-first 0 120 >"$stage/shown_first.txt"
+page_key=$({ cat engine/platform/web/shell/* app/web/lay_page.py "$web"/app/web/{$game,frog_sounds}.{js,wasm}
+  cat "$stage/shown_first.txt"
   find "$stage/content" "$stage/assets" "$stage/pictures" "$stage/original" "$fonts" -type f | sort | xargs cat; } | sha256sum)
 if [[ ! -f "$out/index.html" || "$(cat "$web/page.key" 2>/dev/null)" != "$out $page_key" ]]; then
   step "page into $out"
-  "$py" app/web/lay_page.py --shell engine/platform/web/shell --stage "$stage" --fonts "$fonts" --game "$web/app/web" \
+  "$py" app/web/lay_page.py --shell engine/platform/web/shell --stage "$stage" --fonts "$fonts" --game "$web/app/web" --game-name "$game" --shown-first "$stage/shown_first.txt" \
     --icon "$host/assets/frog_front.png" --out "$out"
   echo "$out $page_key" >"$web/page.key"
 fi

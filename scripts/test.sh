@@ -42,17 +42,9 @@ fi
 # --- The browser game: built with emscripten, served by the ranking server built above, played in
 # Debian's chromium as a phone (tests/web). FROG_SKIP_WEB=1 leaves it out.
 if [[ "${FROG_SKIP_WEB:-0}" != 1 ]]; then
-  FROG_SKIP_DEPS=1 FROG_HOST_BUILD="$build" FROG_WEB_BUILD="${FROG_WEB_BUILD:-build/web}" \
+  FROG_SKIP_DEPS=1 FROG_HOST_BUILD="$build" FROG_WEB_BUILD="${FROG_WEB_BUILD:-build/web}" FROG_WEB_TEST=1 \
     bash scripts/build-web.sh "$build/web"
   # Paths are read from the top of the repo.
-  browser_tests() {
-    (cd tests/web && FROG_WEB_DIR="$build/web" FROG_RANK_BIN="$build/server/frog-rank" \
-      FROG_WEB_SHOTS="$build/web-shots" node --test --test-concurrency=1 .)
-  }
-  # A page now and then stalls waiting for its late pictures or its load (an open fault, see the
-  # README): one more full run before the suite counts as failed, and the first run's failures stay above.
-  if ! browser_tests; then
-    echo "browser tests: failed once; running them once more" >&2
-    browser_tests
-  fi
+  (cd tests/web && FROG_WEB_DIR="$build/web" FROG_RANK_BIN="$build/server/frog-rank" \
+    FROG_WEB_SHOTS="$build/web-shots" node --test --test-concurrency=1 .)
 fi

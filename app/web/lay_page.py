@@ -4,14 +4,16 @@
 Every file but the page, its worker and its manifest is named by its content (NAME.HASH.EXT), so a
 browser may keep it for good. The game's files go in two packs: what the first scene needs (scenes,
 the Latin font pieces and the list of every piece, the pictures of the first scene's texture pages)
-before the first frame, the other scenes' pictures after it. Every other font piece is a file of its
-own, fetched only when a text needs it.
+before the first frame, the other scenes' pictures after it. The first pack carries of the first
+scene's pictures only those its first frames draw (and those the game reads as files of their own);
+the rest of them follow it. Every other font piece is a file of its own, fetched only when a text
+needs it.
 
 The texture pages are not shipped as such (two scenes' pages repeat the pictures they share, and one
 compression cannot suit both painted and flat art): each picture goes once, as its own WebP, and the
 page lays them out as the asset generator's atlas.json says, borders and mipmap levels included.
 
-  lay_page.py --shell DIR --stage DIR --fonts DIR --game DIR --icon PNG --out DIR
+  lay_page.py --shell DIR --stage DIR --fonts DIR --game DIR [--game-name NAME] [--shown-first FILE] --icon PNG --out DIR
 """
 import argparse
 import hashlib
@@ -105,6 +107,20 @@ def plan_pictures(content_dir, atlas):
     return early, late, pages
 
 
+def split_first(early, content_dir, shown_first):
+    """The first pack's pictures: those the first scene draws first and those drawn from files of their own
+    (which the game may read at any time); the others of the first scene's pages, to come after the first
+    frame. Without a list, all of them go first."""
+    if not shown_first:
+        return early, {}
+    with open(shown_first, encoding="utf-8") as f:
+        shown = {line.strip() for line in f if line.strip()}
+    with open(os.path.join(content_dir, "assets.json"), encoding="utf-8") as f:
+        shown_files = {t["file"] for t in json.load(f)["textures"] if t["name"] in shown}
+    first = {f: kind for f, kind in early.items() if kind == FILE_PICTURE or f in shown_files}
+    return first, {f: kind for f, kind in early.items() if f not in first}
+
+
 class Page:
     def __init__(self, out):
         self.out = out
@@ -156,6 +172,9 @@ def main():
     ap = argparse.ArgumentParser()
     for a in ("--shell", "--stage", "--fonts", "--game", "--icon", "--out"):
         ap.add_argument(a, required=True)
+    ap.add_argument("--game-name", default="frog_game", help="the build in --game laid as frog_game.js and .wasm")
+    ap.add_argument("--shown-first", help="the pictures the first scene draws first, one name a line: the first "
+                    "pack carries only these of its page pictures, the rest come after the first frame")
     args = ap.parse_args()
     out = args.out
     shutil.rmtree(out, ignore_errors=True)
@@ -210,17 +229,24 @@ def main():
                 print(f"lay_page: no picture for {f}; the game draws it white", file=sys.stderr)
         return got
 
+    first, rest = split_first(early, os.path.join(stage, "content"), args.shown_first)
+    # Those the other scenes' pages hold too go with the other scenes' pictures, which a scene change waits for.
+    shared = {e[0][len("/assets/"):] for p in pages if any(i != 0 for i in p["scenes"]) for e in p["pictures"]}
+    late.update({f: kind for f, kind in rest.items() if f in shared})
+    rest = {f: kind for f, kind in rest.items() if f not in shared}
     build = {
-        "first": page.pack("first.bin", content + fonts + pictures(early)),
+        "first": page.pack("first.bin", content + fonts + pictures(first)),
         "late": page.pack("late.bin", pictures(late)),
         # Every picture as drawn, lossless: only "?pictures=original" fetches it, never the offline copy.
         "original": page.pack("original.bin", pictures({**late, **early}, "original"), compress=False),
         "pages": pages,
-        "script": {"file": page.put(read(os.path.join(game, "frog_game.js")), "frog_game.js")},
-        "wasm": {"file": page.put(read(os.path.join(game, "frog_game.wasm")), "frog_game.wasm")},
+        "script": {"file": page.put(read(os.path.join(game, args.game_name + ".js")), "frog_game.js")},
+        "wasm": {"file": page.put(read(os.path.join(game, args.game_name + ".wasm")), "frog_game.wasm")},
         "sounds": {"file": page.put(read(os.path.join(game, "frog_sounds.js")), "frog_sounds.js"),
                    "wasm": page.put(read(os.path.join(game, "frog_sounds.wasm")), "frog_sounds.wasm")},
     }
+    if rest:
+        build["title"] = page.pack("title.bin", pictures(rest))
     css = page.put(read(os.path.join(shell, "frog.css")), "frog.css")
     # The font pieces' own few lines go ahead of the page script, in the same file.
     script = page.put(read(os.path.join(shell, "font_pieces.js")) + read(os.path.join(shell, "frog.js")), "frog.js")
@@ -235,18 +261,24 @@ def main():
     html = read(os.path.join(shell, "index.html")).decode()
     html = html.replace('href="frog.css"', f'href="{css}"').replace('src="frog.js"', f'src="{script}"')
     html = html.replace('href="icon-192.png"', f'href="{icon["icon-192.png"]}"')
+    # What the first frame waits for starts with the page, before frog.js runs, in the order it is needed.
+    first_needs = [build["first"]["file"], build["script"]["file"], build["wasm"]["file"]]
+    preload = "".join(f'<link rel="preload" href="{f}" as="fetch" crossorigin>\n' for f in first_needs)
+    html = html.replace(f'<link rel="stylesheet" href="{css}">\n', f'<link rel="stylesheet" href="{css}">\n' + preload)
     html = html.replace("window.frogBuild = {};", "window.frogBuild = " + json.dumps(build, separators=(",", ":")) + ";")
     page.put(html.encode(), "index.html", fixed=True)
 
     # The offline copy: the page and everything it loads (its little icon too), less the font pieces on
     # demand (the page keeps each as it comes) and the big icons, which only an installing browser fetches.
-    kept = ["./", css, script, "manifest.webmanifest", icon["icon-192.png"]]
+    shell_files = ["./", css, script, "manifest.webmanifest", icon["icon-192.png"]]
+    kept = list(shell_files)
     big_icons = (icon["icon-512.png"], icon["icon-maskable-512.png"])
     left_out = big_icons + tuple(later_fonts) + (build["original"]["file"],)
     kept += [f for f in page.files if f not in left_out and f not in kept]
     sw = read(os.path.join(shell, "sw.js")).decode()
     sw = re.sub(r'const BUILD = "[^"]*";', f'const BUILD = "frogpond-{build["id"]}";', sw)
     sw = re.sub(r"const FILES = \[[^\]]*\];", "const FILES = " + json.dumps(kept) + ";", sw)
+    sw = re.sub(r"const SHELL = \[[^\]]*\];", "const SHELL = " + json.dumps(shell_files) + ";", sw)
     page.put(sw.encode(), "sw.js", fixed=True)
     print(f"page {build['id']}: {len(page.files)} files named by content")
 

@@ -15,7 +15,6 @@
 #include "engine/core/content/field_json.h"
 #include "engine/core/content/scene_loader.h"
 #include "engine/core/engine.h"
-#include "engine/core/replay/state_digest.h"
 #include "engine/core/scene/camera_math.h"
 #include "engine/platform/gles2/gles2_renderer.h"
 #include "engine/platform/house_ads/house_ads.h"
@@ -29,7 +28,7 @@
 #include "game/common/round_recording.h"
 #include "game/register.h"
 #include "game/score/onlineText.h"
-#include "round_replay.h"
+#include "test_hooks.h"
 
 namespace {
 
@@ -85,12 +84,6 @@ EM_JS(void, frogInstallStateHook, (), {
     };
     // Whether a text can be shown now (asking for its font pieces if not), as a reply's names would be.
     Module.frogTextReady = function(text) { return withText(_frog_text_ready, text) !== 0; };
-    // The round's recording so far (as the upload would carry it) and the state it has reached, read
-    // between two frames so that a native replay can be compared with this page.
-    Module.frogRecording = function() { return UTF8ToString(_frog_recording()); };
-    Module.frogStateHash = function() { return UTF8ToString(_frog_state_hash()); };
-    // A raw recording made elsewhere (base64url), played through this page's own build of the game.
-    Module.frogReplay = function(raw) { return JSON.parse(UTF8ToString(withText(_frog_replay, raw))); };
 });
 // clang-format on
 
@@ -195,11 +188,15 @@ void frame(void*) {
         a.quitSaid = true;
         frogLeave();
     }
+    // Pictures that came after the scene's first frame: its pages are read again, and their files can go.
+    bool reload = a.shown && shown.sceneIndex() == a.shownScene && a.page->takePicturesChanged(a.shownScene);
+    if (reload) a.renderer->reloadPictures();
     frameloop::drawFrame(*a.frame, {w, h});
     if (!a.shown) {
         a.shown = true;
         a.page->ready();
     }
+    if (reload) a.page->sceneShown(a.shownScene);
     if (shown.sceneIndex() != a.shownScene) {
         a.shownScene = shown.sceneIndex();
         a.page->sceneShown(a.shownScene);
@@ -289,42 +286,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE int frog_text_ready(const char* text) {
     return app && app->renderer->text().ready(text ? text : "") ? 1 : 0;
 }
 
-extern "C" EMSCRIPTEN_KEEPALIVE const char* frog_recording() {
-    if (!app) return "";
-    app->state = game::recordingField(*app->engine);
-    return app->state.c_str();
-}
-
-extern "C" EMSCRIPTEN_KEEPALIVE const char* frog_state_hash() {
-    if (!app) return "";
-    engine::StateDigest digest;
-    engine::digestState(*app->engine, digest);
-    char hex[24];
-    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(digest.hash));
-    app->state = hex;
-    return app->state.c_str();
-}
-
-// For the browser test: the class-wide values are shared with the page's own game, so the page is not
-// played on after a replay.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* frog_replay(const char* rawBase64url) {
-    if (!app) return "{}";
-    auto raw = game::fromBase64url(rawBase64url ? rawBase64url : "");
-    nlohmann::json out = nlohmann::json::object();
-    if (!raw) {
-        out["error"] = "not base64url";
-    } else {
-        replay::Replayer replayer(kContentDir);
-        replay::Outcome o = replayer.playRaw(*raw);
-        char hex[24];
-        std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(o.stateHash));
-        out = {
-            {"error", o.error}, {"score", o.score}, {"landings", o.landings}, {"frames", o.frames}, {"stateHash", hex}};
-    }
-    app->state = out.dump();
-    return app->state.c_str();
-}
-
 int main() {
     app = new App;
     auto* settings = new engine::LocalStorageSettings();
@@ -377,6 +338,7 @@ int main() {
     app->engine->setScreen({w, h});
     app->engine->boot(frogStartScene());
     frogInstallStateHook();
+    webtest::installTestHooks(*app->engine, kContentDir);
     emscripten_set_main_loop_arg(frame, nullptr, 0, false);
     return 0;
 }

@@ -4,17 +4,19 @@
 // with the same emscripten, the longest frame while sounds, the other scenes' pictures and the Hangul
 // font arrive after it, and frame times on the title and in a round. Figures only.
 //   node bench/web/web_bench.mjs MIN_PAGE_DIR [--json FILE]
-// FROG_WEB_DIR (default build/release/web), FROG_RANK_BIN, FROG_WEB_LOADS (default 5).
+// FROG_WEB_DIR (default build/release/web), FROG_RANK_BIN, FROG_WEB_LOADS (default 5), FROG_WEB_PAIRS: cold visits of
+// the game and the minimal page, alternating, unthrottled and as a slow phone (default 7 each).
 import { readdirSync, readFileSync, statSync, writeFileSync, existsSync } from 'node:fs';
 import { join } from 'node:path';
 import { launchPhone, phone, root, startServer, webDir } from '../../tests/web/page.mjs';
 
 const minDir = process.argv[2];
 const loads = Number(process.env.FROG_WEB_LOADS || 5);
+const pairs = Number(process.env.FROG_WEB_PAIRS || 7);
 const kb = (n) => (n / 1024).toFixed(1);
 const mb = (n) => (n / 1e6).toFixed(1);
 const budget = { coldKB: 600, repeatKB: 10, codeKB: 150, firstFrameMs: 500, floorRatio: 2, hitchMs: 100,
-  roundFloorRatio: 1.25, roundDraws: 12 };
+  roundFloorRatio: 1.25, roundDraws: 12, beforeFirstFrameKB: 220, slowTitleMs: 1800, slowRoundMs: 2500, longFrameMs: 50 };
 
 function median(values) {
   const s = [...values].sort((a, b) => a - b);
@@ -108,11 +110,140 @@ async function firstFrame(browser, url, mark) {
   return at;
 }
 
+
+// A mid-range phone on slow 4G: 150 ms round trips, 1.6 Mbps down, the processor four times slower.
+const slowPhone = { latencyMs: 150, downBitsPerSecond: 1.6e6, upBitsPerSecond: 750e3, cpuSlowdown: 4 };
+const slowNetwork = { offline: false, latency: slowPhone.latencyMs, downloadThroughput: slowPhone.downBitsPerSecond / 8,
+  uploadThroughput: slowPhone.upBitsPerSecond / 8 };
+async function throttle(page, on) {
+  if (!on) return;
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Network.enable');
+  await cdp.send('Network.emulateNetworkConditions', slowNetwork);
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: slowPhone.cpuSlowdown });
+}
+// Marks each page sets from its first script on: when the offline copy's worker took the page over,
+// and every animation frame's gap (for the long frames after the first).
+function phoneMarks() {
+  window.frogMarks = { gaps: [] };
+  if (navigator.serviceWorker)
+    navigator.serviceWorker.addEventListener('controllerchange', () => { window.frogMarks.controlled = performance.now(); });
+  let last = 0;
+  requestAnimationFrame(function tick(t) {
+    if (last) window.frogMarks.gaps.push([t, t - last]);
+    last = t;
+    requestAnimationFrame(tick);
+  });
+}
+
+// The body bytes (as sent, compressed) of what the first frame waits for: the page, its style and script,
+// the game's script and wasm and the first pack.
+const bytesBeforeFirstFrame = (page) => page.evaluate(() => {
+  const b = window.frogBuild, names = [b.script.file, b.wasm.file, b.first.file];
+  const own = [document.querySelector('link[rel=stylesheet]').href, document.querySelector('script[src]').src];
+  return performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource'))
+    .filter((e) => e.entryType === 'navigation' || own.includes(e.name) || names.some((n) => e.name.endsWith('/' + n)))
+    .reduce((s, e) => s + e.encodedBodySize, 0);
+});
+
+// A cold visit of the game on a fresh phone: navigation to the first frame on the screen, to the title
+// once the loading cover is gone, and with Start tapped at once, to the round running; the bytes that
+// came before the first frame, the longest frame in the second after it, and when the offline copy's
+// worker took over. Times are from the start of navigation.
+// A page's throttling leaves out what its offline copy's worker fetches for it, so a slow phone's visit
+// runs without the worker (every file comes through the slow network), beside one with it for when the
+// worker takes over.
+async function gameVisit(browser, url, throttled, workers = !throttled) {
+  const context = await browser.newContext({ ...phone, serviceWorkers: workers ? 'allow' : 'block' });
+  await context.addInitScript(phoneMarks);
+  const page = await context.newPage();
+  try {
+    await throttle(page, throttled);
+    await page.goto(url, { waitUntil: 'commit' });
+    const first = await (await page.waitForFunction(() => window.frogPage && window.frogPage.firstFrame, null, { timeout: 60000 })).jsonValue();
+    const shown = await (await page.waitForFunction(() => getComputedStyle(document.getElementById('loading')).opacity === '0' &&
+      Module.frogState('btn_Start').objects.btn_Start && performance.now(), null, { timeout: 60000, polling: 'raf' })).jsonValue();
+    const start = await page.evaluate(() => Module.frogState('btn_Start').objects.btn_Start);
+    const tapped = await page.evaluate(() => performance.now());
+    await page.touchscreen.tap(start.x, start.y);
+    // Running: the round's frame count goes on from the frame it was first seen in.
+    const running = await (await page.waitForFunction(() => {
+      const s = Module.frogState('');
+      if (s.scene !== 1) return false;
+      if (window.frogRoundFrame === undefined) window.frogRoundFrame = s.frame;
+      return s.frame > window.frogRoundFrame && performance.now();
+    }, null, { timeout: 60000, polling: 'raf' })).jsonValue();
+    // The frame drawn first: a page that does not say when it drew it is taken at its first frame.
+    const drawn = await page.evaluate(() => window.frogPage.firstFrameDrawnAt || window.frogPage.firstFrame);
+    const marks = await page.evaluate(() => window.frogMarks);
+    // Frame gaps for a second after the first frame is drawn: from drawing it to the next frame (handing it
+    // to the screen), then each gap. What came before the draw in the same task (the game starting) is not
+    // after the first frame.
+    const after = marks.gaps.filter(([t]) => t > drawn && t <= drawn + 1000).map(([t, g]) => t - Math.max(t - g, drawn));
+    return { firstFrame: first, titleShown: shown, tapped, roundRunning: running, bytesBeforeFirstFrame: await bytesBeforeFirstFrame(page),
+      longFrameAfterFirst: Math.max(0, ...after), controlled: marks.controlled ?? NaN };
+  } finally {
+    await context.close();
+  }
+}
+
+async function floorVisit(browser, url, throttled) {
+  const context = await browser.newContext(phone);
+  const page = await context.newPage();
+  try {
+    await throttle(page, throttled);
+    await page.goto(url, { waitUntil: 'commit' });
+    return { firstFrame: await (await page.waitForFunction(() => window.firstFrame, null, { timeout: 60000 })).jsonValue() };
+  } finally {
+    await context.close();
+  }
+}
+
+// pairs cold visits of the game and of the minimal page, alternating, unthrottled and as the slow phone.
+async function phoneFigures(browser, gameUrl, floorUrl, pairs) {
+  const out = {};
+  for (const throttled of [false, true]) {
+    const game = [], floor = [], withWorker = [];
+    for (let i = 0; i < pairs; i++) {
+      game.push(await gameVisit(browser, gameUrl, throttled));
+      floor.push(await floorVisit(browser, floorUrl, throttled));
+      if (throttled) withWorker.push(await gameVisit(browser, gameUrl, true, true));
+    }
+    const m = (key, list = game) => median(list.map((v) => v[key]));
+    const spread = (key) => [Math.min(...game.map((v) => v[key])), Math.max(...game.map((v) => v[key]))];
+    out[throttled ? 'slowPhone' : 'unthrottled'] = {
+      firstFrameMs: m('firstFrame'), floorFirstFrameMs: m('firstFrame', floor), floorRatio: m('firstFrame') / m('firstFrame', floor),
+      titleShownMs: m('titleShown'), titleShownSpread: spread('titleShown'),
+      roundRunningMs: m('roundRunning'), roundRunningSpread: spread('roundRunning'),
+      tapToRoundMs: median(game.map((v) => v.roundRunning - v.tapped)),
+      bytesBeforeFirstFrame: m('bytesBeforeFirstFrame'),
+      longFrameAfterFirstMs: m('longFrameAfterFirst'), longFrameAfterFirstSpread: spread('longFrameAfterFirst'),
+      controlledMs: m('controlled', throttled ? withWorker : game),
+      controlledTitleShownMs: m('titleShown', throttled ? withWorker : game), visits: game, floorVisits: floor, withWorker,
+    };
+  }
+  return out;
+}
+
+// Cache Storage writes on a repeat visit: a page that has been here before, reloaded.
+async function repeatVisitWrites(page, origin) {
+  const cdp = await page.context().newCDPSession(page);
+  let writes = 0;
+  cdp.on('Storage.cacheStorageContentUpdated', () => writes++);
+  await cdp.send('Storage.trackCacheStorageForOrigin', { origin });
+  await page.reload();
+  await page.waitForFunction(() => window.frogPage && window.frogPage.firstFrame, null, { timeout: 60000 });
+  await page.waitForTimeout(2000);
+  await cdp.detach();
+  return writes;
+}
+
 const server = await startServer();
 const floor = await startServer(minDir);
 const { browser } = await launchPhone();
 const report = { loads, budget };
 try {
+  report.phone = await phoneFigures(browser, server.url, floor.url, pairs);
   // Alternate the two pages so that the machine's load falls on both alike.
   const game = [], min = [];
   for (let i = 0; i < loads; i++) {
@@ -144,9 +275,7 @@ try {
   report.arrivalFrameMs = { max: Math.max(...arriving), overUsual: Math.max(...arriving) - report.titleFrameMs.median };
   report.fontFrameMs = { max: Math.max(...font), overUsual: Math.max(...font) - report.titleFrameMs.median };
 
-  await page.reload();
-  await page.waitForFunction(() => window.frogPage && window.frogPage.firstFrame, null, { timeout: 60000 });
-  await page.waitForTimeout(1000);
+  report.repeatCacheWrites = await repeatVisitWrites(page, new URL(server.url).origin);
   report.repeatBytes = sum(await server.served());
 
   const start = await page.evaluate(() => Module.frogState('btn_Start').objects.btn_Start);
@@ -200,7 +329,7 @@ try {
 }
 report.scriptAndWasmBrotli = brotli(/^frog_game\.[0-9a-f]+\.(js|wasm)$/);
 report.soundWorkerBrotli = brotli(/^frog_sounds\.[0-9a-f]+\.(js|wasm)$/);
-report.picturesBrotli = brotli(/^(first|late)\.[0-9a-f]+\.bin$/);
+report.picturesBrotli = brotli(/^(first|title|late)\.[0-9a-f]+\.bin$/);
 // The names bench/run reads: a cold visit's bytes, with no font left to set apart (the Hangul font
 // is not part of it).
 Object.assign(report, {
@@ -217,7 +346,7 @@ const lines = [
   row('repeat visit (KB sent)', kb(report.repeatBytes), `< ${budget.repeatKB}`, report.repeatBytes < budget.repeatKB * 1024),
   row('script + wasm (KB brotli)', kb(report.scriptAndWasmBrotli), `< ${budget.codeKB}`, report.scriptAndWasmBrotli < budget.codeKB * 1024),
   row('  sound worker script + wasm, after the first frame (KB brotli)', kb(report.soundWorkerBrotli), '(in the cold visit)', true),
-  row('  pictures and scenes, both packs (KB brotli)', kb(report.picturesBrotli), '(in the cold visit)', true),
+  row('  pictures and scenes, every pack (KB brotli)', kb(report.picturesBrotli), '(in the cold visit)', true),
   row('Hangul font, only when a text needs it (KB sent)', kb(report.fontBytes), '(not in it)', true),
   row('navigation to first frame, median (ms)', report.firstFrameMs.median.toFixed(0), `< ${budget.firstFrameMs}`, report.firstFrameMs.median < budget.firstFrameMs),
   row('  minimal WebGL page, same emscripten, median (ms)', report.floorFirstFrameMs.median.toFixed(0), '', true),
@@ -234,6 +363,20 @@ const lines = [
   row('  the same, Start tapped as soon as the title shows (ms)', report.sceneWaitMs.eagerRound.toFixed(0), '', true),
   row('draw calls per frame in a round, median / most', `${report.roundDrawsPerFrame.median} / ${report.roundDrawsPerFrame.max}`, `<= ${budget.roundDraws}`, report.roundDrawsPerFrame.max <= budget.roundDraws),
 ];
+for (const [mode, what] of [['unthrottled', 'unthrottled'], ['slowPhone', `slow 4G (${slowPhone.latencyMs} ms, ${slowPhone.downBitsPerSecond / 1e6} Mbps) + ${slowPhone.cpuSlowdown}x CPU`]]) {
+  const f = report.phone[mode], range = ([a, b]) => `${a.toFixed(0)}-${b.toFixed(0)}`;
+  lines.push(`  ${what}, ${pairs} cold visits of the game and of the minimal page, alternating (medians)`,
+    row('  bytes before the first frame (KB as sent)', kb(f.bytesBeforeFirstFrame), `<= ${budget.beforeFirstFrameKB}`, f.bytesBeforeFirstFrame <= budget.beforeFirstFrameKB * 1024),
+    row('  first frame on the screen (ms)', f.firstFrameMs.toFixed(0), '', true),
+    row('    minimal WebGL page (ms)', f.floorFirstFrameMs.toFixed(0), '', true),
+    row('    game / minimal page', f.floorRatio.toFixed(2), `<= ${budget.floorRatio}`, f.floorRatio <= budget.floorRatio),
+    row(`  title visible, loading cover gone (ms; ${range(f.titleShownSpread)})`, f.titleShownMs.toFixed(0), mode === 'slowPhone' ? `<= ${budget.slowTitleMs}` : '', mode !== 'slowPhone' || f.titleShownMs <= budget.slowTitleMs),
+    row(`  Start tapped then, round running (ms; ${range(f.roundRunningSpread)})`, f.roundRunningMs.toFixed(0), mode === 'slowPhone' ? `<= ${budget.slowRoundMs}` : '', mode !== 'slowPhone' || f.roundRunningMs <= budget.slowRoundMs),
+    row('    from the tap (ms)', f.tapToRoundMs.toFixed(0), '', true),
+    row(`  longest frame after the first is drawn, for a second (ms; ${range(f.longFrameAfterFirstSpread)})`, f.longFrameAfterFirstMs.toFixed(0), `<= ${budget.longFrameMs}`, f.longFrameAfterFirstMs <= budget.longFrameMs),
+    row(`  the offline copy's worker controls the page (ms; title then ${f.controlledTitleShownMs.toFixed(0)})`, Number.isFinite(f.controlledMs) ? f.controlledMs.toFixed(0) : 'never', `<= title`, f.controlledMs <= f.controlledTitleShownMs));
+}
+lines.push(row('Cache Storage writes on a repeat visit', String(report.repeatCacheWrites), '0', report.repeatCacheWrites === 0));
 console.log(lines.join('\n'));
 const at = process.argv.indexOf('--json');
 if (at > 0 && process.argv[at + 1]) writeFileSync(process.argv[at + 1], JSON.stringify(report, null, 2) + '\n');

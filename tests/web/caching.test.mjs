@@ -6,7 +6,7 @@ import { createHash } from 'node:crypto';
 import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { newPhone, offlineCopyReady, openGame, reloadGame, serverAndPhone, shotDir, startServer, webDir } from './page.mjs';
+import { launchPhoneWithProfile, newPhone, offlineCopyReady, openGame, reloadGame, serverAndPhone, shotDir, startServer, webDir } from './page.mjs';
 
 const REPEAT_BUDGET = 10 * 1024;
 
@@ -166,6 +166,48 @@ test('a new build fetches only what changed, and its cache replaces the old one 
   } finally {
     await context.close();
     await own.stop();
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+// The browser's cache storage can stop answering for good once the last page of a site is closed while
+// it writes. Pages that write and are closed at once bring that about on a phone with its profile on
+// disk; the game still opens, from the network.
+test('with the offline copy\'s storage no longer answering, the game still opens', async () => {
+  const dir = mkdtempSync(join(tmpdir(), 'frog-profile-'));
+  const context = await launchPhoneWithProfile(dir);
+  try {
+    let game = await openGame(context, server.url);
+    await offlineCopyReady(game.page);
+    const build = await game.page.evaluate(() => window.frogBuild);
+    const cache = `frogpond-${build.id}`;
+    const files = [build.first.file, build.late.file, build.wasm.file, build.script.file, build.sounds.file, build.sounds.wasm];
+    await game.page.close();
+    // True when the build's cache answers a look-up within a second.
+    const answers = (page) => page.evaluate((name) => Promise.race([
+      caches.open(name).then((c) => c.match('./')).then(() => true),
+      new Promise((done) => setTimeout(() => done(false), 1000))]), cache);
+    let closes = 0;
+    for (; closes < 400; closes++) {
+      // A page of the site that is not the game (the ranking server's answer to an unknown request).
+      const page = await context.newPage();
+      await page.goto(`${server.url}app/none`);
+      if (!(await answers(page))) { await page.close(); break; }
+      // Each file fetched and a copy of it written, as the page keeps what it fetches.
+      await page.evaluate(([name, files]) => {
+        for (const f of files) fetch(`/${f}`).then((r) => { const copy = r.clone(); caches.open(name).then((c) => c.put(`./written-${f}`, copy)); });
+      }, [cache, files]);
+      await new Promise((r) => setTimeout(r, closes % 26));
+      await page.close();
+    }
+    console.log(`cache storage stopped answering after ${closes} closed pages`);
+    assert.ok(closes < 400, 'cache storage kept answering');
+    game = await openGame(context, server.url, { answerWithin: 5000 });
+    assert.equal(await answers(game.page), false, 'cache storage still does not answer');
+    assert.ok(await game.page.evaluate(() => navigator.serviceWorker.controller), 'the worker answered the page');
+    assert.deepEqual(game.errors, []);
+  } finally {
+    await context.close();
     rmSync(dir, { recursive: true, force: true });
   }
 });

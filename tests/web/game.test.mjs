@@ -5,7 +5,7 @@ import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'nod
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { before, test } from 'node:test';
-import { headlessBin, openGame, rankBin, reloadGame, replayBin, serverAndPhone, shotDir, firstFrame } from './page.mjs';
+import { headlessBin, offlineCopyReady, openGame, rankBin, reloadGame, replayBin, serverAndPhone, shotDir, firstFrame } from './page.mjs';
 
 const NAME = '개구리킴';  // typed into the page's own text field, as a phone's Hangul keyboard would
 const LANDINGS = 56;       // the upload control shows after more than 53 landings
@@ -51,11 +51,13 @@ test('a round played by taps on the pads uploads a Hangul name that the ranking 
   // The round as recorded on this phone, played again natively: same score, same state.
   const live = await game.page.evaluate(() => ({
     field: Module.frogRecording(), hash: Module.frogStateHash(), score: JSON.parse(localStorage.getItem('frogpond:nowScore')).value }));
-  const recDir = mkdtempSync(join(tmpdir(), 'frog-rec-'));
+  const recDir = mkdtempSync(join(tmpdir(), 'frog-rec-')), file = join(recDir, 'field');
   let replayed;
   try {
-    writeFileSync(join(recDir, 'field'), live.field);
-    replayed = JSON.parse(execFileSync(replayBin(), [join(recDir, 'field'), '--field']).toString());
+    writeFileSync(file, live.field);
+    const run = spawnSync(replayBin(), [file, '--field']);
+    assert.equal(run.status, 0, `frog_replay: ${run.stdout}${run.stderr}`);
+    replayed = JSON.parse(run.stdout.toString());
   } finally {
     rmSync(recDir, { recursive: true, force: true });
   }
@@ -181,7 +183,7 @@ test('the browser back navigation and Escape leave a round for the title, and ba
 
 test('with the server unreachable the page starts from its offline copy, plays a round, and the board says it failed', async () => {
   const game = await openGame(context, server.url);
-  await game.page.evaluate(() => navigator.serviceWorker.ready);
+  await offlineCopyReady(game.page);
   await context.setOffline(true);
   try {
     await reloadGame(game.page);

@@ -81,11 +81,21 @@ export function headlessBin() {
   return join(dirname(dirname(replayBin())), 'headless_runner/frog_headless');
 }
 
-export async function launchPhone() {
+// Debian's chromium with software WebGL.
+function browserOptions() {
   const args = ['--use-gl=swiftshader', '--enable-unsafe-swiftshader'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await chromium.launch({ executablePath: execSync('command -v chromium', { shell: '/bin/sh' }).toString().trim(), args });
+  return { executablePath: execSync('command -v chromium', { shell: '/bin/sh' }).toString().trim(), args };
+}
+
+export async function launchPhone() {
+  const browser = await chromium.launch(browserOptions());
   return { browser, context: await newPhone(browser) };
+}
+
+// A phone whose browser keeps its profile on disk in dir, as a real one does.
+export async function launchPhoneWithProfile(dir) {
+  return traceContext(await chromium.launchPersistentContext(dir, { ...browserOptions(), ...phone }));
 }
 
 // The ranking server and a phone browser for a test file: started before its tests and handed to
@@ -114,14 +124,16 @@ export async function newPhoneOf(browser, { viewport, deviceScaleFactor }) {
 }
 
 // A page of the game with helpers over its state hook (Module.frogState).
-export async function openGame(context, url) {
+// answerWithin: how long the page's own document may take to come (the first frame may take longer).
+export async function openGame(context, url, { answerWithin = 60000 } = {}) {
   // One game at a time: an earlier test's page would keep drawing in the same software renderer.
   for (const p of context.pages()) await p.close();
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   // The first frame is what counts; on a loaded machine the page's own load event can come late.
-  await traced(page, `opening ${url}`, () => page.goto(url, { waitUntil: 'domcontentloaded', timeout: 60000 }));
+  await traced(page, `opening ${url}`, () => page.goto(url, { waitUntil: 'commit', timeout: answerWithin }));
+  await traced(page, `loading ${url}`, () => page.waitForLoadState('domcontentloaded', { timeout: 60000 }));
   await firstFrame(page);
   const game = {
     page, errors,
@@ -152,8 +164,9 @@ export async function reloadGame(page) {
   await firstFrame(page);
 }
 
-// The other scenes' pictures are in, and the offline copy's worker controls the page.
+// The other scenes' pictures are in and in the offline copy, whose worker controls the page.
 export async function offlineCopyReady(page) {
   await traced(page, 'the late pictures and the offline copy', () =>
-    page.waitForFunction(() => window.frogPage.lateReady && navigator.serviceWorker.controller, null, { timeout: 30000 }));
+    page.waitForFunction(() => window.frogPage.lateReady && !window.frogPage.keeping && navigator.serviceWorker.controller,
+      null, { timeout: 30000 }));
 }

@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
-import { assetDir, firstFrame, newPhone, openGame, serverAndPhone } from './page.mjs';
+import { assetDir, firstFrame, newPhone, openGame, serverAndPhone, webDir } from './page.mjs';
 
 let server, browser;
 serverAndPhone((s, phone) => ({ server, browser } = { server: s, browser: phone.browser }));
@@ -115,6 +115,20 @@ const shotDifference = (page, a, b) => page.evaluate(async ([a, b]) => {
   return sum / (p.length * 3 / 4);
 }, [a.toString('base64'), b.toString('base64')]);
 
+// The first scene waits for the first pictures; going to another scene waits for the late pack; the rest
+// of the first scene's pictures may come later still, so no other scene's page may need one of them.
+test('every picture on a scene\'s pages comes in a pack that the scene waits for', () => {
+  const html = readFileSync(join(webDir, 'index.html'), 'utf8');
+  const at = html.indexOf('window.frogBuild = ') + 'window.frogBuild = '.length;
+  const b = JSON.parse(html.slice(at, html.indexOf(';</script>', at)));
+  const carried = (...packs) => new Set(packs.filter(Boolean).flatMap((p) => p.entries.map((e) => e[0])));
+  const otherScenes = carried(b.first, b.late), firstScene = carried(b.first, b.late, b.title);
+  const missing = b.pages.flatMap((p) => p.pictures.map((e) => e[0])
+    .filter((f) => !(p.scenes.some((s) => s !== 0) ? otherScenes : firstScene).has(f)).map((f) => `${p.file}: ${f}`));
+  assert.deepEqual(missing, []);
+  assert.ok(b.first.entries.length > 0 && b.late.entries.length > 0);
+});
+
 test('the game\'s files hold one scene\'s texture pages at a time, and the title comes back as it was drawn', async () => {
   const context = await newPhone(browser);
   try {
@@ -131,9 +145,11 @@ test('the game\'s files hold one scene\'s texture pages at a time, and the title
     // Once the loading cover has faded out.
     await game.page.waitForFunction(() => getComputedStyle(document.getElementById('loading')).opacity === '0');
     const drawn = await game.page.screenshot();
-    // While the title plays, the round's pages are laid out and the title's are with the GPU alone.
+    // While the title plays, the round's pages are laid out and the title's are with the GPU alone (once
+    // the rest of its pictures have come and its pages have been read again).
     await until(round);
-    assert.deepEqual(await inFiles(title.filter((f) => !round.includes(f))), []);
+    await game.page.waitForFunction((f) => f.every((n) => !Module.FS.analyzePath('/assets/' + n).exists),
+      title.filter((f) => !round.includes(f)), { timeout: 60000 });
     await game.tap('btn_Start');
     await game.until('frog', (o, scene) => scene === 1);
     await until(title);
@@ -161,7 +177,11 @@ const build = (html, change) => {
 const attacks = [
   ['a page named outside the asset folder', (b) => { b.pages[0].file = '../content/scenes/index.json'; }],
   ['a page far too large', (b) => { b.pages[0].width = 1 << 20; b.pages[0].height = 1 << 20; b.pages[0].levels = 21; }],
-  ['a picture placed past its page\'s edge', (b) => { b.pages[0].pictures[0][1] = b.pages[0].width; }],
+  // One of those sent first, so that it is placed before the first frame.
+  ['a picture placed past its page\'s edge', (b) => {
+    const first = new Set(b.first.entries.map((e) => e[0]));
+    b.pages[0].pictures.find((e) => first.has(e[0]))[1] = b.pages[0].width;
+  }],
   ['a first pack cut short inside its pictures', null],
 ];
 

@@ -1,7 +1,9 @@
 // Writes which pictures each scene may keep without mipmaps or at half size (content/picture_sizes.json),
 // from what the scenes draw on the reference screen.
 //   picture_scales [--ranges]    the list on standard output; --ranges prints the measured ranges instead
+//   picture_scales --shown-first SCENE FRAMES    the pictures the scene draws in its first frames, one a line
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/platform/assets/asset_manifest.h"
@@ -12,6 +14,12 @@ int main(int argc, char** argv) {
     if (!pictures.ok()) {
         std::fprintf(stderr, "picture_scales: %s\n", pictures.error().c_str());
         return 1;
+    }
+    if (argc == 4 && std::strcmp(argv[1], "--shown-first") == 0) {
+        for (const std::string& name :
+             scales::shownFirst(pictures, FROG_ASSET_DIR, std::atoi(argv[2]), std::atoll(argv[3])))
+            std::printf("%s\n", name.c_str());
+        return 0;
     }
     auto measured = scales::measure(pictures, FROG_ASSET_DIR);
     if (argc > 1 && std::strcmp(argv[1], "--ranges") == 0) {

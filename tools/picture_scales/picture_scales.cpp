@@ -88,6 +88,17 @@ std::vector<SceneScales> measure(const engine::AssetManifest& pictures, const st
     return out;
 }
 
+std::set<std::string> shownFirst(const engine::AssetManifest& pictures, const std::string& assetDir, int scene,
+                                 long long frames) {
+    std::vector<SceneScales> out;
+    Recorder r{pictures, engine::CountingRenderer(engine::PictureBook::load(assetDir)), out};
+    r.play(scene, "", frames);
+    std::set<std::string> names;
+    for (const SceneScales& s : out)
+        for (const auto& [name, range] : s) names.insert(name);
+    return names;
+}
+
 std::vector<SceneSizes> decide(const std::vector<SceneScales>& scenes, const engine::AssetManifest& pictures) {
     std::vector<SceneSizes> out(scenes.size());
     for (size_t s = 0; s < scenes.size(); ++s)

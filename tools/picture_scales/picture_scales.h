@@ -24,6 +24,11 @@ using SceneScales = std::map<std::string, Range>;
 // Per scene index. `assetDir` holds the texture pages, so that each frame is planned as the game draws it.
 std::vector<SceneScales> measure(const engine::AssetManifest& pictures, const std::string& assetDir);
 
+// The pictures the scene draws in its first `frames` frames at 60 fps with no input: what the phone's
+// page sends first, so that the scene can be drawn before the rest of its pictures arrive.
+std::set<std::string> shownFirst(const engine::AssetManifest& pictures, const std::string& assetDir, int scene,
+                                 long long frames);
+
 struct SceneSizes {
     std::set<std::string> flat;  // never drawn smaller than itself
     std::set<std::string> half;  // always drawn at half its size or less

@@ -6,7 +6,10 @@
 #include <emscripten/html5_webgl.h>
 
 // clang-format off
-EM_JS(void, markFirstFrame, (), { window.firstFrame = performance.now(); });
+// Marked as the game marks its own: when the browser starts the next frame, this one being on its way to the screen.
+EM_JS(void, markFirstFrame, (), {
+    requestAnimationFrame(function() { window.firstFrame = performance.now(); });
+});
 // clang-format on
 
 static void frame(void) {

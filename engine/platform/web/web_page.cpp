@@ -50,6 +50,9 @@ EM_JS(int, frogFullRatio, (), { return window.frogPage && window.frogPage.fullRa
 EM_JS(int, frogFirstIn, (), { return !window.frogPage || window.frogPage.firstReady ? 1 : 0; });
 EM_JS(int, frogSceneIn, (int scene), { return !window.frogPage || window.frogPage.scenePicturesIn(scene) ? 1 : 0; });
 EM_JS(void, frogSceneShown, (int scene), { if (window.frogPage) window.frogPage.sceneShown(scene); });
+EM_JS(int, frogPicturesChanged, (int scene), {
+    return window.frogPage && window.frogPage.takePicturesChanged && window.frogPage.takePicturesChanged(scene) ? 1 : 0;
+});
 EM_JS(void, frogAudioRunning, (int running), {
     if (window.frogAudio) window.frogAudio.setRunning(!!running);
 });
@@ -112,6 +115,7 @@ bool WebPage::hidden() const {
 bool WebPage::firstPicturesIn() const { return frogFirstIn() != 0; }
 bool WebPage::scenePicturesIn(int scene) const { return frogSceneIn(scene) != 0; }
 void WebPage::sceneShown(int scene) { frogSceneShown(scene); }
+bool WebPage::takePicturesChanged(int scene) { return frogPicturesChanged(scene) != 0; }
 
 bool WebPage::takeBack() { return frogTakeBack() != 0; }
 void WebPage::ready() { frogReady(); }

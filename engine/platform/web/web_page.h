@@ -32,6 +32,8 @@ public:
     // The scene's first frame is drawn, so its pages are on the GPU: the page lets their files go and
     // lays out the next scene's.
     void sceneShown(int scene);
+    // True once when pictures of the scene arrived after its first frame: its pages are to be read again.
+    bool takePicturesChanged(int scene);
     // Suspends or resumes the browser's audio output.
     void setAudioRunning(bool running);
 

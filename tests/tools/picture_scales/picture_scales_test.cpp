@@ -46,3 +46,12 @@ TEST(pictureSizes, aPictureDrawnBothLargerAndSmallerThanItselfKeepsItsSizeAndMip
         EXPECT_EQ(sizes[0].flat.count("water") + sizes[0].half.count("water"), 0u);
     }
 }
+
+// What the phone's first pack carries of the title: what its first frames show, not what only its boards show.
+TEST(pictureSizes, theTitleShowsFirstItsArtAndStartPadButNoBoardsPicture) {
+    engine::AssetManifest pictures = engine::AssetManifest::load(FROG_ASSET_DIR, FROG_CONTENT_DIR);
+    ASSERT_TRUE(pictures.ok()) << pictures.error();
+    auto first = scales::shownFirst(pictures, FROG_ASSET_DIR, 0, 120);
+    for (const char* shown : {"title_bg", "title_logo", "btn_start"}) EXPECT_TRUE(first.count(shown)) << shown;
+    for (const char* later : {"medal_0", "rank_title_week", "load_panel"}) EXPECT_FALSE(first.count(later)) << later;
+}

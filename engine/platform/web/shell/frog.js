@@ -19,20 +19,38 @@
   };
   var rotateCover = document.getElementById("rotate");
 
-  // What the page fetches itself goes into the offline copy as it arrives, so the worker's
-  // install has nothing left to download.
+  // What the page fetches itself goes into the offline copy as it arrives, so the worker's install has
+  // nothing left to download; a file the copy has already is not written again. The browser's cache
+  // storage can stop answering (a tab closed while it wrote), so it gets a short while to answer, and
+  // the page never waits on it.
+  window.frogPage.keeping = 0;  // files on their way into the offline copy
+  function within(promise, ms) {
+    return Promise.race([promise, new Promise(function (done, fail) {
+      setTimeout(function () { fail(new Error("cache storage is not answering")); }, ms);
+    })]);
+  }
   function keep(url, response) {
-    if (!("caches" in window) || !response.ok) return;
+    if (!("caches" in window)) return Promise.resolve();
     var copy = response.clone();
-    caches.open(cacheName).then(function (c) { return c.put(url, copy); }).catch(function () {});
+    return within(caches.open(cacheName), 1000).then(function (c) {
+      return within(c.match(url), 1000).then(function (hit) { if (!hit) return within(c.put(url, copy), 10000); });
+    }).catch(function () {});
   }
   function fetchKept(url) {
+    window.frogPage.keeping++;
+    var kept = function () { window.frogPage.keeping--; };
     return fetch(url).then(function (r) {
       if (!r.ok) throw new Error(url + ": HTTP " + r.status);
-      keep(url, r);
+      keep(url, r).then(kept);
       return r;
-    });
+    }, function (e) { kept(); throw e; });
   }
+  // The offline copy's worker: its first install takes only the page's own files, which are in by
+  // now, and it looks after the page from then on; on a later visit this asks whether a new build is
+  // there (a few hundred bytes when not).
+  if ("serviceWorker" in navigator && location.protocol !== "file:")
+    navigator.serviceWorker.register("sw.js").then(function (r) { if (r.active) return r.update(); })
+      .catch(function () {});
 
   // A pack is a run of files laid end to end; pictures are WebP, decoded by the browser. The decoder
   // keeps each picture and lays the scene's texture pages out of them as the asset generator's
@@ -226,9 +244,11 @@
   function plainFiles(buffer, entries) {
     return entries.map(function (e) { return { path: e[0], data: new Uint8Array(buffer, e[1], e[2]).slice() }; });
   }
-  // Two promises: the pack's plain files, then its pictures and the pages made of them.
-  function unpack(pack, pages, keep) {
-    var fetched = fetchKept(pack.file).then(function (r) { return r.arrayBuffer(); });
+  // Two promises: the pack's plain files, then its pictures and the pages made of them. With `after`,
+  // the pack is asked for once that is done, so that it does not share the line with what is needed sooner.
+  function unpack(pack, pages, keep, after) {
+    var fetched = (after || Promise.resolve()).then(function () { return fetchKept(pack.file); })
+      .then(function (r) { return r.arrayBuffer(); });
     var files = fetched.then(function (buffer) {
       return plainFiles(buffer, pack.entries.filter(function (e) { return !e[3]; }));
     });
@@ -282,11 +302,13 @@
     return files.map(function (f) { return f.path; }).filter(function (path) { return paths[path]; });
   }
   var lateIn = null;  // the late pack's pictures are held by the decoder
+  var titleIn = null;  // so are all the first scene's pictures, the rest of them come after the first frame
+  var picturesChanged = -1;  // the scene on the screen whose pages are to be read again
   function layScene(scene) {
     if (!laid[scene]) {
       var entry = laid[scene] = { ready: false, files: [] }, pages = pagesOfScene(scene);
-      var held = pages.every(function (p) { return p.pack === "first"; }) ? firstIn
-        : (window.frogPage.loadLate(), lateIn);
+      window.frogPage.loadLate();
+      var held = pages.every(function (p) { return p.pack === "first"; }) ? titleIn : lateIn;
       entry.done = held.then(function () { return decode(null, [], pages); }).then(function (files) {
         if (laid[scene] !== entry) return;  // not when its pages went meanwhile
         write(files);
@@ -339,6 +361,20 @@
     });
     layScene(nextScene(scene));
   };
+  window.frogPage.takePicturesChanged = function (scene) {
+    if (scene !== picturesChanged) return false;
+    picturesChanged = -1;
+    return true;
+  };
+  // The rest of the first scene's pictures: on the screen, its pages are laid again with them and read
+  // again (then let go as at its first frame); elsewhere, or when they are being laid anew already
+  // (which waits for every picture), they are laid when wanted.
+  function restOfTitle(files) {
+    if (shownScene !== 0 || laid[0]) return;
+    write(files);
+    laid[0] = { ready: true, files: pageFiles(0, files), done: Promise.resolve() };
+    picturesChanged = 0;
+  }
   // For the browser test: lays out a scene's pages anew into the game's files.
   window.frogPage.layScene = function (scene) { delete laid[scene]; return layScene(scene); };
   // The wasm compiles while the script and the pictures come.
@@ -439,28 +475,38 @@
   function unlockAudio() { if (audio.ctx && audio.running) audio.ctx.resume(); }
   ["touchend", "mouseup", "keydown"].forEach(function (t) { window.addEventListener(t, unlockAudio, true); });
 
-  // After the first frame: the other scenes' pictures and the sounds, then the offline copy.
+  // The other scenes' pictures, right behind the first scene's (the sounds come after the first frame).
   var lateAsked = false;
-  // True once they are in; the first call starts them on their way.
+  // True once they are in; the first call starts them on their way (the page makes it as it starts).
   window.frogPage.loadLate = function () {
     if (!lateAsked) {
       lateAsked = true;
-      var late = original ? { files: Promise.resolve([]), pictures: Promise.resolve([]) } : unpack(build.late, [], picturesToKeep());
+      // Asked for once the first pack and the wasm are in, so that the line is never idle
+      // and shares nothing the first frame waits for.
+      var late = original ? { files: Promise.resolve([]), pictures: Promise.resolve([]) }
+        : unpack(build.late, [], picturesToKeep(), Promise.all([firstPack, wasmModule]));
       lateIn = late.pictures;
-      Promise.all([late.files, late.pictures]).then(function (got) {
+      // The first scene's other pictures after the round's and the first frame; where they cannot be had,
+      // its pages are laid from what came first. (Those it shares with other scenes' pages come with the
+      // late pack.)
+      var title = original || !build.title ? null : unpack(build.title, pagesOf("first"), null, Promise.all([late.files, firstDrawn]));
+      titleIn = !title ? Promise.all([firstIn, lateIn])
+        : Promise.all([title.pictures, lateIn]).then(function (got) { restOfTitle(got[0]); }, function (e) {
+          console.warn("frogpond: " + e.message);
+        }).then(function () { return firstIn; });
+      Promise.all([late.files, late.pictures, started]).then(function (got) {
         write(got[0].concat(got[1]));
         window.frogPage.lateReady = true;
-        // The offline copy, once everything is in; on a later visit this asks whether a new build is
-        // there (a few hundred bytes when not).
-        if ("serviceWorker" in navigator && location.protocol !== "file:")
-          navigator.serviceWorker.register("sw.js").then(function (r) { if (r.active) return r.update(); })
-            .catch(function () {});
       }).catch(function (e) { console.warn("frogpond: " + e.message); });
     }
     return window.frogPage.lateReady;
   };
+  var firstDrawnNow, firstDrawn = new Promise(function (done) { firstDrawnNow = done; });
   window.frogPage.firstFrameDrawn = function () {
-    window.frogPage.firstFrame = performance.now();
+    window.frogPage.firstFrameDrawnAt = performance.now();
+    firstDrawnNow();
+    // Called as the frame is drawn; the browser starts the next one once this one is on its way to the screen.
+    requestAnimationFrame(function () { window.frogPage.firstFrame = performance.now(); });
     audio.start();
     window.frogPage.loadLate();
   };
@@ -493,4 +539,5 @@
     document.body.appendChild(s);
   }).catch(function (e) { loadingText.textContent = "cannot load: " + e.message; });
   fill.style.width = "30%";
+  window.frogPage.loadLate();
 })();
