@@ -81,7 +81,8 @@ DesktopGame::DesktopGame(const Options& options, Clock::time_point started) : o_
     engine::Services services{settings_.get(), &http_, &keyboard_, &ads_, audio_.get(), &compressor_, freshSeed};
     services.roundTickets = true;
     auto scenes = [this](engine::World& w, int index) { return loader_->build(w, index); };
-    watch_ = std::make_unique<frameloop::WatchView>(registry_, scenes, [this] { return game::roundContent(*loader_); });
+    watch_ = std::make_unique<frameloop::WatchView>(
+        registry_, scenes, [this] { return game::roundContent(*loader_); }, ads_);
     services.watchRound = [this](const std::string& recording) { return watch_->begin(recording); };
     engine_ = std::make_unique<engine::Engine>(registry_, scenes, services, seed);
     engine::Engine& e = *engine_;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/platform/house_ads/house_ads.h"
 #include "game/common/round_recording.h"
 
 namespace frameloop {
@@ -17,8 +16,8 @@ engine::Vec2 middle(const engine::Rect& r) { return {r.x + r.w / 2, r.y + r.h / 
 }  // namespace
 
 WatchView::WatchView(const engine::Registry& registry, engine::SceneBuilder scenes,
-                     std::function<std::string()> content)
-    : registry_(registry), scenes_(std::move(scenes)), contentSource_(std::move(content)) {}
+                     std::function<std::string()> content, const engine::HouseAds& ads)
+    : registry_(registry), scenes_(std::move(scenes)), contentSource_(std::move(content)), ads_(ads) {}
 
 std::string WatchView::begin(const std::string& recording) {
     auto raw = game::fromBase64url(recording);
@@ -32,15 +31,16 @@ std::string WatchView::begin(const std::string& recording) {
     return {};
 }
 
-WatchView::Bar WatchView::layout(engine::ScreenSize screen) {
+WatchView::Bar WatchView::layout(engine::ScreenSize screen) const {
     // In the units the banner is sized in, so that a phone and a desktop window show the same bar.
     float d = engine::HouseAds::density(screen.width, screen.height);
-    float w = static_cast<float>(screen.width), h = static_cast<float>(screen.height);
+    float w = static_cast<float>(screen.width);
     float height = 48 * d, gap = 6 * d, button = std::min(112 * d, w / 3);
+    float y = ads_.bottomTaken(screen.width, screen.height) + gap;
     Bar b;
-    b.strip = {0, h - height, w, height};
-    b.stop = {gap, h - height + gap, button, height - 2 * gap};
-    b.faster = {w - gap - button, h - height + gap, button, height - 2 * gap};
+    b.strip = {0, y, w, height};
+    b.stop = {gap, y + gap, button, height - 2 * gap};
+    b.faster = {w - gap - button, y + gap, button, height - 2 * gap};
     b.text = 18 * d;
     return b;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A round from the ranking board played in place of the game, with a bar over it to stop it and to play it
-// faster. While it plays the game waits where it was (on its board), and the player's taps and back key go
+// faster, low on the screen above the banner, where it hides neither the jump count and clock nor the
+// pads. While it plays the game waits where it was (on its board), and the player's taps and back key go
 // to the bar. The same on the desktop and in the browser.
 #include <functional>
 #include <memory>
@@ -8,6 +9,7 @@
 
 #include "engine/core/behaviour/registry.h"
 #include "engine/core/engine.h"
+#include "engine/platform/house_ads/house_ads.h"
 #include "engine/platform/overlay/screen_overlay.h"
 #include "watch_player.h"
 
@@ -15,8 +17,10 @@ namespace frameloop {
 
 class WatchView {
 public:
-    // `content`: the name of the content `scenes` builds (asked once, at the first round watched).
-    WatchView(const engine::Registry& registry, engine::SceneBuilder scenes, std::function<std::string()> content);
+    // `content`: the name of the content `scenes` builds (asked once, at the first round watched); `ads`:
+    // the banners the bar keeps clear of.
+    WatchView(const engine::Registry& registry, engine::SceneBuilder scenes, std::function<std::string()> content,
+              const engine::HouseAds& ads);
     // What the game's board calls with a round's recording (raw, base64url): it plays from the next frame.
     // Why it cannot; empty when it plays.
     std::string begin(const std::string& recording);
@@ -35,10 +39,11 @@ private:
         engine::Rect strip, stop, faster;
         float text = 16;
     };
-    static Bar layout(engine::ScreenSize screen);
+    Bar layout(engine::ScreenSize screen) const;
     const engine::Registry& registry_;
     engine::SceneBuilder scenes_;
     std::function<std::string()> contentSource_;
+    const engine::HouseAds& ads_;
     std::string content_;
     std::unique_ptr<replay::WatchPlayer> player_;
 };

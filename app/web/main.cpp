@@ -317,7 +317,8 @@ int main() {
     auto* loader = new engine::SceneLoader(kContentDir, *registry);
     auto* compressor = new engine::StbCompressor();
     engine::SceneBuilder scenes = [loader](engine::World& w, int index) { return loader->build(w, index); };
-    app->watch = new frameloop::WatchView(*registry, scenes, [loader] { return game::roundContent(*loader); });
+    app->watch =
+        new frameloop::WatchView(*registry, scenes, [loader] { return game::roundContent(*loader); }, *app->ads);
     engine::Services services{settings, http, app->keyboard, app->ads, audio, compressor, [] {
                                   std::random_device entropy;
                                   return (static_cast<uint64_t>(entropy()) << 32) ^ entropy();

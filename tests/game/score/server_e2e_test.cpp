@@ -27,7 +27,8 @@
 #include "game/common/round_recording.h"
 #include "played_round.h"
 #include "processes.h"
-#include "watch_player.h"
+#include "app/watch_view.h"
+#include "engine/platform/house_ads/house_ads.h"
 #ifdef FROG_GAME_TESTS_WITH_CURL
 #include "engine/platform/curl/curl_http.h"
 #endif
@@ -214,7 +215,8 @@ engine::Vec2 rowPoint(Game& g, int row) {
     return {};
 }
 
-// A tap on the best board's first row plays that round in place of the game, to the score the row shows.
+// A tap on the best board's first row plays that round in place of the game, through the game's own watch
+// bar, to the score the row shows.
 TEST(serverEndToEnd, aTapOnTheFirstRowOfTheBoardPlaysItsRoundToTheScoreTheRowShows) {
     std::string binary = serverBinary();
     if (binary.empty()) GTEST_SKIP() << "frog-rank is not built (set FROG_RANK_BINARY)";
@@ -233,16 +235,11 @@ TEST(serverEndToEnd, aTapOnTheFirstRowOfTheBoardPlaysItsRoundToTheScoreTheRowSho
     Game g(server.base());
     EXPECT_EQ(g.upload("58973", 57, "Bob"), "write completed..");
     g.step(2);  // the fresh title scene's starts
-    std::unique_ptr<replay::WatchPlayer> player;
-    g.watch = [&](const std::string& recording) {
-        auto raw = game::fromBase64url(recording);
-        player = std::make_unique<replay::WatchPlayer>(
-            g.registry, [&g](engine::World& w, int index) { return g.loader->build(w, index); },
-            game::roundContent(*g.loader));
-        std::string error;
-        if (!raw || !player->start(*raw, error)) return error.empty() ? std::string("not a round") : error;
-        return std::string();
-    };
+    engine::HouseAds banners;
+    frameloop::WatchView view(
+        g.registry, [&g](engine::World& w, int index) { return g.loader->build(w, index); },
+        [&g] { return game::roundContent(*g.loader); }, banners);
+    g.watch = [&view](const std::string& recording) { return view.begin(recording); };
     auto* button = g.object("btn_BestScoreRank").behaviour<game::scoreRank>();
     button->onPress();
     button->onRelease();
@@ -251,21 +248,43 @@ TEST(serverEndToEnd, aTapOnTheFirstRowOfTheBoardPlaysItsRoundToTheScoreTheRowSho
     const std::string shown = g.text("text_rankScore").substr(1, g.text("text_rankScore").find('\n', 1) - 1);
     EXPECT_EQ(shown, engine::formatScore(std::stoi(played.nowScore)));
 
-    g.step(1);  // the list takes touches from the frame after it is built
-    engine::Vec2 at = rowPoint(g, 0);
-    g.engine->input().pointerDown(at);
-    g.step(1);
-    g.engine->input().pointerUp(at);
-    ASSERT_TRUE(g.stepUntil([&] { return player != nullptr; })) << g.text("text_rankStatus");
-    // Played eight times as fast as it was played to its end, where the score panel shows the total.
-    player->setSpeed(8);
-    while (!player->finished()) player->advance(1.0 / 60);
-    EXPECT_EQ(player->framesPlayed(), player->frames());
-    const engine::SceneObject* total = player->engine().world().findActive("text_score");
+    // The app's frame while a round is watched: the game waits, its input goes to the bar.
+    engine::Input& input = g.engine->input();
+    const engine::ScreenSize screen = g.engine->screen();
+    auto watchFrame = [&] { view.frame(input, screen, 1.0 / 60); };
+    auto tapRow = [&] {
+        g.step(1);  // the list takes touches from the frame after it is built
+        engine::Vec2 at = rowPoint(g, 0);
+        input.pointerDown(at);
+        g.step(1);
+        input.pointerUp(at);
+        return g.stepUntil([&] { return view.active(); });
+    };
+    // Left at once with the back key.
+    ASSERT_TRUE(tapRow()) << g.text("text_rankStatus");
+    watchFrame();
+    input.backReleased();
+    watchFrame();
+    EXPECT_FALSE(view.active());
+    // Again, three taps on "faster" make it eight times the pace it was played at, to its end, where the
+    // score panel shows the total; a tap then goes back to the board.
+    ASSERT_TRUE(tapRow()) << g.text("text_rankStatus");
+    for (int speed : {2, 4, 8}) {
+        input.pointerDown(view.fasterPoint(screen));
+        watchFrame();
+        input.pointerUp(view.fasterPoint(screen));
+        EXPECT_EQ(view.player()->speed(), speed);
+    }
+    while (view.active() && !view.player()->finished()) watchFrame();
+    ASSERT_TRUE(view.active());
+    EXPECT_EQ(view.player()->framesPlayed(), view.player()->frames());
+    const engine::SceneObject* total = view.engine().world().findActive("text_score");
     ASSERT_TRUE(total && total->label());
     EXPECT_EQ(total->label()->text, "Total score : " + shown);
-    // Stopped: the board is as it was, rows and all.
-    player.reset();
+    input.pointerDown(view.stopPoint(screen));
+    watchFrame();
+    EXPECT_FALSE(view.active());
+    // The board is as it was, rows and all.
     g.step(30);
     EXPECT_EQ(g.text("text_rankName"), "\nAnn\nBob");
     EXPECT_EQ(g.text("text_rankStatus"), "");
