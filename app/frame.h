@@ -3,12 +3,12 @@
 // since the last frame, then the world and the screen overlays are drawn. Does not poll input or swap.
 #include <functional>
 
+#include "app/watch_view.h"
 #include "engine/core/engine.h"
 #include "engine/core/replay/step_clock.h"
 #include "engine/platform/gles2/gles2_renderer.h"
 #include "engine/platform/house_ads/house_ads.h"
 #include "engine/platform/overlay/screen_overlay.h"
-#include "app/watch_view.h"
 
 namespace frameloop {
 
@@ -29,7 +29,7 @@ struct FrameParts {
     std::function<void(engine::ScreenOverlay&, int widthPx, int heightPx)> moreOverlay;
     engine::ScreenOverlay overlay;
     engine::StepClock clock{kTicksPerSecond};
-    double played = 0;  // seconds of frames stepped, pauses left out
+    double played = 0;           // seconds of frames stepped, pauses left out
     WatchView* watch = nullptr;  // a board's round, played in place of the game while it is active
 };
 

@@ -251,7 +251,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* frog_state(const char* names) {
     if (const replay::WatchPlayer* watching = app->watch->player()) {
         // A board's round playing: its bar's controls in CSS pixels, top-left origin, as the test taps them.
         engine::ScreenSize real = app->engine->screen();
-        auto css = [&](engine::Vec2 p) { return nlohmann::json{{"x", p.x / ratio}, {"y", (real.height - p.y) / ratio}}; };
+        auto css = [&](engine::Vec2 p) {
+            return nlohmann::json{{"x", p.x / ratio}, {"y", (real.height - p.y) / ratio}};
+        };
         out["watch"] = {{"speed", watching->speed()},
                         {"finished", watching->finished()},
                         {"stop", css(app->watch->stopPoint(real))},
@@ -317,8 +319,8 @@ int main() {
     auto* loader = new engine::SceneLoader(kContentDir, *registry);
     auto* compressor = new engine::StbCompressor();
     engine::SceneBuilder scenes = [loader](engine::World& w, int index) { return loader->build(w, index); };
-    app->watch =
-        new frameloop::WatchView(*registry, scenes, [loader] { return game::roundContent(*loader); }, *app->ads);
+    app->watch = new frameloop::WatchView(
+        *registry, scenes, [loader] { return game::roundContent(*loader); }, *app->ads);
     engine::Services services{settings, http, app->keyboard, app->ads, audio, compressor, [] {
                                   std::random_device entropy;
                                   return (static_cast<uint64_t>(entropy()) << 32) ^ entropy();

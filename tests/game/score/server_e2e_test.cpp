@@ -18,17 +18,17 @@
 
 #include <gtest/gtest.h>
 
+#include "app/watch_view.h"
 #include "common/live_title.h"
 #include "engine/core/format/number_format.h"
 #include "engine/core/scene/camera_math.h"
+#include "engine/platform/house_ads/house_ads.h"
+#include "game/common/round_recording.h"
 #include "game/round/lotusLeafCreat.h"
 #include "game/score/scoreRank.h"
 #include "game/score/scoreUpload.h"
-#include "game/common/round_recording.h"
 #include "played_round.h"
 #include "processes.h"
-#include "app/watch_view.h"
-#include "engine/platform/house_ads/house_ads.h"
 #ifdef FROG_GAME_TESTS_WITH_CURL
 #include "engine/platform/curl/curl_http.h"
 #endif

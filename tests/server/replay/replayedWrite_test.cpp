@@ -262,7 +262,8 @@ TEST(replayedWrite, aTopRowsRoundIsServedForWatchingAsItWasPlayedAndOnlyThen) {
     for (int asked = 0; asked < 50 && (last = watch("readBest", "1", annLine)).status != 429; ++asked) {}
     EXPECT_EQ(last.status, 429);
     EXPECT_EQ(last.body, "too many requests\n");
-    EXPECT_EQ(f.service->watchRecording("dataRead=readBest&dataRow=1&dataShown=" + formValue(annLine), "10.0.0.2", false)
+    EXPECT_EQ(f.service
+                  ->watchRecording("dataRead=readBest&dataRow=1&dataShown=" + formValue(annLine), "10.0.0.2", false)
                   .status,
               200);
 }

@@ -6,12 +6,12 @@
 #include "engine/core/replay/recording.h"
 #include "engine/platform/zlib/zlib_compressor.h"
 #include "game/common/round_recording.h"
+#include "game/register.h"
+#include "game/round/lotusLeafCreat.h"
 #include "played_round.h"
 #include "round_replay.h"
 #include "unpack.h"
 #include "watch_player.h"
-#include "game/register.h"
-#include "game/round/lotusLeafCreat.h"
 
 namespace {
 
