@@ -71,14 +71,18 @@ void WatchView::fillOverlay(engine::ScreenOverlay& overlay, int widthPx, int hei
     overlay.quad(bar.strip, "", shade);
     overlay.quad(bar.stop, "", button);
     engine::Vec2 stop = middle(bar.stop), faster = middle(bar.faster);
-    overlay.text(player_->finished() ? "back" : "stop", stop.x, stop.y, bar.text, ink, engine::TextAlign::Center, true);
+    overlay.text(player_->finished() ? "Back" : "Stop", stop.x, stop.y, bar.text, ink, engine::TextAlign::Center, true);
+    float middleX = bar.strip.x + bar.strip.w / 2;
     if (player_->finished()) {
-        overlay.text("the end", bar.strip.x + bar.strip.w / 2, stop.y, bar.text, ink, engine::TextAlign::Center);
+        overlay.text("The end", middleX, stop.y, bar.text, ink, engine::TextAlign::Center);
         return;
     }
     overlay.quad(bar.faster, "", button);
-    overlay.text("faster x" + std::to_string(player_->speed()), faster.x, faster.y, bar.text, ink,
-                 engine::TextAlign::Center, true);
+    // The button says what a tap gives; the middle says the pace now.
+    int next = player_->speed() >= 8 ? 1 : player_->speed() * 2;
+    overlay.text(next == 1 ? "Normal" : "Faster", faster.x, faster.y, bar.text, ink, engine::TextAlign::Center, true);
+    overlay.text("Replay " + std::to_string(player_->speed()) + "x", middleX, stop.y, bar.text, ink,
+                 engine::TextAlign::Center);
     // How far it has played, as a thin line along the bar's foot.
     float done = player_->frames() > 0 ? static_cast<float>(player_->framesPlayed()) / player_->frames() : 0;
     overlay.quad({bar.strip.x, bar.strip.y, bar.strip.w * done, bar.strip.h / 16}, "", {0.55f, 0.8f, 0.3f, 1});
