@@ -30,7 +30,7 @@ cmake --build "$host" -j "$jobs" --target assets font_pieces picture_scales
 #    Sounds are not downloaded: a worker synthesises them. Each part is made again only when what it
 #    is made from changes.
 pictures_key=$({
-  cat scripts/build-web.sh content/assets.json
+  cat scripts/build-web.sh content/assets.json content/scene_flow.json
   find content/scenes "$host/assets" -type f \( -name '*.json' -o -name '*.png' \) | sort | xargs cat
 } | sha256sum)
 if [[ ! -d "$stage/pictures" || "$(cat "$web/pictures.key" 2>/dev/null)" != "$pictures_key" ]]; then
@@ -39,6 +39,7 @@ if [[ ! -d "$stage/pictures" || "$(cat "$web/pictures.key" 2>/dev/null)" != "$pi
   mkdir -p "$stage/pictures" "$stage/original" "$stage/content" "$stage/quant" "$stage/assets"
   cp -r content/scenes "$stage/content/"
   cp content/assets.json "$stage/content/"
+  cp content/scene_flow.json "$stage/"
   # Where each picture lies on the texture pages; the page lays the pages out of the pictures.
   cp "$host/assets/atlas.json" "$stage/assets/"
   "$py" - "$host/assets" "$stage/quant" "$stage/pictures" "$stage/original" <<'EOF'

@@ -240,6 +240,8 @@ def main():
         # Every picture as drawn, lossless: only "?pictures=original" fetches it, never the offline copy.
         "original": page.pack("original.bin", pictures({**late, **early}, "original"), compress=False),
         "pages": pages,
+        # The scene the game goes on to from each scene, whose pages are laid out while it plays.
+        "next": json.loads(read(os.path.join(stage, "scene_flow.json")))["next"],
         "script": {"file": page.put(read(os.path.join(game, args.game_name + ".js")), "frog_game.js")},
         "wasm": {"file": page.put(read(os.path.join(game, args.game_name + ".wasm")), "frog_game.wasm")},
         "sounds": {"file": page.put(read(os.path.join(game, "frog_sounds.js")), "frog_sounds.js"),

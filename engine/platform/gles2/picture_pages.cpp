@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kMaxEdge = 4096;
 constexpr int kMaxPages = 64;
-constexpr size_t kStripBytes = size_t(1) << 21;
+constexpr int kMaxBorder = 64;
 
 bool sane(const nlohmann::json& j, const char* key, int lo, int hi, int& out) {
     auto it = j.find(key);
@@ -27,23 +27,22 @@ bool sane(const nlohmann::json& j, const char* key, int lo, int hi, int& out) {
     return true;
 }
 
-// Levels down to 1x1, each half the one before, as GLES2 wants a complete chain.
-int fullChain(int w, int h) {
-    int n = 1;
-    while (w > 1 || h > 1) w = std::max(1, w / 2), h = std::max(1, h / 2), ++n;
-    return n;
-}
-
-uint32_t le32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
 // Files are read through the C library: file streams would bring iostreams and locales into the phone build.
 struct CloseFile {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 using File = std::unique_ptr<std::FILE, CloseFile>;
 File openFile(const std::string& path) { return File(std::fopen(path.c_str(), "rb")); }
+
+// The browser's canvas of a page is finished where it lies, so it is read into memory once.
+bool readCanvasFile(const std::string& path, const pictures::PageShape& shape, std::vector<uint8_t>& out) {
+    File in = openFile(path);
+    if (!in || std::fseek(in.get(), 0, SEEK_END) != 0) return false;
+    long size = std::ftell(in.get());
+    if (size < 0 || !pictures::isCanvas(size_t(size), shape) || std::fseek(in.get(), 0, SEEK_SET) != 0) return false;
+    out.resize(size_t(size));
+    return std::fread(out.data(), 1, out.size(), in.get()) == out.size();
+}
 
 }  // namespace
 
@@ -72,7 +71,7 @@ PictureBook PictureBook::parse(const std::string& assetDir, const std::string& j
         std::string name = good ? file->get<std::string>() : "";
         // A bare file name only: the list must not point outside the asset folder.
         good = good && !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
-               name != "." && name != ".." && (f.levels == 1 || f.levels == fullChain(f.width, f.height));
+               name != "." && name != ".." && (f.levels == 1 || f.levels == pictures::fullMipChain(f.width, f.height));
         if (!good) f = PageFile{};  // kept as a hole so that indices still match
         else f.path = assetDir + "/" + name;
         book.pages_.push_back(f);
@@ -89,13 +88,18 @@ PictureBook PictureBook::parse(const std::string& assetDir, const std::string& j
             if (!sane(e, "x", 0, f.width - 1, x) || !sane(e, "y", 0, f.height - 1, y) ||
                 !sane(e, "w", 1, f.width - x, w) || !sane(e, "h", 1, f.height - y, h))
                 continue;
+            // The border is only needed to finish a canvas of the page; one off the page is cut there.
+            int border = 0;
+            if (e.contains("border") && !sane(e, "border", 0, kMaxBorder, border)) continue;
+            bool repeat = e.value("repeat", false) == true;
+            book.pages_[size_t(page)].cells.push_back({x, y, w, h, border, repeat});
             PagePicture pic;
             pic.page = page;
             pic.u0 = float(x) / float(f.width);
             pic.v0 = float(y) / float(f.height);
             pic.du = float(w) / float(f.width);
             pic.dv = float(h) / float(f.height);
-            pic.repeat = e.value("repeat", false) == true;
+            pic.repeat = repeat;
             pic.opaque = e.value("opaque", false) == true;
             pic.mipmapped = f.levels > 1;
             book.scenes_.back().emplace(e["name"].get<std::string>(), pic);
@@ -131,41 +135,19 @@ std::vector<int> PictureBook::scenePages(int scene) const {
 }
 
 size_t PictureBook::fileSize(const PageFile& page, int levels) {
-    size_t bytes = 20;
-    for (int l = 0, w = page.width, h = page.height; l < levels; ++l, w = std::max(1, w / 2), h = std::max(1, h / 2))
-        bytes += size_t(w) * size_t(h) * 4;
-    return bytes;
+    return pictures::pageFileBytes(page.width, page.height, levels);
 }
 
 bool PictureBook::readPage(const PageFile& page, const LevelSink& each) {
     if (page.width == 0) return false;
+    pictures::PageShape shape{page.width, page.height, page.levels, page.cells};
+    if (std::vector<uint8_t> canvas; readCanvasFile(page.path, shape, canvas))
+        return pictures::readCanvas(canvas, shape, each);
     // Mapped, not read into a buffer: each level goes from the file cache straight into its upload.
     MappedFile file(page.path);
-    if (!file.ok() || file.size() < 20) return false;
-    const uint8_t* head = file.data();
-    // A mipmapped page may hold its level 0 alone, the rest left to the GPU (the browser build's pages).
-    int levels = static_cast<int>(le32(head + 16));
-    if (std::string(head, head + 4) != "FPMA" || le32(head + 4) != 1 || le32(head + 8) != uint32_t(page.width) ||
-        le32(head + 12) != uint32_t(page.height) || (levels != page.levels && levels != 1))
-        return false;
-    // The whole size first: nothing is handed on from a file that turns out short or long.
-    if (file.size() != fileSize(page, levels)) return false;
-    const uint8_t* at = head + 20;
-    for (int l = 0, w = page.width, h = page.height; l < levels; ++l) {
-        // In strips of rows, each let go once handed on: a large level is never resident whole beside its
-        // upload.
-        int strip = std::max(1, int(kStripBytes / (size_t(w) * 4)));
-        for (int row = 0; row < h; row += strip) {
-            int rows = std::min(strip, h - row);
-            size_t bytes = size_t(w) * size_t(rows) * 4;
-            each(l, w, h, row, rows, at);
-            file.doneWith(size_t(at - head), bytes);
-            at += bytes;
-        }
-        w = std::max(1, w / 2);
-        h = std::max(1, h / 2);
-    }
-    return true;
+    if (!file.ok()) return false;
+    return pictures::readPageFile(file.data(), file.size(), shape, each,
+                                  [&file](size_t offset, size_t bytes) { file.doneWith(offset, bytes); });
 }
 
 std::optional<PageLevels> PictureBook::readPage(const PageFile& page) {

@@ -1,0 +1,97 @@
+#include "engine/core/pictures/page_file.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace engine::pictures {
+
+namespace {
+
+// Strips of about this many bytes, so that a large level never has to be resident whole beside its upload.
+constexpr size_t kStripBytes = size_t(1) << 21;
+
+uint32_t le32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+void put32(std::vector<uint8_t>& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
+}
+
+bool powerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
+
+}  // namespace
+
+int fullMipChain(int w, int h) {
+    int n = 1;
+    while (w > 1 || h > 1) w = std::max(1, w / 2), h = std::max(1, h / 2), ++n;
+    return n;
+}
+
+size_t pageFileBytes(int width, int height, int levels) {
+    size_t bytes = kPageHeaderBytes;
+    for (int l = 0, w = width, h = height; l < levels; ++l, w = std::max(1, w / 2), h = std::max(1, h / 2))
+        bytes += size_t(w) * size_t(h) * 4;
+    return bytes;
+}
+
+std::vector<uint8_t> encodePage(int width, int height, const std::vector<std::vector<uint8_t>>& levels) {
+    std::vector<uint8_t> out{'F', 'P', 'M', 'A'};
+    put32(out, 1);
+    put32(out, uint32_t(width));
+    put32(out, uint32_t(height));
+    put32(out, uint32_t(levels.size()));
+    for (const auto& level : levels) out.insert(out.end(), level.begin(), level.end());
+    return out;
+}
+
+bool readPageFile(const uint8_t* head, size_t size, const PageShape& shape, const LevelSink& each,
+                  const DoneWith& done) {
+    if (shape.width <= 0 || shape.height <= 0 || size < kPageHeaderBytes) return false;
+    int levels = static_cast<int>(le32(head + 16));
+    if (std::string_view(reinterpret_cast<const char*>(head), 4) != "FPMA" || le32(head + 4) != 1 ||
+        le32(head + 8) != uint32_t(shape.width) || le32(head + 12) != uint32_t(shape.height) ||
+        (levels != shape.levels && levels != 1))
+        return false;
+    // The whole size first: nothing is handed on from a file that turns out short or long.
+    if (size != pageFileBytes(shape.width, shape.height, levels)) return false;
+    const uint8_t* at = head + kPageHeaderBytes;
+    for (int l = 0, w = shape.width, h = shape.height; l < levels; ++l) {
+        int strip = std::max(1, int(kStripBytes / (size_t(w) * 4)));
+        for (int row = 0; row < h; row += strip) {
+            int rows = std::min(strip, h - row);
+            size_t bytes = size_t(w) * size_t(rows) * 4;
+            each(l, w, h, row, rows, at);
+            if (done) done(size_t(at - head), bytes);
+            at += bytes;
+        }
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+    }
+    return true;
+}
+
+bool isCanvas(size_t size, const PageShape& shape) {
+    return shape.width > 0 && shape.height > 0 && size == size_t(shape.width) * size_t(shape.height) * 4;
+}
+
+bool readCanvas(std::vector<uint8_t>& canvas, const PageShape& shape, const LevelSink& each) {
+    if (!isCanvas(canvas.size(), shape)) return false;
+    finishCanvas(canvas.data(), shape.width, shape.height, shape.cells);
+    each(0, shape.width, shape.height, 0, shape.height, canvas.data());
+    if (shape.levels <= 1 || (powerOfTwo(shape.width) && powerOfTwo(shape.height))) return true;
+    std::vector<uint8_t> level, next;
+    const uint8_t* above = canvas.data();
+    for (int l = 1, w = shape.width, h = shape.height; w > 1 || h > 1; ++l) {
+        int nw = 0, nh = 0;
+        halve(above, w, h, next, nw, nh);
+        each(l, nw, nh, 0, nh, next.data());
+        level.swap(next);
+        above = level.data();
+        w = nw;
+        h = nh;
+    }
+    return true;
+}
+
+}  // namespace engine::pictures
