@@ -20,19 +20,20 @@ void put32(std::vector<uint8_t>& out, uint32_t v) {
 
 bool powerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
 
+// The bytes a page file of that size holds with its first `levels` levels.
+size_t pageFileBytes(int width, int height, int levels) {
+    size_t bytes = kPageHeaderBytes;
+    for (int l = 0, w = width, h = height; l < levels; ++l, w = std::max(1, w / 2), h = std::max(1, h / 2))
+        bytes += size_t(w) * size_t(h) * 4;
+    return bytes;
+}
+
 }  // namespace
 
 int fullMipChain(int w, int h) {
     int n = 1;
     while (w > 1 || h > 1) w = std::max(1, w / 2), h = std::max(1, h / 2), ++n;
     return n;
-}
-
-size_t pageFileBytes(int width, int height, int levels) {
-    size_t bytes = kPageHeaderBytes;
-    for (int l = 0, w = width, h = height; l < levels; ++l, w = std::max(1, w / 2), h = std::max(1, h / 2))
-        bytes += size_t(w) * size_t(h) * 4;
-    return bytes;
 }
 
 std::vector<uint8_t> encodePage(int width, int height, const std::vector<std::vector<uint8_t>>& levels) {
@@ -45,16 +46,21 @@ std::vector<uint8_t> encodePage(int width, int height, const std::vector<std::ve
     return out;
 }
 
-bool readPageFile(const uint8_t* head, size_t size, const PageShape& shape, const LevelSink& each,
-                  const DoneWith& done) {
-    if (shape.width <= 0 || shape.height <= 0 || size < kPageHeaderBytes) return false;
-    int levels = static_cast<int>(le32(head + 16));
+int pageFileLevels(const uint8_t* head, size_t size, const PageShape& shape) {
+    if (shape.width <= 0 || shape.height <= 0 || size < kPageHeaderBytes) return 0;
+    uint32_t levels = le32(head + 16);
     if (std::string_view(reinterpret_cast<const char*>(head), 4) != "FPMA" || le32(head + 4) != 1 ||
         le32(head + 8) != uint32_t(shape.width) || le32(head + 12) != uint32_t(shape.height) ||
-        (levels != shape.levels && levels != 1))
-        return false;
+        (levels != uint32_t(shape.levels) && levels != 1))
+        return 0;
+    return size == pageFileBytes(shape.width, shape.height, int(levels)) ? int(levels) : 0;
+}
+
+bool readPageFile(const uint8_t* head, size_t size, const PageShape& shape, const LevelSink& each,
+                  const DoneWith& done) {
     // The whole size first: nothing is handed on from a file that turns out short or long.
-    if (size != pageFileBytes(shape.width, shape.height, levels)) return false;
+    int levels = pageFileLevels(head, size, shape);
+    if (levels == 0) return false;
     const uint8_t* at = head + kPageHeaderBytes;
     for (int l = 0, w = shape.width, h = shape.height; l < levels; ++l) {
         int strip = std::max(1, int(kStripBytes / (size_t(w) * 4)));

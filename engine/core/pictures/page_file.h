@@ -18,9 +18,6 @@ constexpr size_t kPageHeaderBytes = 20;
 // Levels down to 1x1, each half the one before, as GLES2 wants a complete chain.
 int fullMipChain(int width, int height);
 
-// The bytes a page file of that size holds with its first `levels` levels.
-size_t pageFileBytes(int width, int height, int levels);
-
 std::vector<uint8_t> encodePage(int width, int height, const std::vector<std::vector<uint8_t>>& levels);
 
 // What the page list says a page is; the file must agree.
@@ -35,6 +32,10 @@ using LevelSink =
     std::function<void(int level, int width, int height, int firstRow, int rows, const uint8_t* rgba)>;
 // Told when a strip has been handed on, so that a mapped file can let it go.
 using DoneWith = std::function<void(size_t offset, size_t bytes)>;
+
+// How many levels a page file of `size` bytes starting with `head` (kPageHeaderBytes of it) holds: the
+// listed chain, or 1 (level 0 alone); 0 when its header or its size does not agree with `shape`.
+int pageFileLevels(const uint8_t* head, size_t size, const PageShape& shape);
 
 // A page file's levels, checked whole against `shape` before anything is handed on; false when it does not
 // agree. A mipmapped page's file may hold level 0 alone: only that level is given, and the GPU makes the

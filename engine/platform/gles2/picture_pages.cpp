@@ -134,10 +134,6 @@ std::vector<int> PictureBook::scenePages(int scene) const {
     return {pages.begin(), pages.end()};
 }
 
-size_t PictureBook::fileSize(const PageFile& page, int levels) {
-    return pictures::pageFileBytes(page.width, page.height, levels);
-}
-
 bool PictureBook::readPage(const PageFile& page, const LevelSink& each) {
     if (page.width == 0) return false;
     pictures::PageShape shape{page.width, page.height, page.levels, page.cells};

@@ -49,8 +49,6 @@ public:
     // is not what the list says (page_file.h: a page file, or the browser's canvas of the page).
     using LevelSink = pictures::LevelSink;
     static bool readPage(const PageFile& page, const LevelSink& each);
-    // The bytes a file of that page holds with its first `levels` levels.
-    static size_t fileSize(const PageFile& page, int levels);
 
 private:
     std::vector<PageFile> pages_;
