@@ -8,8 +8,16 @@ bool premultiplyTexels(uint8_t* rgba, size_t count) {
     bool opaque = true;
     for (size_t i = 0; i < count; ++i) {
         uint8_t* t = rgba + i * 4;
-        opaque = opaque && t[3] == 255;
-        for (int c = 0; c < 3; ++c) t[c] = premultiply(t[c], t[3]);
+        uint8_t a = t[3];
+        // Most of a page is solid or empty, where premultiplying keeps the colour or clears it: a phone
+        // finishing a page feels the difference.
+        if (a == 255) continue;
+        opaque = false;
+        if (a == 0) {
+            t[0] = t[1] = t[2] = 0;
+            continue;
+        }
+        for (int c = 0; c < 3; ++c) t[c] = premultiply(t[c], a);
     }
     return opaque;
 }
