@@ -417,6 +417,13 @@ TEST_F(Gles2RendererTest, pagesUploadedAheadOnAThreadShowOnTheFirstFrame) {
 
 namespace {
 
+// The address sanitizer's allocator holds freed blocks back to catch late uses, so no memory goes back.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kUnderAddressSanitizer = true;
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
+
 long statusKiB(const char* field) {
     std::ifstream in("/proc/self/status");
     for (std::string key; in >> key;) {
@@ -434,6 +441,7 @@ long statusKiB(const char* field) {
 // holds meanwhile, and what it holds after the next scene's first frame, is one page, never two.
 TEST_F(Gles2RendererTest, aSceneChangeLetsTheLastScenesPageGoBeforeTheNextOnesArrives) {
     if (!std::ofstream("/proc/self/clear_refs") || statusKiB("VmHWM:") < 0) GTEST_SKIP() << "no peak memory figure";
+    if (kUnderAddressSanitizer) GTEST_SKIP() << "the sanitizer keeps freed memory aside, so the figure says nothing";
     auto dir = std::filesystem::temp_directory_path() / ("frog_gl_scenes_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     constexpr int w = 2048, h = 1024;
