@@ -81,12 +81,12 @@ step "wasm (emscripten, $web)"
 cmake --preset web -B "$web" >/dev/null
 game=frog_game
 [[ "${FROG_WEB_TEST:-0}" != 1 ]] || game=frog_game_test
-cmake --build "$web" -j "$jobs" --target "$game" frog_sounds
+cmake --build "$web" -j "$jobs" --target "$game" frog_sounds frog_pages
 
 # 4. The page around them; laid again only when something in it changed. The first pack carries only the
 #    pictures the first scene draws in its first two seconds.
 "$host/tools/picture_scales/picture_scales" --shown-first 0 120 >"$stage/shown_first.txt"
-page_key=$({ cat engine/platform/web/shell/* app/web/lay_page.py "$web"/app/web/{$game,frog_sounds}.{js,wasm}
+page_key=$({ cat engine/platform/web/shell/* app/web/lay_page.py "$web"/app/web/{$game,frog_sounds}.{js,wasm} "$web"/app/web/frog_pages.wasm
   cat "$stage/shown_first.txt"
   find "$stage/content" "$stage/assets" "$stage/pictures" "$stage/original" "$fonts" -type f | sort | xargs cat; } | sha256sum)
 if [[ ! -f "$out/index.html" || "$(cat "$web/page.key" 2>/dev/null)" != "$out $page_key" ]]; then

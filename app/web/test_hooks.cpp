@@ -2,17 +2,13 @@
 
 #include <emscripten.h>
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/engine.h"
-#include "engine/core/pictures/page_file.h"
 #include "engine/core/replay/state_digest.h"
-#include "engine/platform/gles2/picture_pages.h"
 #include "game/common/round_recording.h"
 #include "round_replay.h"
 
@@ -42,15 +38,6 @@ EM_JS(void, frogInstallTestHooks, (), {
         var out = _frog_replay(p);
         _free(p);
         return JSON.parse(UTF8ToString(out));
-    };
-    // A texture page as the renderer reads it from the game's files, written as a page file to
-    // /pages-read/FILE; false when it does not read.
-    Module.frogReadPage = function(file) {
-        var n = lengthBytesUTF8(file) + 1, p = _malloc(n);
-        stringToUTF8(file, p, n);
-        var read = _frog_read_page(p);
-        _free(p);
-        return read !== 0;
     };
 });
 // clang-format on
@@ -91,26 +78,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* frog_replay(const char* rawBase64url
     }
     answer = out.dump();
     return answer.c_str();
-}
-
-extern "C" EMSCRIPTEN_KEEPALIVE int frog_read_page(const char* file) {
-    engine::PictureBook book = engine::PictureBook::load("/assets");
-    for (const engine::PageFile& page : book.pages()) {
-        if (page.path != std::string("/assets/") + (file ? file : "")) continue;
-        std::vector<std::vector<uint8_t>> levels;
-        bool read = engine::PictureBook::readPage(page, [&](int level, int w, int, int, int rows, const uint8_t* rgba) {
-            if (size_t(level) == levels.size()) levels.emplace_back();
-            levels.back().insert(levels.back().end(), rgba, rgba + size_t(w) * size_t(rows) * 4);
-        });
-        if (!read) return 0;
-        std::vector<uint8_t> bytes = engine::pictures::encodePage(page.width, page.height, levels);
-        mkdir("/pages-read", 0755);
-        std::FILE* out = std::fopen(("/pages-read/" + std::string(file)).c_str(), "wb");
-        if (!out) return 0;
-        bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-        return std::fclose(out) == 0 && written ? 1 : 0;
-    }
-    return 0;
 }
 
 namespace webtest {

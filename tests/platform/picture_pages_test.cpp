@@ -94,9 +94,6 @@ TEST(pictureBook, readsAPageFileOnlyWhenItIsExactlyWhatTheListSays) {
              {"another width in its header", pageBytes(1, 8), false},
              {"another format version", pageBytes(2), false},
              {"not a page", std::string(60, 'z'), false},
-             // The browser's canvas of the page: its level 0 straight, top row first; the GPU makes the rest.
-             {"the browser's canvas of it", std::string(4 * 2 * 4, '\x7f'), true, 1},
-             {"a canvas a texel short", std::string(4 * 2 * 4 - 4, '\x7f'), false},
          }) {
         SCOPED_TRACE(c.what);
         std::ofstream(dir + "/p.pma", std::ios::binary) << c.bytes;

@@ -9,8 +9,8 @@ import { assetDir, firstFrame, newPhone, openGame, serverAndPhone, webDir } from
 let server, browser;
 serverAndPhone((s, phone) => ({ server, browser } = { server: s, browser: phone.browser }));
 
-// Each page of atlas.json as the game reads it from what the page wrote into its files, against the
-// desktop's file of the same name (served to the page from the asset folder): the largest and the mean byte difference over
+// Each page of atlas.json as the page wrote it into the game's files, against the desktop's file of the
+// same name (served to the page from the asset folder): the largest and the mean byte difference over
 // level 0, and the levels it holds (the GPU makes a mipmapped power-of-two page's other levels). With a
 // scene, only that scene's pages, laid out anew (the page keeps one scene's pages at a time).
 async function pagesAgainstDesktop(query, scene) {
@@ -27,9 +27,7 @@ async function pagesAgainstDesktop(query, scene) {
       const out = {};
       for (const [index, p] of atlas.pages.entries()) {
         if (scene !== undefined && !atlas.scenes[scene].some((e) => e.page === index)) continue;
-        if (!Module.frogReadPage(p.file)) throw new Error(p.file + ' does not read');
-        const made = Module.FS.readFile('/pages-read/' + p.file);
-        Module.FS.unlink('/pages-read/' + p.file);
+        const made = Module.FS.readFile('/assets/' + p.file);
         const desktop = new Uint8Array(await (await fetch('desktop-pages/' + p.file)).arrayBuffer());
         const level0 = 20 + p.width * p.height * 4;
         let most = 0, sum = 0;

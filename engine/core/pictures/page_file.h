@@ -1,9 +1,9 @@
 #pragma once
 // The texture page file: "FPMA", version 1, width, height, level count (little-endian 32-bit), then each
 // level's premultiplied RGBA, bottom row first, each level half the one before. The asset generator
-// writes it; the renderer reads it. The browser lays a page's pictures out on a canvas instead and leaves
-// the file of that page as the canvas's bytes alone, which the reader finishes as the asset generator
-// would have (page_texels.h). Touches no file: the bytes are handed in.
+// writes it; the renderer reads it. The phone page lays a page's pictures out on a canvas instead, which
+// its picture worker finishes into the same file with readCanvas (app/web/pages_worker.cpp). Touches no
+// file: the bytes are handed in.
 #include <cstddef>
 #include <cstdint>
 #include <functional>

@@ -70,7 +70,11 @@ void finishCanvas(uint8_t* rgba, int width, int height, const std::vector<PageCe
     for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
         std::swap_ranges(rgba + size_t(top) * stride, rgba + size_t(top + 1) * stride, rgba + size_t(bottom) * stride);
     premultiplyTexels(rgba, size_t(width) * size_t(height));
-    for (const PageCell& cell : cells) copyBorder(rgba, width, height, cell);
+    // The list comes from outside: a picture that is not wholly on the page gets no border.
+    for (const PageCell& c : cells)
+        if (c.x >= 0 && c.y >= 0 && c.w > 0 && c.h > 0 && c.w <= width - c.x && c.h <= height - c.y && c.border >= 0 &&
+            c.border <= kMaxBorder)
+            copyBorder(rgba, width, height, c);
 }
 
 }  // namespace engine::pictures

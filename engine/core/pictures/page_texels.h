@@ -26,6 +26,9 @@ void halve(const uint8_t* src, int w, int h, std::vector<uint8_t>& dst, int& dw,
 // `levels` holds level 0 (w x h); appends every smaller level down to 1x1.
 void appendMipLevels(std::vector<std::vector<uint8_t>>& levels, int w, int h);
 
+// Wider borders than this are not made (the asset generator's are 8 at most).
+constexpr int kMaxBorder = 64;
+
 // A picture's place on a page: texels, y from the page's bottom row, as the game samples it.
 struct PageCell {
     int x = 0, y = 0, w = 0, h = 0;
@@ -40,6 +43,7 @@ void copyBorder(uint8_t* page, int pageWidth, int pageHeight, const PageCell& ce
 
 // A page as a canvas holds it (straight RGBA, top row first, each picture drawn in its cell, no borders)
 // made into level 0 of the page file, in place: bottom row first, premultiplied, every border filled.
+// Cells not wholly on the page are passed over.
 void finishCanvas(uint8_t* rgba, int width, int height, const std::vector<PageCell>& cells);
 
 }  // namespace engine::pictures

@@ -16,7 +16,6 @@ namespace {
 
 constexpr int kMaxEdge = 4096;
 constexpr int kMaxPages = 64;
-constexpr int kMaxBorder = 64;
 
 bool sane(const nlohmann::json& j, const char* key, int lo, int hi, int& out) {
     auto it = j.find(key);
@@ -33,16 +32,6 @@ struct CloseFile {
 };
 using File = std::unique_ptr<std::FILE, CloseFile>;
 File openFile(const std::string& path) { return File(std::fopen(path.c_str(), "rb")); }
-
-// The browser's canvas of a page is finished where it lies, so it is read into memory once.
-bool readCanvasFile(const std::string& path, const pictures::PageShape& shape, std::vector<uint8_t>& out) {
-    File in = openFile(path);
-    if (!in || std::fseek(in.get(), 0, SEEK_END) != 0) return false;
-    long size = std::ftell(in.get());
-    if (size < 0 || !pictures::isCanvas(size_t(size), shape) || std::fseek(in.get(), 0, SEEK_SET) != 0) return false;
-    out.resize(size_t(size));
-    return std::fread(out.data(), 1, out.size(), in.get()) == out.size();
-}
 
 }  // namespace
 
@@ -88,11 +77,7 @@ PictureBook PictureBook::parse(const std::string& assetDir, const std::string& j
             if (!sane(e, "x", 0, f.width - 1, x) || !sane(e, "y", 0, f.height - 1, y) ||
                 !sane(e, "w", 1, f.width - x, w) || !sane(e, "h", 1, f.height - y, h))
                 continue;
-            // The border is only needed to finish a canvas of the page; one off the page is cut there.
-            int border = 0;
-            if (e.contains("border") && !sane(e, "border", 0, kMaxBorder, border)) continue;
             bool repeat = e.value("repeat", false) == true;
-            book.pages_[size_t(page)].cells.push_back({x, y, w, h, border, repeat});
             PagePicture pic;
             pic.page = page;
             pic.u0 = float(x) / float(f.width);
@@ -136,9 +121,7 @@ std::vector<int> PictureBook::scenePages(int scene) const {
 
 bool PictureBook::readPage(const PageFile& page, const LevelSink& each) {
     if (page.width == 0) return false;
-    pictures::PageShape shape{page.width, page.height, page.levels, page.cells};
-    if (std::vector<uint8_t> canvas; readCanvasFile(page.path, shape, canvas))
-        return pictures::readCanvas(canvas, shape, each);
+    pictures::PageShape shape{page.width, page.height, page.levels, {}};
     // Mapped, not read into a buffer: each level goes from the file cache straight into its upload.
     MappedFile file(page.path);
     if (!file.ok()) return false;

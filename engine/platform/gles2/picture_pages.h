@@ -18,7 +18,6 @@ namespace engine {
 struct PageFile {
     std::string path;
     int width = 0, height = 0, levels = 0;
-    std::vector<pictures::PageCell> cells;  // every picture the list places on it, in any scene
 };
 
 struct PageLevels {
@@ -46,7 +45,8 @@ public:
     static std::optional<PageLevels> readPage(const PageFile& page);
     // The same, straight from the file a strip of rows at a time (bottom first, each level in order), so
     // that a page never sits in memory whole beside its upload; false (and nothing given) when the file
-    // is not what the list says (page_file.h: a page file, or the browser's canvas of the page).
+    // is not what the list says (page_file.h). A mipmapped page's file may hold level 0 alone: only that
+    // level is given, and the GPU makes the others.
     using LevelSink = pictures::LevelSink;
     static bool readPage(const PageFile& page, const LevelSink& each);
 

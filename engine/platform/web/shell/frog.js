@@ -54,11 +54,12 @@
 
   // A pack is a run of files laid end to end; pictures are WebP, decoded by the browser. The decoder
   // keeps each picture and draws a scene's texture pages out of them where the asset generator's
-  // atlas.json places them, each page on a canvas of its size, and hands on the canvas's pixels as that
-  // page's file: the game finishes it as the desktop's asset generator finishes a page (premultiplied,
-  // borders, mipmap levels), so both draw from the same pages. A picture the game also reads as a file
-  // of its own goes to it as plain RGBA (a TGA image its picture reader takes as it takes PNG). It runs
-  // in a worker where the browser can, so the page's thread is free to start the game meanwhile.
+  // atlas.json places them, each page on a canvas of its size, and has the finisher (a small wasm of
+  // the game's own page code) make the canvas into the page file the desktop game reads: premultiplied,
+  // borders, mipmap levels, as the asset generator makes it, so both draw from the same pages. A picture
+  // the game also reads as a file of its own goes to it as plain RGBA (a TGA image its picture reader
+  // takes as it takes PNG). It runs in a worker where the browser can, so the page's thread is free to
+  // start the game meanwhile.
   function pictureDecoder(scope) {
     var held = {};  // pack path -> decoded picture, for the pages of this pack and later ones
     var canvas = scope.OffscreenCanvas ? new scope.OffscreenCanvas(1, 1) : document.createElement("canvas");
@@ -108,16 +109,39 @@
         return console.warn("frogpond: picture " + e[0] + " left out of " + pg.listed.file);
       pg.ctx.drawImage(bitmap, x, h - y - ph, pw, ph);
     }
-    function finish(pg) {
+    // The finisher's instance, made once from its compiled module when the first page wants it.
+    var finisher = null;
+    function finisherOf(module) {
+      if (!finisher) {
+        var imports = { env: { emscripten_notify_memory_growth: function () {} },
+          wasi_snapshot_preview1: { proc_exit: function () { throw new Error("page finisher stopped"); } } };
+        finisher = module.then(function (m) { return WebAssembly.instantiate(m, imports); }).then(function (i) {
+          if (i.exports._initialize) i.exports._initialize();
+          return i.exports;
+        });
+      }
+      return finisher;
+    }
+    function finish(pg, f) {
       var p = pg.listed, data = pg.ctx.getImageData(0, 0, p.width, p.height).data;
       pg.board.width = pg.board.height = 1;
-      return { path: "/assets/" + p.file, data: new Uint8Array(data.buffer, data.byteOffset, data.length) };
+      var cells = [];
+      p.pictures.forEach(function (e) { cells.push(e[1], e[2], e[3], e[4], e[5], e[6] ? 1 : 0); });
+      var at = f.malloc(data.length), list = f.malloc(cells.length * 4 + 4), size = f.malloc(4);
+      new Uint8Array(f.memory.buffer, at, data.length).set(data);
+      new Int32Array(f.memory.buffer, list, cells.length).set(cells);
+      var made = f.frog_finish_page(at, p.width, p.height, p.levels, list, cells.length / 6, size), out = null;
+      if (made) out = new Uint8Array(f.memory.buffer, made, new Uint32Array(f.memory.buffer, size, 1)[0]).slice();
+      [at, list, size, made].forEach(function (m) { if (m) f.free(m); });
+      if (!out) return console.warn("frogpond: texture page " + p.file + " left out");
+      return { path: "/assets/" + p.file, data: out };
     }
     // The pictures of a pack (entries [path, offset, length, kind]: 1 for the pages only, 2 a file too),
     // each placed on its pages as soon as it is decoded, then the pages finished; with no pack, pages
     // laid out of the pictures held. A picture that cannot be read is left out and said once. With a
     // list to keep, every other picture held is let go afterwards.
-    return function (buffer, entries, pages, keep) {
+    // `finisherModule`: a promise of the finisher's compiled module.
+    return function (buffer, entries, pages, keep, finisherModule) {
       var files = [], made = [], wanted = {};
       entries.forEach(function (e) { wanted[e[0]] = []; });  // this pack's own copy comes first
       pages.forEach(function (p) {
@@ -138,8 +162,8 @@
             if (e[3] === 2) files.push({ path: e[0], data: tga(b) });
             (wanted[e[0]] || []).forEach(function (w) { place(w[0], w[1]); });
           }, function () { console.warn("frogpond: picture " + e[0] + " unreadable"); });
-      })).then(function () {
-        var out = files.concat(made.map(finish));
+      })).then(function () { return made.length ? finisherOf(finisherModule) : null; }).then(function (f) {
+        var out = files.concat(made.map(function (pg) { return finish(pg, f); }).filter(Boolean));
         if (keep) {
           var kept = {};
           keep.forEach(function (k) { kept[k] = true; });
@@ -151,6 +175,11 @@
       });
     };
   }
+  // The page finisher compiles while the pictures come (the worker instantiates it).
+  var finisherModule = fetchKept(build.finisher.file).then(function (r) {
+    return WebAssembly.compileStreaming ? WebAssembly.compileStreaming(r)
+      : r.arrayBuffer().then(function (b) { return WebAssembly.compile(b); });
+  });
   var startedNow, started = new Promise(function (done) { startedNow = done; });  // the file system is there
   // One decoder for every pack, so that the other scenes' pages can use the first pack's pictures; its
   // requests are answered in turn.
@@ -158,7 +187,10 @@
   try {
     if (typeof OffscreenCanvas !== "undefined" && new OffscreenCanvas(1, 1).getContext("2d")) {
       var worker = new Worker(URL.createObjectURL(new Blob(["var take = (" + pictureDecoder.toString() + ")(self), queue = Promise.resolve();\n" +
-        "onmessage = function (m) { queue = queue.then(function () { return take(m.data.buffer, m.data.entries, m.data.pages, m.data.keep); })" +
+        "var finisherIn, noFinisher, finisher = new Promise(function (done, fail) { finisherIn = done; noFinisher = fail; });\n" +
+        "onmessage = function (m) { if (m.data.finisher) return finisherIn(m.data.finisher);" +
+        " if (m.data.noFinisher) return noFinisher(new Error(m.data.noFinisher));" +
+        " queue = queue.then(function () { return take(m.data.buffer, m.data.entries, m.data.pages, m.data.keep, finisher); })" +
         ".then(function (files) { postMessage({ files: files }, files.map(function (f) { return f.data.buffer; })); }," +
         " function (e) { postMessage({ error: String(e) }); }); };"], { type: "text/javascript" })));
       var waiting = [];
@@ -168,6 +200,8 @@
       };
       worker.onerror = function (e) { while (waiting.length) waiting.shift().fail(new Error("pictures: " + e.message)); };
       decoded = function () { worker.terminate(); };
+      finisherModule.then(function (m) { worker.postMessage({ finisher: m }); },
+        function (e) { worker.postMessage({ noFinisher: "page finisher: " + e.message }); });
       decode = function (buffer, entries, pages, keep) {
         return new Promise(function (done, fail) {
           waiting.push({ done: done, fail: fail });
@@ -176,7 +210,10 @@
       };
     }
   } catch (e) {}
-  if (!decode) decode = pictureDecoder(window);
+  if (!decode) {
+    var onPage = pictureDecoder(window);
+    decode = function (buffer, entries, pages, keep) { return onPage(buffer, entries, pages, keep, finisherModule); };
+  }
   function plainFiles(buffer, entries) {
     return entries.map(function (e) { return { path: e[0], data: new Uint8Array(buffer, e[1], e[2]).slice() }; });
   }

@@ -22,3 +22,16 @@ TEST(pageTexels, premultiplyingRoundsEveryColourAndCoverToTheNearest) {
     EXPECT_TRUE(engine::pictures::premultiplyTexels(solid.data(), 2));
     EXPECT_EQ(solid, (std::vector<uint8_t>{10, 20, 30, 255, 40, 50, 60, 255}));
 }
+
+TEST(pageTexels, aCanvasCellNotWhollyOnItsPageGetsNoBorder) {
+    // 4x2 straight texels, top row first: finished with a cell past the right edge, or at a negative
+    // corner, it is the canvas flipped and premultiplied, nothing more, and nothing is read or written
+    // outside it.
+    std::vector<uint8_t> canvas(4 * 2 * 4);
+    for (size_t i = 0; i < canvas.size(); ++i) canvas[i] = uint8_t(i % 4 == 3 ? 255 : i * 7);
+    std::vector<uint8_t> plain = canvas, hostile = canvas;
+    engine::pictures::finishCanvas(plain.data(), 4, 2, {});
+    engine::pictures::finishCanvas(hostile.data(), 4, 2, {{3, 0, 2, 2, 1, false}, {-1, 0, 2, 2, 1, true}, {0, 0, 2, 2, 1000, false}});
+    EXPECT_EQ(hostile, plain);
+    EXPECT_EQ(plain[0], canvas[4 * 4]);  // bottom row first
+}
