@@ -2,7 +2,7 @@
 import { launchPhone, newPhone, openGame, startServer } from './page.mjs';
 const [dir, out] = process.argv.slice(2);
 const server = await startServer(dir);
-const browser = await launchPhone();
+const { browser } = await launchPhone();
 try {
   for (const scene of [0, 1]) {
     const context = await newPhone(browser);
