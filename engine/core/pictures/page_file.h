@@ -28,8 +28,7 @@ struct PageShape {
 
 // Handed each level in strips of rows (bottom first, each level in order): level, its size, the strip's
 // first row and row count, and the texels.
-using LevelSink =
-    std::function<void(int level, int width, int height, int firstRow, int rows, const uint8_t* rgba)>;
+using LevelSink = std::function<void(int level, int width, int height, int firstRow, int rows, const uint8_t* rgba)>;
 // Told when a strip has been handed on, so that a mapped file can let it go.
 using DoneWith = std::function<void(size_t offset, size_t bytes)>;
 

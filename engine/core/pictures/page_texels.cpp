@@ -33,7 +33,8 @@ void halve(const uint8_t* src, int w, int h, std::vector<uint8_t>& dst, int& dw,
             for (int c = 0; c < 4; ++c) {
                 unsigned sum = 0;
                 for (int j = 0; j < sy; ++j)
-                    for (int i = 0; i < sx; ++i) sum += src[(size_t(y * sy + j) * size_t(w) + size_t(x * sx + i)) * 4 + c];
+                    for (int i = 0; i < sx; ++i)
+                        sum += src[(size_t(y * sy + j) * size_t(w) + size_t(x * sx + i)) * 4 + c];
                 dst[(size_t(y) * size_t(dw) + size_t(x)) * 4 + c] = uint8_t((sum + n / 2) / n);
             }
 }

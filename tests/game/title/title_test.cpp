@@ -183,7 +183,8 @@ TEST(U_ScreenSizeSet, widensItsCameraOnTallScreensAndLogsTheSize) {
 // The phone page lays out the pages of the scene content/scene_flow.json says comes next: the title's
 // start pad and the round's back key go there.
 TEST(sceneFlow, namesTheSceneTheTitleAndTheRoundGoOnTo) {
-    auto flow = nlohmann::json::parse(std::ifstream(std::string(FROG_CONTENT_DIR) + "/scene_flow.json"), nullptr, false);
+    auto flow = nlohmann::json::parse(std::ifstream(std::string(FROG_CONTENT_DIR) + "/scene_flow.json"), nullptr,
+                                      false);
     ASSERT_TRUE(flow.is_object() && flow["next"].is_array() && flow["next"].size() >= 2);
     struct Case {
         int scene;

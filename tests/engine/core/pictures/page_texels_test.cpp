@@ -10,7 +10,8 @@
 TEST(pageTexels, premultiplyingRoundsEveryColourAndCoverToTheNearest) {
     std::vector<uint8_t> texels;
     for (int a = 0; a < 256; ++a)
-        for (int c = 0; c < 256; ++c) texels.insert(texels.end(), {uint8_t(c), uint8_t(255 - c), uint8_t(c), uint8_t(a)});
+        for (int c = 0; c < 256; ++c)
+            texels.insert(texels.end(), {uint8_t(c), uint8_t(255 - c), uint8_t(c), uint8_t(a)});
     std::vector<uint8_t> made = texels;
     EXPECT_FALSE(engine::pictures::premultiplyTexels(made.data(), made.size() / 4));
     for (size_t i = 0; i < texels.size(); i += 4)
@@ -31,7 +32,8 @@ TEST(pageTexels, aCanvasCellNotWhollyOnItsPageGetsNoBorder) {
     for (size_t i = 0; i < canvas.size(); ++i) canvas[i] = uint8_t(i % 4 == 3 ? 255 : i * 7);
     std::vector<uint8_t> plain = canvas, hostile = canvas;
     engine::pictures::finishCanvas(plain.data(), 4, 2, {});
-    engine::pictures::finishCanvas(hostile.data(), 4, 2, {{3, 0, 2, 2, 1, false}, {-1, 0, 2, 2, 1, true}, {0, 0, 2, 2, 1000, false}});
+    engine::pictures::finishCanvas(hostile.data(), 4, 2,
+                                   {{3, 0, 2, 2, 1, false}, {-1, 0, 2, 2, 1, true}, {0, 0, 2, 2, 1000, false}});
     EXPECT_EQ(hostile, plain);
     EXPECT_EQ(plain[0], canvas[4 * 4]);  // bottom row first
 }
