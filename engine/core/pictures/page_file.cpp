@@ -20,14 +20,6 @@ void put32(std::vector<uint8_t>& out, uint32_t v) {
 
 bool powerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
 
-// The bytes a page file of that size holds with its first `levels` levels.
-size_t pageFileBytes(int width, int height, int levels) {
-    size_t bytes = kPageHeaderBytes;
-    for (int l = 0, w = width, h = height; l < levels; ++l, w = std::max(1, w / 2), h = std::max(1, h / 2))
-        bytes += size_t(w) * size_t(h) * 4;
-    return bytes;
-}
-
 }  // namespace
 
 int fullMipChain(int w, int h) {
@@ -36,12 +28,22 @@ int fullMipChain(int w, int h) {
     return n;
 }
 
+size_t pageFileBytes(int width, int height, int levels) {
+    size_t bytes = kPageHeaderBytes;
+    for (int l = 0, w = width, h = height; l < levels; ++l, w = std::max(1, w / 2), h = std::max(1, h / 2))
+        bytes += size_t(w) * size_t(h) * 4;
+    return bytes;
+}
+
+void writePageHeader(uint8_t* out, int width, int height, int levels) {
+    std::vector<uint8_t> head{'F', 'P', 'M', 'A'};
+    for (uint32_t v : {1u, uint32_t(width), uint32_t(height), uint32_t(levels)}) put32(head, v);
+    std::copy(head.begin(), head.end(), out);
+}
+
 std::vector<uint8_t> encodePage(int width, int height, const std::vector<std::vector<uint8_t>>& levels) {
-    std::vector<uint8_t> out{'F', 'P', 'M', 'A'};
-    put32(out, 1);
-    put32(out, uint32_t(width));
-    put32(out, uint32_t(height));
-    put32(out, uint32_t(levels.size()));
+    std::vector<uint8_t> out(kPageHeaderBytes);
+    writePageHeader(out.data(), width, height, int(levels.size()));
     for (const auto& level : levels) out.insert(out.end(), level.begin(), level.end());
     return out;
 }
@@ -81,13 +83,18 @@ bool isCanvas(size_t size, const PageShape& shape) {
     return shape.width > 0 && shape.height > 0 && size == size_t(shape.width) * size_t(shape.height) * 4;
 }
 
-bool readCanvas(std::vector<uint8_t>& canvas, const PageShape& shape, const LevelSink& each) {
-    if (!isCanvas(canvas.size(), shape)) return false;
-    finishCanvas(canvas.data(), shape.width, shape.height, shape.cells);
-    each(0, shape.width, shape.height, 0, shape.height, canvas.data());
-    if (shape.levels <= 1 || (powerOfTwo(shape.width) && powerOfTwo(shape.height))) return true;
+int canvasLevels(const PageShape& shape) {
+    if (shape.levels <= 1 || (powerOfTwo(shape.width) && powerOfTwo(shape.height))) return 1;
+    return fullMipChain(shape.width, shape.height);
+}
+
+bool readCanvas(uint8_t* canvas, size_t size, const PageShape& shape, const LevelSink& each) {
+    if (!isCanvas(size, shape)) return false;
+    finishCanvas(canvas, shape.width, shape.height, shape.cells);
+    each(0, shape.width, shape.height, 0, shape.height, canvas);
+    if (canvasLevels(shape) == 1) return true;
     std::vector<uint8_t> level, next;
-    const uint8_t* above = canvas.data();
+    const uint8_t* above = canvas;
     for (int l = 1, w = shape.width, h = shape.height; w > 1 || h > 1; ++l) {
         int nw = 0, nh = 0;
         halve(above, w, h, next, nw, nh);

@@ -19,6 +19,11 @@ constexpr size_t kPageHeaderBytes = 20;
 int fullMipChain(int width, int height);
 
 std::vector<uint8_t> encodePage(int width, int height, const std::vector<std::vector<uint8_t>>& levels);
+// The same in place: the header at `out`, for a file of pageFileBytes(width, height, levels) bytes whose
+// levels follow it.
+void writePageHeader(uint8_t* out, int width, int height, int levels);
+// The bytes a page file of that size holds with its first `levels` levels.
+size_t pageFileBytes(int width, int height, int levels);
 
 // What the page list says a page is; the file must agree.
 struct PageShape {
@@ -42,10 +47,12 @@ int pageFileLevels(const uint8_t* head, size_t size, const PageShape& shape);
 bool readPageFile(const uint8_t* bytes, size_t size, const PageShape& shape, const LevelSink& each,
                   const DoneWith& done = {});
 
-// Whether a file of `size` bytes is the page's canvas (width x height x 4 bytes, no header).
+// Whether `size` bytes are the page's canvas (width x height x 4 bytes, no header).
 bool isCanvas(size_t size, const PageShape& shape);
-// A canvas of the page, finished in place, handed on as its levels: level 0 alone for a mipmapped page of
-// power-of-two sides (the GPU makes the others), every level for one of other sides (WebGL 1 makes none).
-bool readCanvas(std::vector<uint8_t>& canvas, const PageShape& shape, const LevelSink& each);
+// How many levels readCanvas hands on: level 0 alone for a mipmapped page of power-of-two sides (the GPU
+// makes the others), every level for one of other sides (WebGL 1 makes none).
+int canvasLevels(const PageShape& shape);
+// A canvas of the page, finished in place, handed on as its levels.
+bool readCanvas(uint8_t* canvas, size_t size, const PageShape& shape, const LevelSink& each);
 
 }  // namespace engine::pictures

@@ -127,10 +127,12 @@
       pg.board.width = pg.board.height = 1;
       var cells = [];
       p.pictures.forEach(function (e) { cells.push(e[1], e[2], e[3], e[4], e[5], e[6] ? 1 : 0); });
-      var at = f.malloc(data.length), list = f.malloc(cells.length * 4 + 4), size = f.malloc(4);
-      new Uint8Array(f.memory.buffer, at, data.length).set(data);
-      new Int32Array(f.memory.buffer, list, cells.length).set(cells);
-      var made = f.frog_finish_page(at, p.width, p.height, p.levels, list, cells.length / 6, size), out = null;
+      var at = f.malloc(data.length), list = f.malloc(cells.length * 4 + 4), size = f.malloc(4), made = 0, out = null;
+      if (at && list && size) {
+        new Uint8Array(f.memory.buffer, at, data.length).set(data);
+        new Int32Array(f.memory.buffer, list, cells.length).set(cells);
+        made = f.frog_finish_page(at, p.width, p.height, p.levels, list, cells.length / 6, size);
+      }
       if (made) out = new Uint8Array(f.memory.buffer, made, new Uint32Array(f.memory.buffer, size, 1)[0]).slice();
       [at, list, size, made].forEach(function (m) { if (m) f.free(m); });
       if (!out) return console.warn("frogpond: texture page " + p.file + " left out");
