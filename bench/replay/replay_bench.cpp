@@ -22,7 +22,7 @@
 #include "game/score/scoreUpload.h"
 #include "replay/replayPool.h"
 #include "tools/headless_runner/runner.h"
-#include "unpack.h"
+#include "replay/unpack.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "game/common/round_recording.h"
 #include "game/score/scoreUpload.h"
 #include "round/round_driver.h"
-#include "unpack.h"
+#include "replay/unpack.h"
 
 namespace replaytest {
 
