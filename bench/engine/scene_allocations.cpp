@@ -6,7 +6,7 @@
 #include <new>
 #include <string>
 
-#include "engine/core/fakes/counting_new.h"
+#include "engine/fakes/counting_new.h"
 #include "game/round/frog.h"
 #include "game/round/lotusLeafCreat.h"
 #include "game/round/moveBase.h"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# scripts/check-layers.sh refuses a platform include in engine/core or game, and passes the real tree.
+# scripts/check-layers.sh refuses a platform include in engine/core or game and a test fake in what the games
+# are built from, and passes the real tree.
 set -uo pipefail
 repo=$1
 check="$repo/scripts/check-layers.sh"
@@ -17,10 +18,12 @@ cases=(
   'game/title/e.cpp|#include <curl/curl.h>'
   'engine/core/f.cpp|#include <emscripten/html5.h>'
   'game/g.h|#ifdef __EMSCRIPTEN__'
+  'app/h.cpp|#include "engine/fakes/memory_settings.h"'
+  'engine/platform/web/i.cpp|#include "engine/fakes/scripted_http.h"'
 )
 for c in "${cases[@]}"; do
   file=${c%%|*} line=${c#*|}
-  rm -rf "$tmp/tree" && mkdir -p "$tmp/tree/$(dirname "$file")" "$tmp/tree/engine/platform/glfw"
+  rm -rf "$tmp/tree" && mkdir -p "$tmp/tree/$(dirname "$file")" "$tmp/tree/engine/core" "$tmp/tree/engine/platform/glfw"
   printf '#include <vector>\n#include "engine/core/engine.h"\n' > "$tmp/tree/engine/core/ok.cpp"
   printf '#include <GLFW/glfw3.h>\n' > "$tmp/tree/engine/platform/glfw/fine.cpp"
   printf '%s\n' "$line" > "$tmp/tree/$file"
@@ -28,4 +31,4 @@ for c in "${cases[@]}"; do
   [[ "$out" == *"$file:1:"* ]] || fail "the refusal does not name $file: $out"
   [[ "$out" != *ok.cpp* && "$out" != *fine.cpp* ]] || fail "a clean file was refused: $out"
 done
-echo "layer check: ${#cases[@]} kinds of platform include refused"
+echo "layer check: ${#cases[@]} kinds of platform or fake include refused"

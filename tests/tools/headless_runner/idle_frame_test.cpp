@@ -5,7 +5,7 @@
 #include <new>
 #include <vector>
 
-#include "engine/core/fakes/counting_new.h"
+#include "engine/fakes/counting_new.h"
 #include "tools/headless_runner/runner.h"
 
 namespace {
