@@ -72,7 +72,5 @@ nlohmann::json toJson(const Vec3& v);
 nlohmann::json toJson(const Color& c);
 nlohmann::json refJson(const ObjRef& r);
 Vec3 vec3From(const nlohmann::json& j, Vec3 fallback = {});
-Vec2 vec2From(const nlohmann::json& j, Vec2 fallback = {});
-Color colorFrom(const nlohmann::json& j, Color fallback = {});
 
 }  // namespace engine
