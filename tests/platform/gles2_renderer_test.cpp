@@ -2,7 +2,6 @@
 #include "engine/platform/gles2/gles2_renderer.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include "engine/core/engine.h"
 #include "engine/platform/gles2/png_writer.h"
 #include "engine/platform/glfw/glfw_window.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -53,9 +53,7 @@ void writePage(const std::filesystem::path& dir, const std::vector<uint8_t>& upd
 
 // A folder of pictures with their manifest: "updown" is red above blue, "halves" green left of black.
 // With `paged`, they are also on a texture page for scene 0.
-std::string writeAssets(bool paged) {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("frog_gl_" + std::to_string(getpid()) + (paged ? "_paged" : ""));
+std::string writeAssets(const std::filesystem::path& dir, bool paged) {
     std::filesystem::create_directories(dir);
     std::vector<uint8_t> updown(4 * 4 * 4), halves(4 * 4 * 4);
     for (int y = 0; y < 4; ++y)
@@ -80,7 +78,8 @@ protected:
     static void SetUpTestSuite() {
         window_ = new engine::GlfwWindow({kSize, kSize, "test", false, false, false});
         if (!window_->ok()) return;
-        std::string dir = writeAssets(false), pagedDir = writeAssets(true);
+        folder_ = new frogtest::TempDir("frog-gl");
+        std::string dir = writeAssets(*folder_ / "plain", false), pagedDir = writeAssets(*folder_ / "paged", true);
         renderer_ = new engine::Gles2Renderer({dir, dir, {}});
         renderer_->setLogSink([](const std::string&) {});
         pagedRenderer_ = new engine::Gles2Renderer({pagedDir, pagedDir, {}});
@@ -90,6 +89,7 @@ protected:
         delete pagedRenderer_;
         delete renderer_;
         delete window_;
+        delete folder_;
     }
     void SetUp() override {
         ASSERT_TRUE(window_->ok()) << window_->error();
@@ -133,6 +133,7 @@ protected:
         return {c[0], c[1], c[2]};
     }
 
+    static frogtest::TempDir* folder_;
     static engine::GlfwWindow* window_;
     static engine::Gles2Renderer* renderer_;
     static engine::Gles2Renderer* pagedRenderer_;
@@ -140,6 +141,7 @@ protected:
     engine::Registry registry_;
     std::unique_ptr<engine::Engine> engine_;
 };
+frogtest::TempDir* Gles2RendererTest::folder_ = nullptr;
 engine::GlfwWindow* Gles2RendererTest::window_ = nullptr;
 engine::Gles2Renderer* Gles2RendererTest::renderer_ = nullptr;
 engine::Gles2Renderer* Gles2RendererTest::pagedRenderer_ = nullptr;
@@ -296,11 +298,8 @@ TEST_F(Gles2RendererTest, labelsDrawLatinAndHangulWithAnOutline) {
 TEST_F(Gles2RendererTest, pagesUploadedAheadOnAThreadShowOnTheFirstFrame) {
     for (bool cut : {false, true}) {
         SCOPED_TRACE(cut ? "page file cut short" : "whole page file");
-        auto dir = std::filesystem::temp_directory_path() /
-                   ("frog_gl_ahead_" + std::to_string(getpid()) + (cut ? "_cut" : ""));
-        std::filesystem::copy(writeAssets(true), dir,
-                              std::filesystem::copy_options::recursive |
-                                  std::filesystem::copy_options::overwrite_existing);
+        frogtest::TempDir folder("frog-gl-ahead");
+        std::filesystem::path dir = writeAssets(folder / "assets", true);
         if (cut) std::filesystem::resize_file(dir / "page.pma", 40);
         std::unique_ptr<engine::GlfwSharedContext> uploads = window_->sharedContext();
         ASSERT_TRUE(uploads);
