@@ -16,11 +16,10 @@ void stepFrame(FrameParts& parts, engine::ScreenSize screen, double sinceLast) {
 }
 
 void drawFrame(FrameParts& parts, engine::ScreenSize screen) {
-    parts.renderer.draw(parts.engine.world(), screen.width, screen.height);
     parts.overlay.clear();
     parts.ads.fillOverlay(parts.overlay, screen.width, screen.height);
     if (parts.moreOverlay) parts.moreOverlay(parts.overlay, screen.width, screen.height);
-    parts.renderer.drawOverlay(parts.overlay, screen.width, screen.height);
+    parts.renderer.drawFrame(parts.engine.world(), parts.overlay, screen.width, screen.height);
 }
 
 }  // namespace frameloop

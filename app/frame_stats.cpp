@@ -9,6 +9,9 @@
 #include <malloc.h>
 #endif
 
+// The benchmark's counting library defines it when it is preloaded (bench/native/gl_count.c).
+extern "C" unsigned long frog_allocations() __attribute__((weak));
+
 namespace app {
 
 namespace {
@@ -37,9 +40,11 @@ double processorSeconds() {
 void FrameStats::steadyFrom(long long frame) {
     cpuAtSteady_ = processorSeconds();
     steadyFrame_ = frame;
+    if (frog_allocations) allocationsAtSteady_ = static_cast<long long>(frog_allocations());
 }
 
 long residentKiB() { return statusField("VmRSS:"); }
+long residentOwnKiB() { return statusField("RssAnon:"); }
 
 HeapFigures heapFigures() {
     HeapFigures h;
@@ -68,16 +73,22 @@ std::string FrameStats::report(int width, int height, const std::string& gl) con
     double cpu = cpuAtSteady_ >= 0 && steadyFrames > 0 ? (processorSeconds() - cpuAtSteady_) / steadyFrames : 0;
     HeapFigures heap = heapFigures();
     char buf[800];
-    std::snprintf(buf, sizeof buf,
-                  "screen %dx%d\ngl %s\nstartup to first frame: %.1f ms\nframes measured: %zu\n"
-                  "frame time p50: %.2f ms\nframe time p99: %.2f ms\nprocessor time per frame: %.2f ms\n"
-                  "resident memory: %.1f MiB (peak %.1f MiB)\n"
-                  "malloc heap: %.1f MiB in use, %.1f MiB held (%.1f MiB in blocks of their own)\n",
-                  width, height, gl.c_str(), startup_ * 1000.0, sorted.size(), pct(0.5), pct(0.99), cpu * 1000.0,
-                  static_cast<double>(residentKiB()) / 1024.0, static_cast<double>(peakResidentKiB()) / 1024.0,
-                  static_cast<double>(heap.inUseKiB) / 1024.0, static_cast<double>(heap.heldKiB) / 1024.0,
-                  static_cast<double>(heap.mappedKiB) / 1024.0);
+    std::snprintf(
+        buf, sizeof buf,
+        "screen %dx%d\ngl %s\nstartup to first frame: %.1f ms\nframes measured: %zu\n"
+        "frame time p50: %.2f ms\nframe time p99: %.2f ms\nprocessor time per frame: %.2f ms\n"
+        "resident memory: %.1f MiB (peak %.1f MiB; %.1f MiB of it its own, the rest files: libraries, fonts)\n"
+        "malloc heap: %.1f MiB in use, %.1f MiB held (%.1f MiB in blocks of their own)\n",
+        width, height, gl.c_str(), startup_ * 1000.0, sorted.size(), pct(0.5), pct(0.99), cpu * 1000.0,
+        static_cast<double>(residentKiB()) / 1024.0, static_cast<double>(peakResidentKiB()) / 1024.0,
+        static_cast<double>(residentOwnKiB()) / 1024.0, static_cast<double>(heap.inUseKiB) / 1024.0,
+        static_cast<double>(heap.heldKiB) / 1024.0, static_cast<double>(heap.mappedKiB) / 1024.0);
     std::string out = buf;
+    if (allocationsAtSteady_ >= 0 && steadyFrames > 0) {
+        std::snprintf(buf, sizeof buf, "allocations per frame: %.1f\n",
+                      double(static_cast<long long>(frog_allocations()) - allocationsAtSteady_) / double(steadyFrames));
+        out += buf;
+    }
     if (!steps_.empty()) {
         // Each step's own time, in the order they ran.
         out += "startup steps (ms):";

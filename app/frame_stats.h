@@ -25,12 +25,15 @@ private:
     std::vector<std::pair<std::string, double>> steps_;
     double cpuAtSteady_ = -1;
     long long steadyFrame_ = 0;
+    long long allocationsAtSteady_ = -1;  // where the benchmark's allocation counter is loaded
 };
 
 // Processor seconds this process used so far, every thread counted (the software renderer's too).
 double processorSeconds();
 // Resident set size of this process in KiB (from /proc), 0 when unknown.
 long residentKiB();
+// The part of it that is this process's own (not pages of files it maps: libraries, fonts).
+long residentOwnKiB();
 long peakResidentKiB();
 // What the C library's allocator holds: in use by the program, and taken from the system (freed blocks it
 // keeps included). Zeros where the C library cannot say.

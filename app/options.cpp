@@ -16,7 +16,7 @@ bool number(const std::string& s, T& out) {
 const char* usage() {
     return "usage: frogpond [--size WxH] [--scene N] [--seed N] [--fps-cap N] [--frames N]\n"
            "                [--screenshot FRAME:FILE.png]... [--content DIR] [--assets DIR]\n"
-           "                [--data DIR] [--server URL] [--stats] [--hidden]\n";
+           "                [--data DIR] [--server URL] [--stats] [--hidden] [--fixed-step]\n";
 }
 
 bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
@@ -35,6 +35,8 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             o.stats = true;
         } else if (a == "--hidden") {
             o.hidden = true;
+        } else if (a == "--fixed-step") {
+            o.fixedStep = true;
         } else if (a == "--help" || a == "-h") {
             error = "";
             return false;

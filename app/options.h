@@ -24,8 +24,9 @@ struct Options {
     std::string assetDir;
     std::string dataDir;  // empty: the XDG data folder
     std::string serverUrl;
-    bool stats = false;   // print startup, frame time and memory figures at the end
-    bool hidden = false;  // no visible window (benchmarks)
+    bool stats = false;      // print startup, frame time and memory figures at the end
+    bool hidden = false;     // no visible window (benchmarks)
+    bool fixedStep = false;  // every frame steps 1/60 s whatever the clock says, drawn the same way each run
 };
 
 // Fills options from argv; on a bad option returns false with a message.

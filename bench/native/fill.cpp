@@ -1,6 +1,6 @@
 // Pixels the desktop renderer fills per frame, from its own draw plan and without a GPU: each planned quad's
 // area on screen clipped to its camera's viewport (labels left out), whether it is blended, and how far its
-// picture is shrunk (log2 texels per pixel; above 0 its mipmaps are sampled). Figures only, after the same
+// picture is shrunk (log2 texels per pixel; from about 0.43 a smaller mip level is read). Figures only, after the same
 // 30 frames of warm-up as frogpond --stats, with no input.   frog_fill [--scene N] [--frames N] [--size WxH]
 #include <algorithm>
 #include <cmath>
@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
     headless::Run run(o);
     run.boot();
     engine::PictureBook book = engine::PictureBook::load(FROG_ASSET_DIR);
-    engine::CountingRenderer counter{book};
+    engine::CountingRenderer counter{book, true};
     struct Sum {
         double pixels = 0, blended = 0, lod = -99;
         bool mip = false;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/engine.h"
 
 namespace {
@@ -46,7 +48,7 @@ TEST(drawPlan, aCameraPaintedOverByALaterOneIsLeftOut) {
     }
 }
 
-TEST(drawPlan, aPictureDrawnSmallerThanItselfIsMarkedForItsMipmaps) {
+TEST(drawPlan, aPictureDrawnSmallEnoughForASmallerMipLevelIsMarkedForItsMipmaps) {
     struct Shown {
         const char* what;
         float size, turn, texels;
@@ -55,6 +57,8 @@ TEST(drawPlan, aPictureDrawnSmallerThanItselfIsMarkedForItsMipmaps) {
     // In a 64x64 view 2 units high, a 2-unit quad shows a 64-texel picture one to one.
     for (const Shown& c :
          {Shown{"twice its size", 4, 0, 64, false}, Shown{"half its size", 1, 0, 64, true},
+          Shown{"a little smaller, where the largest level is still the nearest", 1.6f, 0, 64, false},
+          Shown{"two thirds of its size, where the next level is", 1.4f, 0, 64, true},
           Shown{"a little larger, turned", 2.6f, 30, 64, false},
           Shown{"a larger picture at that size", 2.5f, 0, 256, true}, Shown{"seen edge on", 4, 90, 64, true}}) {
         SCOPED_TRACE(c.what);
@@ -83,4 +87,54 @@ TEST(drawPlan, aPictureDrawnSmallerThanItselfIsMarkedForItsMipmaps) {
         ASSERT_EQ(plan[0].items[0].kind, engine::PlannedItem::Kind::Quad);
         EXPECT_EQ(plan[0].items[0].shrunk, c.shrunk);
     }
+}
+
+// With its cover known, a picture is planned as the parts of it that show, and the opaque ground behind it
+// is planned around its solid part, a pixel short of its edges so that no pixel is left between them.
+TEST(drawPlan, aPictureWithACoverIsDrawnWhereItShowsAndTheGroundIsLeftOutUnderItsSolidPart) {
+    engine::Registry registry;
+    engine::Engine e(registry, nullptr, engine::Services{}, 1);
+    auto& cam = e.world().create("camera");
+    cam.setLocalPosition({0, 0, -10});
+    cam.addCamera().size = 1;
+    auto quad = [&](const char* name, float z, float size) {
+        auto& o = e.world().create(name);
+        o.setLocalPosition({0, 0, z});
+        auto& r = o.addRenderer();
+        r.size = {size, size};
+        r.sharedMaterial().texture = name;
+    };
+    quad("ground", 5, 2);
+    quad("badge", 0, 1);
+    engine::PictureCover cover;
+    cover.parts = {{0.25f, 0.25f, 0.75f, 0.75f, true}, {0.1f, 0.25f, 0.25f, 0.75f, false}};
+    auto lookup = [&](const std::string& name, bool) {
+        engine::PictureLook l;
+        l.slot = 0;
+        l.texels = {64, 64};
+        l.opaque = name == "ground";
+        if (name == "badge") l.cover = &cover;
+        return l;
+    };
+    engine::DrawPlanner planner;
+    auto plan = planner.plan(e.world(), 256, 256, lookup);
+    ASSERT_EQ(plan.size(), 1u);
+    float groundArea = 0;
+    int badgeParts = 0;
+    for (const auto& it : plan[0].items) {
+        float w = std::fabs(it.corners[1].x - it.corners[0].x), h = std::fabs(it.corners[3].y - it.corners[0].y);
+        if (it.object->name() == "ground") {
+            groundArea += w * h;
+            // Nothing of the ground over the middle of the solid part.
+            float cx = (it.corners[0].x + it.corners[1].x) / 2, cy = (it.corners[0].y + it.corners[3].y) / 2;
+            EXPECT_FALSE(std::fabs(cx) < w / 2 && std::fabs(cy) < h / 2) << "at " << cx << "," << cy;
+        } else {
+            ++badgeParts;
+            EXPECT_EQ(it.solid, std::fabs(it.uv[0] - 0.25f) < 1e-6f);
+        }
+    }
+    EXPECT_EQ(badgeParts, 2);
+    // The view is 2 x 2 units at 128 pixels a unit; the solid part 0.5 x 0.5, less a pixel all round.
+    const float pixel = 1.0f / 128, hole = 0.5f - 2 * pixel;
+    EXPECT_NEAR(groundArea, 4 - hole * hole, 1e-4f);
 }

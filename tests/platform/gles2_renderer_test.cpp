@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
 #include "engine/core/engine.h"
 #include "engine/platform/gles2/png_writer.h"
 #include "engine/platform/glfw/glfw_window.h"
+#include "engine/platform/overlay/screen_overlay.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -24,6 +26,15 @@ struct Rgb {
 std::ostream& operator<<(std::ostream& o, const Rgb& c) { return o << "(" << c.r << "," << c.g << "," << c.b << ")"; }
 
 constexpr Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kGrey{51, 51, 51};
+
+// A one-level page file as the asset generator writes it: RGBA texels, premultiplied, rows bottom first.
+void writePageFile(const std::filesystem::path& file, int w, int h, const std::vector<uint8_t>& texels) {
+    std::ofstream f(file, std::ios::binary);
+    f << "FPMA";
+    for (uint32_t v : {1u, uint32_t(w), uint32_t(h), 1u})
+        for (int i = 0; i < 4; ++i) f.put(static_cast<char>(v >> (8 * i)));
+    f.write(reinterpret_cast<const char*>(texels.data()), static_cast<std::streamsize>(texels.size()));
+}
 
 // The same two pictures on one texture page, laid out as the asset generator does: each in a one-texel
 // border copied from its edge (from its opposite edge for the repeating one), rows bottom first.
@@ -41,11 +52,7 @@ void writePage(const std::filesystem::path& dir, const std::vector<uint8_t>& upd
     };
     put(updown, 0, false);
     put(halves, 6, true);
-    std::ofstream f(dir / "page.pma", std::ios::binary);
-    f << "FPMA";
-    for (uint32_t v : {1u, 12u, 6u, 1u})
-        for (int i = 0; i < 4; ++i) f.put(static_cast<char>(v >> (8 * i)));
-    f.write(reinterpret_cast<const char*>(page.data()), static_cast<std::streamsize>(page.size()));
+    writePageFile(dir / "page.pma", w, h, page);
     std::ofstream(dir / "atlas.json") << R"({"pages": [{"file": "page.pma", "width": 12, "height": 6, "levels": 1}],
         "scenes": [[{"name": "updown", "page": 0, "x": 1, "y": 1, "w": 4, "h": 4, "repeat": false, "opaque": true},
                     {"name": "halves", "page": 0, "x": 7, "y": 1, "w": 4, "h": 4, "repeat": true, "opaque": true}]]})";
@@ -84,6 +91,9 @@ protected:
         renderer_->setLogSink([](const std::string&) {});
         pagedRenderer_ = new engine::Gles2Renderer({pagedDir, pagedDir, {}});
         pagedRenderer_->setLogSink([](const std::string&) {});
+        // Every test draws with the pictures' covers, not with them from whichever frame they arrive.
+        renderer_->waitForCovers();
+        pagedRenderer_->waitForCovers();
     }
     static void TearDownTestSuite() {
         delete pagedRenderer_;
@@ -98,9 +108,9 @@ protected:
         engine_ = std::make_unique<engine::Engine>(registry_, nullptr, engine::Services{}, 1);
     }
     engine::World& world() { return engine_->world(); }
-    // Draws through the renderer whose pictures are on a texture page, in an empty scene 0.
-    void drawFromPages() {
-        drawing_ = pagedRenderer_;
+    // Draws through the renderer whose pictures are on a texture page (or another one), in an empty scene 0.
+    void drawFromPages(engine::Gles2Renderer* through = nullptr) {
+        drawing_ = through ? through : pagedRenderer_;
         engine_ = std::make_unique<engine::Engine>(
             registry_, [](engine::World&, int) { return true; }, engine::Services{}, 1);
         engine_->boot(0);
@@ -293,6 +303,83 @@ TEST_F(Gles2RendererTest, labelsDrawLatinAndHangulWithAnOutline) {
     EXPECT_GT(blue, 20);
 }
 
+// The keyboard panel's shade, a plain black quad over the whole screen, is not a pass of its own in drawFrame:
+// what lies under it is drawn darker as it goes. The pixels are those of drawing it over everything.
+TEST_F(Gles2RendererTest, aShadeOverTheWholeScreenFoldedIntoWhatItCoversGivesTheSamePixels) {
+    camera();
+    quad({1, 0.5f, 0, 1}, {-0.4f, 0, 0}, {1, 2});
+    quad({0, 0.3f, 1, 0.6f}, {0.3f, 0, -0.5f}, {1.2f, 1}, "updown");
+    auto& label = world().create("label");
+    auto& l = label.addLabel();
+    l.text = "Ab";
+    l.size = 0.8f;
+    l.outline = {1, 1, 0, 1};
+    engine::ScreenOverlay overlay;
+    overlay.quad({4, 4, 30, 10}, "halves", {1, 1, 1, 0.8f});
+    overlay.quad({0, 0, kSize, kSize}, "", {0, 0, 0, 0.45f});
+    overlay.quad({8, 40, 20, 12}, "", {0.2f, 0.9f, 0.3f, 1});
+    overlay.text("OK", 40, 50, 12, {1, 1, 1, 1}, engine::TextAlign::Center, true);
+    renderer_->draw(world(), kSize, kSize);
+    renderer_->drawOverlay(overlay, kSize, kSize);
+    auto drawnOver = renderer_->readPixels(kSize, kSize);
+    renderer_->drawFrame(world(), overlay, kSize, kSize);
+    auto folded = renderer_->readPixels(kSize, kSize);
+    int largest = 0;
+    for (size_t i = 0; i < folded.size(); ++i) largest = std::max(largest, std::abs(folded[i] - drawnOver[i]));
+    EXPECT_LE(largest, 2);
+    // And it did darken: the orange quad's red is about 55% of full.
+    EXPECT_NEAR(folded[static_cast<size_t>(kSize / 2 * kSize + kSize / 4) * 4], 140, 6);
+}
+
+// Drawn cell by cell where it shows, with the ground left out under its solid middle, a picture gives the
+// pixels it gave drawn whole: on a pond it covers, beside itself turned, at its own size and a little smaller.
+TEST_F(Gles2RendererTest, picturesDrawnByTheirCoversShowTheSamePixels) {
+    frogtest::TempDir folder("frog-gl-covers");
+    const std::filesystem::path dir = folder.path();
+    // A 96 x 96 page: an opaque pond on the left half-page, a badge (clear edge, soft ring, opaque middle) on
+    // the right, 48 texels each and rows bottom first.
+    const int w = 96, h = 48;
+    std::vector<uint8_t> page(size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* t = &page[(size_t(y) * w + x) * 4];
+            if (x < 48) {
+                t[0] = uint8_t(x * 5), t[1] = uint8_t(120 + y), t[2] = uint8_t(200 - 3 * y), t[3] = 255;
+                continue;
+            }
+            float d = std::hypot(x - 72 + 0.5f, y - 24 + 0.5f);
+            uint8_t a = d < 14 ? 255 : d < 20 ? uint8_t(255 * (20 - d) / 6) : 0;
+            // Premultiplied, as the asset generator writes pages.
+            t[0] = uint8_t(250 * a / 255), t[1] = uint8_t((x * 3 % 200) * a / 255), t[2] = uint8_t(40 * a / 255),
+            t[3] = a;
+        }
+    writePageFile(dir / "page.pma", w, h, page);
+    std::ofstream(dir / "atlas.json") << R"({"pages": [{"file": "page.pma", "width": 96, "height": 48, "levels": 1}],
+        "scenes": [[{"name": "pond", "page": 0, "x": 0, "y": 0, "w": 48, "h": 48, "opaque": true},
+                    {"name": "badge", "page": 0, "x": 48, "y": 0, "w": 48, "h": 48}]]})";
+    std::ofstream(dir / "assets.json") << R"({"textures": [], "sounds": []})";
+    std::vector<std::vector<uint8_t>> shots;
+    for (bool covers : {false, true}) {
+        SCOPED_TRACE(covers ? "by cover" : "whole");
+        engine::Gles2RendererDesc desc{dir.string(), dir.string(), {}};
+        desc.covers = covers;
+        engine::Gles2Renderer r(desc);
+        r.setLogSink([](const std::string& line) { ADD_FAILURE() << line; });
+        r.waitForCovers();
+        drawFromPages(&r);
+        camera();
+        quad({1, 1, 1, 1}, {0, 0, 1}, {2, 2}, "pond");
+        quad({1, 1, 1, 1}, {-0.3f, 0.25f, 0}, {1.5f, 1.5f}, "badge");
+        quad({1, 1, 1, 1}, {0.45f, -0.4f, -0.1f}, {1.1f, 1.1f}, "badge").setLocalEuler({0, 0, 30});
+        r.draw(world(), kSize, kSize);
+        shots.push_back(r.readPixels(kSize, kSize));
+        drawing_ = renderer_;
+    }
+    int largest = 0;
+    for (size_t i = 0; i < shots[0].size(); ++i) largest = std::max(largest, std::abs(shots[0][i] - shots[1][i]));
+    EXPECT_LE(largest, 1);
+}
+
 // The first scene's pages, uploaded on a thread through a context sharing the window's, are on the GPU by the
 // first frame; a page file cut short there falls back to the pictures' own files, as on the drawing thread.
 TEST_F(Gles2RendererTest, pagesUploadedAheadOnAThreadShowOnTheFirstFrame) {
@@ -310,10 +397,7 @@ TEST_F(Gles2RendererTest, pagesUploadedAheadOnAThreadShowOnTheFirstFrame) {
         engine::Gles2Renderer ahead(desc);
         std::vector<std::string> log;
         ahead.setLogSink([&log](const std::string& line) { log.push_back(line); });
-        drawing_ = &ahead;
-        engine_ = std::make_unique<engine::Engine>(
-            registry_, [](engine::World&, int) { return true; }, engine::Services{}, 1);
-        engine_->boot(0);
+        drawFromPages(&ahead);
         camera();
         quad({1, 1, 1, 1}, {0, 0, 0}, {2, 2}, "updown");
         EXPECT_EQ(pixel(kSize / 2, 4), kRed);
@@ -321,6 +405,71 @@ TEST_F(Gles2RendererTest, pagesUploadedAheadOnAThreadShowOnTheFirstFrame) {
         bool fellBack = std::any_of(log.begin(), log.end(),
                                     [](const std::string& l) { return l.find("unreadable") != std::string::npos; });
         EXPECT_EQ(fellBack, cut);
+        drawing_ = renderer_;
+    }
+}
+
+namespace {
+
+long statusKiB(const char* field) {
+    std::ifstream in("/proc/self/status");
+    for (std::string key; in >> key;) {
+        long value = 0;
+        if (key == field && in >> value) return value;
+        in.ignore(1 << 12, '\n');
+    }
+    return -1;
+}
+
+}  // namespace
+
+// Each scene draws from a page of 8 MiB of its own. Switching scenes, the last scene's page goes before the
+// next one's arrives, the driver's copy and the C library's hold on it included: the most this process
+// holds meanwhile, and what it holds after the next scene's first frame, is one page, never two.
+TEST_F(Gles2RendererTest, aSceneChangeLetsTheLastScenesPageGoBeforeTheNextOnesArrives) {
+    if (!std::ofstream("/proc/self/clear_refs") || statusKiB("VmHWM:") < 0) GTEST_SKIP() << "no peak memory figure";
+    frogtest::TempDir folder("frog-gl-scenes");
+    const std::filesystem::path dir = folder.path();
+    constexpr int w = 2048, h = 1024;
+    constexpr long pageKiB = long(w) * h * 4 / 1024;
+    for (int page : {0, 1}) {
+        const uint8_t texel[4] = {uint8_t(page ? 0 : 255), 0, uint8_t(page ? 255 : 0), 255};
+        std::vector<uint8_t> texels(size_t(w) * h * 4);
+        for (size_t i = 0; i < texels.size(); i += 4) std::copy(texel, texel + 4, &texels[i]);
+        writePageFile(dir / ("page" + std::to_string(page) + ".pma"), w, h, texels);
+    }
+    std::ofstream(dir / "atlas.json")
+        << R"({"pages": [{"file": "page0.pma", "width": 2048, "height": 1024, "levels": 1},
+                                                  {"file": "page1.pma", "width": 2048, "height": 1024, "levels": 1}],
+        "scenes": [[{"name": "red", "page": 0, "x": 0, "y": 0, "w": 2048, "h": 1024, "opaque": true}],
+                   [{"name": "blue", "page": 1, "x": 0, "y": 0, "w": 2048, "h": 1024, "opaque": true}]]})";
+    std::ofstream(dir / "assets.json") << R"({"textures": [], "sounds": []})";
+    {
+        engine::Gles2Renderer scenes({dir.string(), dir.string(), {}});
+        scenes.setLogSink([](const std::string& line) { ADD_FAILURE() << line; });
+        // Worked out first: reading the pages for them would add to the peak measured below.
+        scenes.waitForCovers();
+        drawing_ = &scenes;
+        engine_ = std::make_unique<engine::Engine>(
+            registry_,
+            [this](engine::World&, int index) {
+                camera();
+                quad({1, 1, 1, 1}, {0, 0, 0}, {2, 2}, index == 0 ? "red" : "blue");
+                return true;
+            },
+            engine::Services{}, 1);
+        engine_->boot(0);
+        ASSERT_EQ(pixel(kSize / 2, kSize / 2), kRed);
+        const long settled = statusKiB("VmRSS:");
+        for (int next : {1, 0, 1}) {
+            SCOPED_TRACE(next);
+            std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
+            engine_->loadScene(next);
+            engine_->step(1.0 / 60);
+            EXPECT_EQ(pixel(kSize / 2, kSize / 2), next ? kBlue : kRed);
+            EXPECT_LT(statusKiB("VmHWM:") - settled, pageKiB / 2) << "KiB above one scene's while switching";
+            EXPECT_LT(statusKiB("VmRSS:") - settled, pageKiB / 4) << "KiB above one scene's after its first frame";
+        }
         drawing_ = renderer_;
     }
 }

@@ -84,6 +84,22 @@ TEST_F(GlfwWindowTest, aClickArrivesInFramebufferPixelsFromTheBottomLeft) {
     }
 }
 
+// Sizes come from the window's resize events, not from asking the display each frame: after a resize the
+// framebuffer size and the pixels a click lands on follow the new size.
+TEST_F(GlfwWindowTest, aResizedWindowReportsItsNewSizeAndClicksFollowIt) {
+    constexpr int w = 160, h = 90;
+    window_->setSize(w, h);
+    settle();
+    EXPECT_EQ(window_->framebufferSize().width, w);
+    EXPECT_EQ(window_->framebufferSize().height, h);
+    moveTo(150, 10);
+    frame();
+    click();
+    auto events = frame();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].position, (engine::Vec2{150, h - 10}));
+}
+
 TEST_F(GlfwWindowTest, escapeAndBackspaceAreTheBackKeyUnlessTheKeyboardPanelIsOpen) {
     moveTo(50, 50);  // keys go to the window under the pointer
     for (KeySym k : {XK_Escape, XK_BackSpace}) {

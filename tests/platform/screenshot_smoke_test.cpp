@@ -28,3 +28,22 @@ TEST(screenshotSmoke, theDemoSceneWritesAScreenshotWithAPicture) {
     stbi_image_free(p);
     EXPECT_GT(colours.size(), 50u);
 }
+
+// With every frame stepping 1/60 s, the same run draws the same picture: the demo after its keyboard panel
+// opened, twice, byte for byte.
+TEST(screenshotSmoke, aFixedStepRunDrawsTheSamePictureEachTime) {
+    frogtest::TempDir dir("frog-shot-fixed");
+    ASSERT_FALSE(dir.path().empty());
+    std::string shots[2];
+    for (int run = 0; run < 2; ++run) {
+        std::string shot = dir.path() + "/demo" + std::to_string(run) + ".png", logPath = dir.path() + "/log.txt";
+        std::string command = std::string(FROGPOND) + " --hidden --fixed-step --scene 2 --seed 1 --frames 75 " +
+                              "--size 270x480 --data " + dir.path() + " --screenshot 75:" + shot + " 2>" + logPath;
+        int status = std::system(command.c_str());
+        std::string log = frogtest::readAll(logPath);
+        ASSERT_EQ(frogtest::badEnding(status, log), "") << command << "\n" << log;
+        shots[run] = frogtest::readAll(shot);
+    }
+    EXPECT_FALSE(shots[0].empty());
+    EXPECT_TRUE(shots[0] == shots[1]);
+}

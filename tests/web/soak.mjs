@@ -63,8 +63,17 @@ async function hideTab(page, hidden) {
 }
 
 // The server's own word on the newest entry with this score and jump count.
+// A command's standard output; a command that could not run or did not end well says why.
+function outputOf(bin, args) {
+  const r = spawnSync(bin, args);
+  if (r.error || r.status !== 0) {
+    throw new Error(`${bin} ${args.join(' ')}: ${r.error ? r.error.code || r.error.message : `status ${r.status}, signal ${r.signal}`} ${r.stderr || ''}`);
+  }
+  return r.stdout.toString();
+}
+
 function storedAs(db, score, jump) {
-  const listed = spawnSync(rankBin(), ['list', '--db', db, '--limit', '50']).stdout.toString().split('\n');
+  const listed = outputOf(rankBin(), ['list', '--db', db, '--limit', '50']).split('\n');
   const line = listed.find((l) => l.includes(`\t${score}=`) && l.split('\t')[3]?.endsWith(`,${jump}`));
   if (!line) return 'not stored';
   if (line.endsWith('\tverified')) return 'verified';
@@ -189,7 +198,7 @@ async function playRound(game, rng, tally, db, keep, onUpload) {
     const file = join(keep, `refused-${Date.now()}-${score}.field`);
     writeFileSync(file, field);
     const r = spawnSync(replayBin(), [file, '--field']);
-    result.replay = r.stdout.toString().trim();
+    result.replay = r.error ? `frog_replay did not run: ${r.error.code || r.error.message}` : r.stdout.toString().trim();
     result.file = file;
   }
   return result;

@@ -71,36 +71,8 @@ void Run::problem(const ScriptLine& line, const std::string& what) {
 }
 
 bool Run::pointOn(const std::string& name, engine::Vec2& point) {
-    engine::World& w = world();
-    engine::SceneObject* target = w.findActive(name);
-    if (!target) return false;
-    engine::Vec3 centre = target->position();
-    if (const auto* c = target->collider())
-        centre = target->position() + target->rotation() * engine::scaleEach(target->lossyScale(), c->center);
-    // Kept between calls and sorted in place (stable, deepest first), so that a player's tap allocates nothing.
-    std::vector<engine::SceneObject*>& cams = pointCameras_;
-    cams.clear();
-    for (const auto& o : w.objects())
-        if (o->camera() && o->camera()->enabled && o->activeInHierarchy()) cams.push_back(o.get());
-    for (size_t i = 1; i < cams.size(); ++i)
-        for (size_t k = i; k > 0 && cams[k - 1]->camera()->depth < cams[k]->camera()->depth; --k)
-            std::swap(cams[k - 1], cams[k]);
-    bool any = false;
-    for (auto* cam : cams) {
-        if (!((cam->camera()->cullingMask >> (target->layer & 31)) & 1u)) continue;
-        engine::Vec3 s = engine::worldToScreen(*cam, centre, engine_->screen());
-        engine::Vec2 p{s.x, s.y};
-        if (!engine::insideViewport(*cam, p, engine_->screen())) continue;
-        if (!any) {
-            point = p;
-            any = true;
-        }
-        if (w.pick(p) == target) {
-            point = p;
-            return true;
-        }
-    }
-    return any;
+    engine::SceneObject* target = world().findActive(name);
+    return target && world().tapPoint(*target, point);
 }
 
 namespace {

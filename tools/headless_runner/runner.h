@@ -102,7 +102,6 @@ private:
     engine::FakeKeyboard keyboard_;
     engine::RecordingAds ads_;
     engine::NullAudio audio_;
-    std::vector<engine::SceneObject*> pointCameras_;
     engine::ZlibCompressor compressor_;
     std::unique_ptr<engine::SceneLoader> loader_;
     std::unique_ptr<engine::Engine> engine_;

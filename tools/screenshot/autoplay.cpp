@@ -2,53 +2,48 @@
 
 #include <cmath>
 
-#include "engine/core/behaviour/behaviour.h"
-#include "engine/core/content/field_json.h"
+#include "game/round/frog.h"
+#include "game/round/moveBase.h"
 
 namespace shots {
-namespace {
 
-// A behaviour's public fields by class name, as the dump shows them.
-nlohmann::json fieldsOf(engine::SceneObject* o, const std::string& cls) {
-    if (!o) return {};
-    for (const auto& b : o->behaviours()) {
-        if (cls != b->className()) continue;
-        nlohmann::json j = nlohmann::json::object();
-        engine::FieldsToJson out(j);
-        b->describe(out);
-        return j;
-    }
-    return {};
+NextJump nextJump(const engine::World& world) {
+    NextJump next;
+    const engine::SceneObject* frogObject = world.findActive("frog");
+    const engine::SceneObject* rigObject = world.findActive("moveBase");
+    const game::frog* f = frogObject ? frogObject->behaviour<game::frog>() : nullptr;
+    const game::moveBase* rig = rigObject ? rigObject->behaviour<game::moveBase>() : nullptr;
+    if (!f || !rig || !rig->start || f->state || f->stateFail || f->gameOver) return next;
+    next.leaf = f->num;
+    const engine::SceneObject* leaf = world.findActive("lotusLeaf" + std::to_string(next.leaf));
+    if (!leaf) return next;
+    float dx = leaf->position().x - frogObject->position().x;
+    next.ready = true;
+    next.pad = dx > 0.5f ? "pad1" : dx < -0.5f ? "pad3" : "pad2";
+    next.wrongPad = next.pad == "pad2" ? "pad1" : "pad2";
+    return next;
 }
-
-}  // namespace
 
 void Autoplay::beforeFrame(headless::Run& run) {
     if (done_ >= landings_ && (!thenMiss_ || missed_)) return;
-    long long next = run.engine().frame() + 1;
-    if (next - lastTap_ < 3) return;
-    engine::SceneObject* frog = run.world().findActive("frog");
-    auto f = fieldsOf(frog, "frog");
-    auto rig = fieldsOf(run.world().findActive("moveBase"), "moveBase");
-    if (f.is_null() || rig.is_null() || !rig.value("start", false)) return;
-    if (f.value("state", true) || f.value("stateFail", true) || f.value("gameOver", true)) return;
-    int num = f.value("num", 0);
-    if (num != lastNum_ && lastNum_ >= 0) ++done_;
-    lastNum_ = num;
+    long long frame = run.engine().frame() + 1;
+    if (frame - lastTap_ < 3) return;
+    NextJump next = nextJump(run.world());
+    if (next.leaf < 0) return;
+    if (next.leaf != lastNum_ && lastNum_ >= 0) ++done_;
+    lastNum_ = next.leaf;
+    if (!next.ready) return;
     bool miss = done_ >= landings_;
     if (miss && (!thenMiss_ || missed_)) return;
-    engine::SceneObject* leaf = run.world().findActive("lotusLeaf" + std::to_string(num));
-    if (!leaf) return;
-    float dx = leaf->position().x - frog->position().x;
-    std::string pad = dx > 0.5f ? "pad1" : dx < -0.5f ? "pad3" : "pad2";
-    if (miss) pad = pad == "pad1" ? "pad3" : "pad1";
+    // The miss goes across the frog, as a player's slip does.
+    if (miss) next.pad = next.pad == "pad1" ? "pad3" : "pad1";
     missed_ = miss;
     headless::ScriptLine tap;
-    tap.frame = next;
+    tap.frame = frame;
     tap.command = "tap";
-    tap.args = {pad};
+    tap.args = {next.pad};
     run.addLine(tap);
-    lastTap_ = next;
+    lastTap_ = frame;
 }
 
 }  // namespace shots

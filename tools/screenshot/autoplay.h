@@ -7,6 +7,15 @@
 
 namespace shots {
 
+// What a player reads off the round: whether the frog waits for a jump, the leaf it jumps at next, and the
+// pad that reaches that leaf (and one that does not).
+struct NextJump {
+    bool ready = false;
+    int leaf = -1;
+    std::string pad, wrongPad;
+};
+NextJump nextJump(const engine::World& world);
+
 class Autoplay {
 public:
     explicit Autoplay(int landings, bool thenMiss = false) : landings_(landings), thenMiss_(thenMiss) {}

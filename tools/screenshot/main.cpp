@@ -91,6 +91,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "frog_shots: %s\n", renderer.error().c_str());
         return 1;
     }
+    // The game has them from its first seconds on: every shot is drawn with them.
+    renderer.waitForCovers();
 
     std::unique_ptr<engine::OpenAlAudio> audio;
     if (sound) {

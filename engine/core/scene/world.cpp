@@ -319,16 +319,45 @@ void World::runStarts() {
     }
 }
 
-SceneObject* World::pick(Vec2 p) const {
-    ScreenSize screen = engine_->screen();
-    std::vector<SceneObject*>& cams = pickCameras_;
+void World::orderedCameras(std::vector<SceneObject*>& cams) const {
     cams.clear();
     for (SceneObject* o : cameras_)
         if (o->camera_->enabled && o->activeInHierarchy()) cams.push_back(o);
-    // Highest depth first, ties in creation order; by insertion, as stable_sort would take a buffer.
+    // By insertion, as stable_sort would take a buffer.
     for (size_t i = 1; i < cams.size(); ++i)
         for (size_t k = i; k > 0 && cams[k - 1]->camera_->depth < cams[k]->camera_->depth; --k)
             std::swap(cams[k - 1], cams[k]);
+}
+
+bool World::tapPoint(const SceneObject& target, Vec2& point) const {
+    ScreenSize screen = engine_->screen();
+    Vec3 centre = target.position();
+    if (const auto* c = target.collider())
+        centre = target.position() + target.rotation() * scaleEach(target.lossyScale(), c->center);
+    // Its own list: pick below fills the other.
+    orderedCameras(tapCameras_);
+    bool any = false;
+    for (SceneObject* cam : tapCameras_) {
+        if (!((cam->camera_->cullingMask >> (target.layer & 31)) & 1u)) continue;
+        Vec3 s = worldToScreen(*cam, centre, screen);
+        Vec2 p{s.x, s.y};
+        if (!insideViewport(*cam, p, screen)) continue;
+        if (!any) {
+            point = p;
+            any = true;
+        }
+        if (pick(p) == &target) {
+            point = p;
+            return true;
+        }
+    }
+    return any;
+}
+
+SceneObject* World::pick(Vec2 p) const {
+    ScreenSize screen = engine_->screen();
+    std::vector<SceneObject*>& cams = pickCameras_;
+    orderedCameras(cams);
     for (SceneObject* cam : cams) {
         if (!insideViewport(*cam, p, screen)) continue;
         Vec3 origin = screenToWorld(*cam, {p.x, p.y, 0}, screen);

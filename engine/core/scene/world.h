@@ -46,6 +46,11 @@ public:
     // Survives scene loads (root objects only; a child's root is kept).
     void keepAcrossLoads(SceneObject& object);
 
+    // Where a player taps an object: its collider's centre on screen (its position without one), through the
+    // highest-depth camera that shows it there and whose press would land on it, else the first that shows it.
+    // False when no camera shows it.
+    bool tapPoint(const SceneObject& target, Vec2& point) const;
+
     const std::vector<std::shared_ptr<SceneObject>>& objects() const { return objects_; }
     const std::vector<std::shared_ptr<SceneObject>>& templates() const { return templates_; }
 
@@ -109,7 +114,9 @@ private:
         LazyBox reach;  // the cube that holds the box however it turns
     };
     std::vector<Boxed> triggers_, solids_;
-    mutable std::vector<SceneObject*> pickCameras_;
+    // The enabled, active cameras, highest depth first (ties in creation order).
+    void orderedCameras(std::vector<SceneObject*>& out) const;
+    mutable std::vector<SceneObject*> pickCameras_, tapCameras_;
     // Objects with a camera, and with a collider, in creation order: picking and triggers look at these alone.
     std::vector<SceneObject*> cameras_, colliders_;
     std::vector<SceneObject*> removing_;

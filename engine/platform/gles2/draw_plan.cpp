@@ -108,9 +108,14 @@ PlannedItem quadItem(const SceneObject& o, const PictureLookup& lookup) {
     return it;
 }
 
-// Whether a quad shows its picture smaller than the page holds it, where GL samples the mipmaps: the texels
-// one screen pixel spans along the steeper screen axis, as GL picks a level, past a small margin below one.
-// Elsewhere the largest level alone is read, so a page without its mipmaps draws the same pixels for less.
+// Below this many texels per pixel, the largest level is the nearest (1.414 less a margin for how GL works
+// the level out).
+constexpr float kLargestLevelUpTo = 1.35f;
+
+// Whether a quad shows its picture small enough that GL reads a smaller mip level: the texels one screen pixel
+// spans along the steeper screen axis, as GL picks a level; the nearest level is the largest up to the square
+// root of two of them (level of detail one half), and a margin below that. Elsewhere the largest level alone
+// is read, so a page sampled without its mipmaps draws the same pixels for less.
 bool shrunk(const View& v, Vec2 pixelsPerUnit, const PlannedItem& it) {
     if (it.look.slot < 0 || !it.look.place.mipmapped) return false;
     Vec2 a = v.local(it.corners[0]), b = v.local(it.corners[1]), d = v.local(it.corners[3]);
@@ -121,7 +126,7 @@ bool shrunk(const View& v, Vec2 pixelsPerUnit, const PlannedItem& it) {
     float tu = std::fabs(it.uv[2] - it.uv[0]) * it.look.texels.x / det;
     float tv = std::fabs(it.uv[7] - it.uv[1]) * it.look.texels.y / det;
     float acrossX = std::hypot(e2y * tu, e1y * tv), acrossY = std::hypot(e2x * tu, e1x * tv);
-    return !(std::max(acrossX, acrossY) < 0.99f);
+    return !(std::max(acrossX, acrossY) < kLargestLevelUpTo);
 }
 
 // `a` less `b`: up to four boxes.
@@ -201,6 +206,119 @@ void fold(const View& v, const Box& view, CameraPlan& plan, std::vector<Box>& un
     items.swap(ground);
 }
 
+// Smaller than this many pixels either way, a solid part is not worth cutting the ground around.
+constexpr float kLeastHolePixels = 12;
+
+// The same quad over a part of it: (s, t) from its bottom-left corner along its two edges, in [0, 1]. Its
+// corners, and those of any other part sharing an edge, come from the same sums, so parts meet exactly.
+PlannedItem partOf(const PlannedItem& it, float s0, float t0, float s1, float t1) {
+    PlannedItem part = it;
+    const float st[4][2] = {{s0, t0}, {s1, t0}, {s1, t1}, {s0, t1}};
+    for (int k = 0; k < 4; ++k) {
+        float s = st[k][0], t = st[k][1];
+        float w[4] = {(1 - s) * (1 - t), s * (1 - t), s * t, (1 - s) * t};
+        part.corners[k] = it.corners[0] * w[0] + it.corners[1] * w[1] + it.corners[2] * w[2] + it.corners[3] * w[3];
+        for (int c = 0; c < 2; ++c)
+            part.uv[k * 2 + c] = it.uv[c] * w[0] + it.uv[2 + c] * w[1] + it.uv[4 + c] * w[2] + it.uv[6 + c] * w[3];
+    }
+    return part;
+}
+
+// A quad's cover parts as parts of the quad: each part's rectangle of the picture, inside what the quad shows
+// of it, as a share of the quad's two edges.
+void coverParts(const PlannedItem& it, std::vector<PlannedItem>& out) {
+    float u0 = it.uv[0], u1 = it.uv[2], v0 = it.uv[1], v1 = it.uv[7];
+    for (const CoverPart& p : it.look.cover->parts) {
+        float a0 = std::max(p.u0, std::min(u0, u1)), a1 = std::min(p.u1, std::max(u0, u1));
+        float b0 = std::max(p.v0, std::min(v0, v1)), b1 = std::min(p.v1, std::max(v0, v1));
+        if (!(a1 > a0 && b1 > b0)) continue;
+        float s0 = (a0 - u0) / (u1 - u0), s1 = (a1 - u0) / (u1 - u0);
+        float t0 = (b0 - v0) / (v1 - v0), t1 = (b1 - v0) / (v1 - v0);
+        out.push_back(partOf(it, std::min(s0, s1), std::min(t0, t1), std::max(s0, s1), std::max(t0, t1)));
+        out.back().solid = p.solid && it.tint.a >= 1;
+    }
+}
+
+// A quad along the camera's axes less the holes, as parts of it; false (and nothing added) when no hole
+// reaches it.
+bool cutAround(const View& v, const PlannedItem& it, const std::vector<Box>& holes, std::vector<Box>& boxes,
+               std::vector<Box>& next, std::vector<PlannedItem>& out) {
+    Box whole = bounds(v, it.corners, 4);
+    boxes.assign(1, whole);
+    bool cut = false;
+    for (const Box& h : holes) {
+        if (!h.overlaps(whole)) continue;
+        cut = true;
+        next.clear();
+        for (const Box& b : boxes) subtract(b, h, next);
+        boxes.swap(next);
+    }
+    if (!cut) return false;
+    // Where a box corner lies along the quad's two edges: solved from its corners, so a quad turned a quarter
+    // turn or mirrored works too.
+    Vec2 o = v.local(it.corners[0]), c1 = v.local(it.corners[1]), c3 = v.local(it.corners[3]);
+    Vec2 e1{c1.x - o.x, c1.y - o.y}, e2{c3.x - o.x, c3.y - o.y};
+    float det = e1.x * e2.y - e1.y * e2.x;
+    if (!(std::fabs(det) > 0)) return false;
+    auto st = [&](float x, float y, float& s, float& t) {
+        Vec2 d{x - o.x, y - o.y};
+        s = (d.x * e2.y - d.y * e2.x) / det;
+        t = (e1.x * d.y - e1.y * d.x) / det;
+    };
+    for (const Box& b : boxes) {
+        if (!(b.x1 > b.x0 && b.y1 > b.y0)) continue;
+        float s0, t0, s1, t1;
+        st(b.x0, b.y0, s0, t0);
+        st(b.x1, b.y1, s1, t1);
+        out.push_back(partOf(it, std::min(s0, s1), std::min(t0, t1), std::max(s0, s1), std::max(t0, t1)));
+    }
+    return true;
+}
+
+// Pictures whose cover is known are drawn only where they show; the opaque ground at the back of the view
+// (the folded ground and its fillers, or the opaque pictures there) is left out under their solid parts.
+void useCovers(const View& v, Vec2 pixelsPerUnit, CameraPlan& plan, std::vector<PlannedItem>& scratch,
+               std::vector<Box>& holes, std::vector<Box>& boxes, std::vector<Box>& next) {
+    auto& items = plan.items;
+    auto back = [&](const PlannedItem& it) {
+        bool ground = it.kind == PlannedItem::Kind::Ground || it.kind == PlannedItem::Kind::Filler;
+        // A repeating picture wrapped in the shader reads its nearest texel from a sharp copy, where a part's
+        // page coordinates a rounding off the whole quad's can pick the texel beside: it stays whole.
+        bool opaqueQuad = it.kind == PlannedItem::Kind::Quad && !it.blend && it.look.slot >= 0 && !it.wrap;
+        return (ground || (!plan.folded && opaqueQuad)) && alongAxes(v, it.corners);
+    };
+    size_t n = 0;
+    while (n < items.size() && back(items[n])) ++n;
+    scratch.clear();
+    holes.clear();
+    float insetX = 1 / pixelsPerUnit.x, insetY = 1 / pixelsPerUnit.y;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const PlannedItem& it = items[i];
+        bool split = i >= n && it.kind == PlannedItem::Kind::Quad && it.look.cover && !it.wrap && !it.shrunk;
+        if (!split) {
+            scratch.push_back(it);
+            continue;
+        }
+        size_t first = scratch.size();
+        coverParts(it, scratch);
+        for (size_t k = first; k < scratch.size(); ++k) {
+            if (!scratch[k].solid || !alongAxes(v, scratch[k].corners)) continue;
+            // A pixel inside its edges, so that the ground and the part never leave a pixel between them.
+            Box b = bounds(v, scratch[k].corners, 4);
+            b = {b.x0 + insetX, b.y0 + insetY, b.x1 - insetX, b.y1 - insetY};
+            if ((b.x1 - b.x0) * pixelsPerUnit.x >= kLeastHolePixels &&
+                (b.y1 - b.y0) * pixelsPerUnit.y >= kLeastHolePixels)
+                holes.push_back(b);
+        }
+    }
+    items.swap(scratch);
+    if (holes.empty() || n == 0) return;
+    scratch.clear();
+    for (size_t i = 0; i < items.size(); ++i)
+        if (i >= n || !cutAround(v, items[i], holes, boxes, next, scratch)) scratch.push_back(items[i]);
+    items.swap(scratch);
+}
+
 }  // namespace
 
 Vec2 Overlay::uvAt(const Vec3& p) const {
@@ -213,9 +331,11 @@ std::span<const CameraPlan> DrawPlanner::plan(const World& world, int w, int h, 
     cameras_.clear();
     for (const auto& o : world.objects())
         if (o->camera() && o->camera()->enabled && o->activeInHierarchy()) cameras_.push_back(o.get());
-    std::stable_sort(cameras_.begin(), cameras_.end(), [](const SceneObject* a, const SceneObject* b) {
-        return a->camera()->depth < b->camera()->depth;
-    });
+    // By depth, ties in creation order: sorted in place, since a stable sort's buffer is an allocation a
+    // frame, and a scene has a few cameras.
+    for (size_t i = 1; i < cameras_.size(); ++i)
+        for (size_t k = i; k > 0 && cameras_[k]->camera()->depth < cameras_[k - 1]->camera()->depth; --k)
+            std::swap(cameras_[k - 1], cameras_[k]);
     ScreenSize screen{w, h};
     size_t used = 0;
     for (const SceneObject* camObject : cameras_) {
@@ -274,6 +394,7 @@ std::span<const CameraPlan> DrawPlanner::plan(const World& world, int w, int h, 
         });
         for (Sorted& s : sorted) plan.items.push_back(s.item);
         fold(v, view, plan, uncovered_, next_, ground_);
+        useCovers(v, pixelsPerUnit, plan, ground_, holes_, uncovered_, next_);
     }
     return {plans_.data(), dropHidden(used)};
 }
@@ -343,12 +464,18 @@ int countDraws(std::span<const CameraPlan> plan) {
 
 void CountingRenderer::draw(const World& world, int w, int h) {
     int scene = world.engine().sceneIndex();
-    std::vector<int> pages = book_.scenePages(scene);
-    auto lookup = [&](const std::string& name, bool ownTexture) {
+    if (scene != scene_) {
+        scene_ = scene;
+        pages_ = book_.scenePages(scene);
+    }
+    auto lookup = [this](const std::string& name, bool ownTexture) {
         PictureLook look;
-        if (const PagePicture* p = ownTexture ? nullptr : book_.find(scene, name)) {
-            auto at = std::find(pages.begin(), pages.end(), p->page) - pages.begin();
+        if (const PagePicture* p = ownTexture ? nullptr : book_.find(scene_, name)) {
+            auto at = std::find(pages_.begin(), pages_.end(), p->page) - pages_.begin();
             if (at < kPageSlots) look = pageLook(book_, *p, static_cast<int>(at));
+            if (look.slot >= 0 && size_t(scene_) < covers_.size())
+                if (auto c = covers_[size_t(scene_)].find(name); c != covers_[size_t(scene_)].end())
+                    look.cover = &c->second;
         }
         return look;
     };

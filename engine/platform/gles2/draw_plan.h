@@ -11,6 +11,7 @@
 
 #include "engine/core/math/vec.h"
 #include "engine/core/services/renderer.h"
+#include "engine/platform/gles2/picture_cover.h"
 #include "engine/platform/gles2/picture_pages.h"
 
 namespace engine {
@@ -23,7 +24,8 @@ struct PictureLook {
     int slot = -1;
     PagePicture place;
     bool opaque = false;
-    Vec2 texels;  // the picture's size on its page, in texels
+    Vec2 texels;                          // the picture's size on its page, in texels
+    const PictureCover* cover = nullptr;  // where it shows and hides, when known (picture_cover.h)
 };
 constexpr int kPageSlots = 3;
 // How a picture on a page is drawn from the page bound at `slot`.
@@ -45,6 +47,7 @@ struct PlannedItem {
     bool blend = true;
     bool wrap = false;    // the picture repeats across the quad, wrapped in the shader
     bool shrunk = false;  // drawn smaller than its picture on the page: its mipmaps are sampled
+    bool solid = false;   // hides everything under it: a picture's solid part, tinted opaque
 };
 
 // The layer folded into the ground: its picture and how a world point maps into it.
@@ -95,7 +98,7 @@ private:
     std::vector<CameraPlan> plans_;
     std::vector<const SceneObject*> cameras_;
     std::vector<Sorted> sorted_;
-    std::vector<ViewBox> uncovered_, next_;
+    std::vector<ViewBox> uncovered_, next_, holes_;
     std::vector<PlannedItem> ground_;
 };
 
@@ -112,16 +115,21 @@ BatchKey batchKey(const PlannedItem& item, const CameraPlan& camera);
 int countDraws(std::span<const CameraPlan> plan);
 
 // Plans every frame as the desktop renderer would and counts its draw calls; for tests and tools
-// that run without a GPU. Pictures are placed from the asset generator's page list.
+// that run without a GPU. Pictures are placed from the asset generator's page list; with `withCovers`, their
+// covers are read from the pages too, as the desktop renderer has them once the game is under way.
 class CountingRenderer : public Renderer {
 public:
-    explicit CountingRenderer(PictureBook book) : book_(std::move(book)) {}
+    explicit CountingRenderer(PictureBook book, bool withCovers = false)
+        : book_(std::move(book)), covers_(withCovers ? findCovers(book_) : std::vector<SceneCovers>{}) {}
     void draw(const World& world, int widthPx, int heightPx) override;
     int lastDraws() const { return last_; }
     std::span<const CameraPlan> lastPlan() const { return plan_; }
 
 private:
     PictureBook book_;
+    std::vector<SceneCovers> covers_;
+    int scene_ = -2;
+    std::vector<int> pages_;  // the scene's, in slot order
     DrawPlanner planner_;
     std::span<const CameraPlan> plan_;
     int last_ = 0;

@@ -6,13 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <future>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include "engine/core/engine.h"
 #include "engine/platform/gles2/seam_cut.h"
 #include "engine/platform/gles2/sharp_copy.h"
+#include "engine/platform/process_memory.h"
 
 namespace engine {
 
@@ -247,6 +245,18 @@ void attribute(GLuint index, int floats, size_t at) {
 // The colour a picture's tint multiplies by: premultiplied, as the pictures are.
 Color premultiplied(Color c) { return {c.r * c.a, c.g * c.a, c.b * c.a, c.a}; }
 
+// A colour under a black shade of (1 - dim): its light scaled, its cover kept, so that blending what is
+// drawn with it gives what the shade over it would have.
+Color dimmed(Color c, float dim) { return {c.r * dim, c.g * dim, c.b * dim, c.a}; }
+
+// A plain black quad over the whole screen only darkens what is under it, which the colours drawn
+// under it can do as they are drawn: then it costs no pass of its own.
+bool foldableShade(const OverlayItem& it, int w, int h) {
+    return it.kind == OverlayItem::Kind::Quad && it.texture.empty() && it.color.r == 0 && it.color.g == 0 &&
+           it.color.b == 0 && it.rect.x <= 0 && it.rect.y <= 0 && it.rect.x + it.rect.w >= float(w) &&
+           it.rect.y + it.rect.h >= float(h);
+}
+
 }  // namespace
 
 Gles2Renderer::Gles2Renderer(Gles2RendererDesc desc)
@@ -411,6 +421,9 @@ PictureLook Gles2Renderer::look(const std::string& name, bool ownTexture) {
         auto at = std::find(scenePages_.begin(), scenePages_.end(), p->page) - scenePages_.begin();
         if (at < static_cast<long>(scenePages_.size()) && pageTextures_.count(p->page)) {
             PictureLook page = pageLook(book_, *p, static_cast<int>(at));
+            if (size_t(scene_) < covers_.size())
+                if (auto c = covers_[size_t(scene_)].find(name); c != covers_[size_t(scene_)].end())
+                    page.cover = &c->second;
             if (auto sharp = sharpUnits_.find(name); sharp != sharpUnits_.end()) {
                 // The copy is the whole of its texture; sizes and batching stay the page's.
                 page.slot = sharp->second;
@@ -511,15 +524,7 @@ void Gles2Renderer::usePages(int scene) {
     std::fill(std::begin(slotMips_), std::end(slotMips_), -1);
     scenePages_ = book_.scenePages(scene);
     if (scenePages_.size() > static_cast<size_t>(kPageSlots)) scenePages_.resize(kPageSlots);
-    // The last scene's pages go first, so that two scenes' pages are never held at once.
-    for (auto it = pageTextures_.begin(); it != pageTextures_.end();) {
-        if (std::find(scenePages_.begin(), scenePages_.end(), it->first) == scenePages_.end()) {
-            glDeleteTextures(1, &it->second);
-            it = pageTextures_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    letGoOfLastScene();
     for (size_t slot = 0; slot < scenePages_.size(); ++slot) {
         int index = scenePages_[slot];
         glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(slot));
@@ -542,11 +547,35 @@ void Gles2Renderer::usePages(int scene) {
 #ifndef __EMSCRIPTEN__
     prefetch_.ahead(book_, scene);
 #endif
-#if defined(__GLIBC__)
-    // The last scene's pages and the loading's own buffers are freed by now; the C library would keep
-    // much of that memory for later allocations, resident all the while.
-    malloc_trim(0);
-#endif
+    // What the loading itself took is freed by now.
+    returnFreedMemory();
+}
+
+void Gles2Renderer::letGoOfLastScene() {
+    // Its pages and sharp copies go before the next scene's arrive, so that two scenes' pictures are never
+    // held at once.
+    bool freed = !sharpTextures_.empty();
+    if (freed) glDeleteTextures(static_cast<GLsizei>(sharpTextures_.size()), sharpTextures_.data());
+    sharpTextures_.clear();
+    sharpUnits_.clear();
+    for (auto it = pageTextures_.begin(); it != pageTextures_.end();) {
+        if (std::find(scenePages_.begin(), scenePages_.end(), it->first) == scenePages_.end()) {
+            glDeleteTextures(1, &it->second);
+            it = pageTextures_.erase(it);
+            freed = true;
+        } else {
+            ++it;
+        }
+    }
+    if (!freed) return;
+    // A driver keeps a deleted texture while the state of its last draw still names it, which lasts until
+    // the next draw: one that samples nothing but white and covers no pixel lets them go now.
+    const Vec3 nowhere[4] = {};
+    const float uv[8] = {};
+    bindForBatch({kSprite, true, -1, -1, white_.id});
+    pushQuad(nowhere, uv, {0, 0, 0, 0}, PictureLook{});
+    flush();
+    returnFreedMemory();
 }
 
 void Gles2Renderer::reloadPictures() {
@@ -653,9 +682,6 @@ std::vector<std::pair<std::string, unsigned>> Gles2Renderer::newSharpCopies(int 
 }
 
 void Gles2Renderer::makeSharpCopies(int scene) {
-    if (!sharpTextures_.empty()) glDeleteTextures(static_cast<GLsizei>(sharpTextures_.size()), sharpTextures_.data());
-    sharpTextures_.clear();
-    sharpUnits_.clear();
     std::vector<std::pair<std::string, unsigned>> copies;
     bool filled = aheadSharpScene_ == scene;
     if (filled) copies.swap(aheadSharp_);
@@ -782,7 +808,7 @@ void Gles2Renderer::useMipmaps(int slot, bool on) {
 }
 
 void Gles2Renderer::pushQuad(const Vec3 c[4], const float uv[8], Color color, const PictureLook& l, bool wrapped) {
-    color = premultiplied(color);
+    color = dimmed(premultiplied(color), dim_);
     // A texture of its own is the whole of its "page", and wraps or clamps by itself.
     PagePicture p = l.slot < 0 ? PagePicture{} : l.place;
     float wrap = l.slot >= 0 && wrapped ? 1.0f : 0.0f;
@@ -795,6 +821,8 @@ void Gles2Renderer::pushQuad(const Vec3 c[4], const float uv[8], Color color, co
 }
 
 void Gles2Renderer::pushText(const Vec3 c[4], const float uv[8], Color color, Color o, float soft, float outlineEdge) {
+    color = dimmed(color, dim_);
+    o = dimmed(o, dim_);
     for (int i = 0; i < 4; ++i)
         vertices_.push_back({c[i].x, c[i].y, c[i].z,  uv[i * 2], uv[i * 2 + 1], 0,           0,
                              1,      1,      color.r, color.g,   color.b,       color.a,     o.r,
@@ -837,9 +865,9 @@ void Gles2Renderer::drawGround(const PlannedItem& it, const CameraPlan& cam) {
         shrunk_[1] = shrunk_[1] || o.shrunk;
     };
     mark();
-    Color layer = premultiplied(o.tint);
+    Color layer = dimmed(premultiplied(o.tint), dim_);
     const PagePicture& lp = o.look.place;
-    Color ground = filler ? it.tint : premultiplied(it.tint);
+    Color ground = dimmed(filler ? it.tint : premultiplied(it.tint), dim_);
     PagePicture gp = filler || it.look.slot < 0 ? PagePicture{} : it.look.place;
     auto vertex = [&](const Vec3& c, float u, float v, float u2, float v2) {
         groundVertices_.push_back({c.x,
@@ -935,8 +963,30 @@ void Gles2Renderer::prepareLabels(std::span<const CameraPlan> plan) {
     text_.prepare(labels_);
 }
 
+void Gles2Renderer::takeCovers(bool wait) {
+#ifndef __EMSCRIPTEN__
+    if (!desc_.covers) return;
+    if (!coversAsked_ && (wait || draws_ > 0)) {
+        coversAsked_ = true;
+        // The page files again, off the drawing thread: the system's file cache has them by now.
+        coversAhead_ = std::async(std::launch::async, [this] { return findCovers(book_); });
+    }
+    if (coversAhead_.valid() && (wait || coversAhead_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)) {
+        covers_ = coversAhead_.get();
+        // What reading the pages took on the thread the C library would keep.
+        returnFreedMemory();
+    }
+#else
+    (void)wait;
+#endif
+}
+
+void Gles2Renderer::waitForCovers() { takeCovers(true); }
+
 void Gles2Renderer::draw(const World& world, int w, int h) {
     if (!ok() || w <= 0 || h <= 0) return;
+    takeCovers(false);
+    ++draws_;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -952,7 +1002,8 @@ void Gles2Renderer::draw(const World& world, int w, int h) {
         glScissor(cam.vx, cam.vy, cam.vw, cam.vh);
         // Cleared only where nothing opaque will cover it anyway.
         if (cam.clear && !cam.folded) {
-            glClearColor(cam.background.r, cam.background.g, cam.background.b, cam.background.a);
+            Color bg = dimmed(cam.background, dim_);
+            glClearColor(bg.r, bg.g, bg.b, bg.a);
             glClear(GL_COLOR_BUFFER_BIT);
         }
         setProjection(cam.matrix);
@@ -966,7 +1017,23 @@ void Gles2Renderer::draw(const World& world, int w, int h) {
 #endif
 }
 
-void Gles2Renderer::drawOverlay(const ScreenOverlay& overlay, int w, int h) {
+void Gles2Renderer::drawFrame(const World& world, const ScreenOverlay& overlay, int w, int h) {
+    // Each item is dimmed by the shades over it; the world by all of them.
+    itemDims_.assign(overlay.items.size(), 1.0f);
+    float dim = 1;
+    for (size_t i = overlay.items.size(); i-- > 0;) {
+        itemDims_[i] = dim;
+        if (foldableShade(overlay.items[i], w, h)) dim *= 1 - std::clamp(overlay.items[i].color.a, 0.0f, 1.0f);
+    }
+    dim_ = dim;
+    draw(world, w, h);
+    drawOverlay(overlay, w, h, true);
+    dim_ = 1;
+}
+
+void Gles2Renderer::drawOverlay(const ScreenOverlay& overlay, int w, int h) { drawOverlay(overlay, w, h, false); }
+
+void Gles2Renderer::drawOverlay(const ScreenOverlay& overlay, int w, int h, bool shadesFolded) {
     if (!ok() || w <= 0 || h <= 0 || overlay.items.empty()) return;
     flush();
     glEnable(GL_BLEND);
@@ -977,7 +1044,12 @@ void Gles2Renderer::drawOverlay(const ScreenOverlay& overlay, int w, int h) {
     pixelMatrix(w, h, m);
     setProjection(m);
     PictureLook loose;
-    for (const OverlayItem& it : overlay.items) {
+    for (size_t i = 0; i < overlay.items.size(); ++i) {
+        const OverlayItem& it = overlay.items[i];
+        if (shadesFolded) {
+            if (foldableShade(it, w, h)) continue;
+            dim_ = itemDims_[i];
+        }
         if (it.kind == OverlayItem::Kind::Quad) {
             const Texture& t = texture(it.texture);
             Rect r = it.rect;

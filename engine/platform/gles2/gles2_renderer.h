@@ -6,6 +6,7 @@
 // Does not create the GL context: the window makes it current before the renderer is built.
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <span>
 #include <string>
@@ -41,6 +42,9 @@ struct Gles2RendererDesc {
     int firstScene = -1;
     std::function<void()> enterUploads = {}, leaveUploads = {};
     PieceFetcher fontPieces = {};  // brings a font piece that is not in fontDir yet (the phone page)
+    // Pictures drawn only where they show and the ground left out under their solid parts (picture_cover.h),
+    // once their covers are worked out on a thread after the first frame; the same pixels either way.
+    bool covers = true;
 };
 
 class Gles2Renderer : public Renderer {
@@ -58,6 +62,9 @@ public:
     void draw(const World& world, int widthPx, int heightPx) override;
     // Over everything the cameras drew, in screen pixels.
     void drawOverlay(const ScreenOverlay& overlay, int widthPx, int heightPx);
+    // The world, then the overlay over it: the same pixels, but a plain black shade over the whole screen
+    // (the keyboard panel's) darkens what lies under it as that is drawn, instead of a pass of its own.
+    void drawFrame(const World& world, const ScreenOverlay& overlay, int widthPx, int heightPx);
     // The frame drawn so far, RGBA rows top first.
     std::vector<uint8_t> readPixels(int widthPx, int heightPx) const;
 
@@ -68,6 +75,8 @@ public:
     // Waits for the first scene's pages uploading on their thread (the first draw does too), so that the
     // context they upload through can go.
     void finishUploads() { finishAhead(); }
+    // Waits for the pictures' covers, worked out on a thread after the first frame (at once if asked first).
+    void waitForCovers();
 
     StbText& text() { return text_; }
     const AssetManifest& manifest() const { return manifest_; }
@@ -118,13 +127,17 @@ private:
 
     const Texture& texture(const std::string& name);
     PictureLook look(const std::string& name, bool ownTexture);
-    // Uploads the pages of the scene about to be drawn and lets the previous scene's go.
+    // Starts working out the covers after the first frame, and takes them once they are there.
+    void takeCovers(bool wait);
+    // Uploads the pages of the scene about to be drawn, once the previous scene's have gone.
     void usePages(int scene);
+    // Frees the pages scenePages_ does not name and the sharp copies, and makes sure the driver lets them go.
+    void letGoOfLastScene();
     // One page into the texture bound to the active unit; false when its file is not the page listed.
     bool uploadPage(const PageFile& file);
     void pageFailed(int index, unsigned id);
     // The scene's sharp copies (sharp_copy.h), bound to their units once its pages are up, made then
-    // unless the upload thread made them; the last scene's go.
+    // unless the upload thread made them.
     void makeSharpCopies(int scene);
     std::vector<std::string> sharpWanted(int scene) const;
     // Texture names for the scene's copies, made in this context.
@@ -160,6 +173,7 @@ private:
     void drawText(std::string_view text, const TextLayoutParams& p, const Frame& f, Color color, Color outline,
                   float linePixels);
     void uploadAtlas();
+    void drawOverlay(const ScreenOverlay& overlay, int widthPx, int heightPx, bool shadesFolded);
     void setProjection(const float m[16]);
 
     Gles2RendererDesc desc_;
@@ -191,6 +205,12 @@ private:
 #ifndef __EMSCRIPTEN__
     PagePrefetch prefetch_;  // the other scenes' page files, into the file cache while this one plays
 #endif
+#ifndef __EMSCRIPTEN__
+    std::future<std::vector<SceneCovers>> coversAhead_;
+    bool coversAsked_ = false;
+#endif
+    std::vector<SceneCovers> covers_;  // by scene, once worked out
+    int draws_ = 0;
     std::vector<Vertex> vertices_;
     std::vector<GroundVertex> groundVertices_;
     unsigned boundLoose_ = 0;
@@ -201,7 +221,10 @@ private:
     SeamCuts seamCuts_;
     // Whether the queued batch draws a picture smaller than itself: from its page, from the layer's page.
     bool shrunk_[2] = {false, false};
-    int slotMips_[kPageSlots] = {-1, -1, -1};  // each page slot's filter: with mipmaps 1, without 0, unknown -1
+    int slotMips_[kPageSlots] = {-1, -1, -1};
+    // What every colour drawn now is scaled by, for the shades over it (drawFrame); the overlay's items' own.
+    float dim_ = 1;
+    std::vector<float> itemDims_;  // each page slot's filter: with mipmaps 1, without 0, unknown -1
 };
 
 }  // namespace engine

@@ -48,6 +48,7 @@ public:
     // The pages a scene draws from, in index order.
     std::vector<int> scenePages(int scene) const;
     TexelRect texelRect(const PagePicture& picture) const;
+    size_t sceneCount() const { return scenes_.size(); }
     // A scene's pictures by name; none for a scene the list does not hold.
     const std::unordered_map<std::string, PagePicture>& scenePictures(int scene) const;
     // Null when the file is missing, short, or not the size the list says.

@@ -44,6 +44,17 @@ GlfwWindow::GlfwWindow(GlfwWindowDesc desc) {
     glfwSetCursorPosCallback(window_, [](GLFWwindow* w, double x, double y) { self(w)->onCursor(x, y); });
     glfwSetKeyCallback(window_, [](GLFWwindow* w, int k, int, int a, int) { self(w)->onKey(k, a); });
     glfwSetCharCallback(window_, [](GLFWwindow* w, unsigned c) { self(w)->onChar(c); });
+    // Sizes are asked for once and then kept from these events: asking every frame is a round trip to the
+    // display each time.
+    glfwGetWindowSize(window_, &width_, &height_);
+    glfwGetFramebufferSize(window_, &framebuffer_.width, &framebuffer_.height);
+    glfwSetWindowSizeCallback(window_, [](GLFWwindow* w, int width, int height) {
+        self(w)->width_ = width;
+        self(w)->height_ = height;
+    });
+    glfwSetFramebufferSizeCallback(window_, [](GLFWwindow* w, int width, int height) {
+        self(w)->framebuffer_ = {width, height};
+    });
 }
 
 GlfwWindow::~GlfwWindow() {
@@ -60,9 +71,11 @@ void GlfwWindow::connect(Input* input, OverlayKeyboard* keyboard) {
 }
 
 void GlfwWindow::pollEvents() {
-    if (!window_) return;
-    glfwGetWindowSize(window_, &width_, &height_);
-    glfwPollEvents();
+    if (window_) glfwPollEvents();
+}
+
+void GlfwWindow::setSize(int width, int height) {
+    if (window_) glfwSetWindowSize(window_, width, height);
 }
 
 void GlfwWindow::swapBuffers() {
@@ -73,12 +86,6 @@ bool GlfwWindow::closeRequested() const { return !window_ || glfwWindowShouldClo
 
 void GlfwWindow::setVsync(bool on) {
     if (window_) glfwSwapInterval(on ? 1 : 0);
-}
-
-ScreenSize GlfwWindow::framebufferSize() const {
-    ScreenSize s{0, 0};
-    if (window_) glfwGetFramebufferSize(window_, &s.width, &s.height);
-    return s;
 }
 
 std::unique_ptr<GlfwSharedContext> GlfwWindow::sharedContext() {
@@ -115,9 +122,8 @@ std::string GlfwWindow::glDescription() const {
 Vec2 GlfwWindow::toPixels(double x, double y) const {
     // Cursor positions come in window units from the top-left; the game wants framebuffer pixels
     // from the bottom-left.
-    ScreenSize fb = framebufferSize();
-    int ww = 0, wh = 0;
-    glfwGetWindowSize(window_, &ww, &wh);
+    ScreenSize fb = framebuffer_;
+    int ww = width_, wh = height_;
     double sx = ww > 0 ? double(fb.width) / ww : 1.0, sy = wh > 0 ? double(fb.height) / wh : 1.0;
     return {static_cast<float>(x * sx), static_cast<float>((wh - y) * sy)};
 }

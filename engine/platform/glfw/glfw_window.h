@@ -58,8 +58,11 @@ public:
     bool closeRequested() const;
     void setVsync(bool on);
 
-    // The framebuffer in pixels: what the renderer draws and the engine's screen size.
-    ScreenSize framebufferSize() const;
+    // The framebuffer in pixels: what the renderer draws and the engine's screen size. Kept from the
+    // window's resize events, so asking costs no round trip to the display.
+    ScreenSize framebufferSize() const { return framebuffer_; }
+    // Asks for a new size in window units; the sizes above follow once the system has resized it.
+    void setSize(int width, int height);
     double time() const;
     // Top-left corner of the window on the desktop, in window units.
     Vec2 position() const;
@@ -80,7 +83,8 @@ private:
     std::string error_;
     Input* input_ = nullptr;
     OverlayKeyboard* keyboard_ = nullptr;
-    int width_ = 0, height_ = 0;
+    int width_ = 0, height_ = 0;  // window units
+    ScreenSize framebuffer_{0, 0};
     // Keys and a press that began on the keyboard panel; their release is the panel's too.
     std::set<int> panelKeys_;
     bool panelPress_ = false;

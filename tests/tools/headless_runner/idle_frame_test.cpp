@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/fakes/counting_new.h"
+#include "engine/platform/gles2/draw_plan.h"
 #include "tools/headless_runner/runner.h"
 
 namespace {
@@ -36,6 +37,34 @@ TEST(idleFrame, allocatesNothingInTheTitleAndTheRoundBetweenItsEvents) {
         run.stepTo(c.from);
         long long before = counting::allocations;
         run.stepTo(c.to);
+        EXPECT_EQ(counting::allocations - before, 0) << "over " << c.to - c.from << " frames";
+    }
+}
+
+// The desktop renderer works out what to draw every frame; in an idle frame that takes no memory either.
+TEST(idleFrame, theDesktopRenderersPlanOfAnIdleFrameAllocatesNothing) {
+    struct Case {
+        const char* what;
+        int scene;
+        long long from, to;
+    };
+    for (auto c : std::initializer_list<Case>{{"title", 0, 120, 400}, {"round, frog waiting", 1, 272, 389}}) {
+        SCOPED_TRACE(c.what);
+        headless::Options o;
+        o.scene = c.scene;
+        headless::Run run(o);
+        engine::CountingRenderer planner(engine::PictureBook::load(FROG_ASSET_DIR));
+        run.boot();
+        auto frames = [&](long long to) {
+            while (run.engine().frame() < to) {
+                run.stepFrames(1);
+                planner.draw(run.world(), o.screen.width, o.screen.height);
+            }
+        };
+        frames(c.from);
+        ASSERT_GT(planner.lastDraws(), 0);
+        long long before = counting::allocations;
+        frames(c.to);
         EXPECT_EQ(counting::allocations - before, 0) << "over " << c.to - c.from << " frames";
     }
 }
