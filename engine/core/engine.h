@@ -41,8 +41,8 @@ struct Services {
 };
 
 struct SoundEvent {
-    std::string object;
-    std::string clip;
+    SharedText object;
+    SharedText clip;
 };
 
 class Engine {

@@ -17,6 +17,7 @@ using RefResolver = std::function<SceneObject*(const std::string&)>;
 class FieldsFromJson : public Fields {
 public:
     FieldsFromJson(const nlohmann::json& values, RefResolver resolve, std::function<void(const std::string&)> warn);
+    using Fields::field;
     void field(const char* name, int& v) override;
     void field(const char* name, unsigned& v) override;
     void field(const char* name, float& v) override;
@@ -50,6 +51,7 @@ private:
 class FieldsToJson : public Fields {
 public:
     explicit FieldsToJson(nlohmann::json& out) : out_(out) {}
+    using Fields::field;
     void field(const char* name, int& v) override { out_[name] = v; }
     void field(const char* name, unsigned& v) override { out_[name] = v; }
     void field(const char* name, float& v) override { out_[name] = v; }

@@ -271,6 +271,7 @@ void SceneLoader::applyAnimation(World& world, Animation& a, const json& j, cons
     const json& clips = member(j, "clips");
     if (!clips.is_null() && !clips.is_object()) warn(world, where + ": animation: clips wants an object");
     if (!clips.is_object()) return;
+    Animation::Clips all;
     for (auto c = clips.begin(); c != clips.end(); ++c) {
         AnimationClip clip;
         std::string at = where + ": animation: clip " + c.key();
@@ -291,19 +292,20 @@ void SceneLoader::applyAnimation(World& world, Animation& a, const json& j, cons
                         const json& v = member(k, name);
                         if (v.is_null()) return;
                         f.field(name, start);
-                        bool text = std::is_same_v<decltype(start), std::string>;
+                        bool text = std::is_same_v<decltype(start), SharedText>;
                         if (text ? v.is_string() : v.is_array()) slot = start;
                     };
                     track("position", key.position, Vec3{});
                     track("euler", key.euler, Vec3{});
                     track("scale", key.scale, Vec3{1, 1, 1});
-                    track("texture", key.texture, std::string{});
+                    track("texture", key.texture, SharedText{});
                     track("color", key.color, Color{});
                 });
                 clip.keys.push_back(key);
             }
-        a.clips[c.key()] = clip;
+        all[c.key()] = clip;
     }
+    a.setClips(std::move(all));
 }
 
 SceneObject* SceneLoader::resolve(World& world, const std::string& ref) const {

@@ -28,6 +28,8 @@ public:
     void field(const char*, Rect&) override {}
     void field(const char*, Color&) override {}
     void field(const char*, std::vector<std::string>&) override {}
+    void field(const char*, SharedText&) override {}
+    void field(const char*, SharedTexts&) override {}
     void field(const char*, std::vector<Vec3>&) override {}
     void field(const char*, ObjRef& v) override { remap(v); }
     void field(const char*, std::vector<ObjRef>& v) override {
@@ -146,7 +148,7 @@ World::~World() {
     templates_.clear();
 }
 
-SceneObject& World::create(const std::string& name, SceneObject* parent) {
+SceneObject& World::create(SharedText name, SceneObject* parent) {
     auto o = std::allocate_shared<SceneObject>(PoolAllocator<SceneObject>(&engine_->framePool()), *this, nextId(),
                                                name);
     objects_.push_back(o);
@@ -257,7 +259,9 @@ void World::copyTree(const SceneObject& src, SceneObject& dst,
 }
 
 SceneObject& World::clone(const SceneObject& src, const Vec3& position, const Quat& rotation, SceneObject* parent) {
-    SceneObject& dst = create(src.name_ + "(Clone)");
+    // Made once per source: its clones share the text.
+    if (src.cloneName_.empty()) src.cloneName_ = src.name_ + "(Clone)";
+    SceneObject& dst = create(src.cloneName_);
     // Filled and used up before any hook runs, so a clone made from a hook may reuse it.
     auto& map = cloneMap_;
     map.clear();
@@ -473,13 +477,13 @@ void World::runAnimations(float dt) {
         if (!anim || anim->playing().empty() || !o->activeInHierarchy()) continue;
         auto& playing = anim->playingMutable();
         for (size_t p = 0; p < playing.size();) {
-            auto clipIt = anim->clips.find(playing[p].name);
-            if (clipIt == anim->clips.end()) {
+            auto clipIt = anim->clips().find(playing[p].name());
+            if (clipIt == anim->clips().end()) {
                 playing.erase(playing.begin() + p);
                 continue;
             }
             const AnimationClip& clip = clipIt->second;
-            playing[p].time += dt * clip.speed;
+            playing[p].time += dt * anim->speed(clipIt->first);
             bool finished = false;
             float t = playing[p].time;
             if (t >= clip.length) {

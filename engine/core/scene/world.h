@@ -25,7 +25,7 @@ public:
     Engine& engine() const { return *engine_; }
 
     // A new, active object. Its behaviours' creation hooks run when wake() is called.
-    SceneObject& create(const std::string& name, SceneObject* parent = nullptr);
+    SceneObject& create(SharedText name, SceneObject* parent = nullptr);
     // A template: never found by name and never runs hooks; only cloned.
     SceneObject& createTemplate(const std::string& name, SceneObject* parent = nullptr);
     // Runs the creation hook of every behaviour that is active and has not had it yet.

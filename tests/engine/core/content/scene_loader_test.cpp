@@ -94,7 +94,7 @@ TEST(sceneLoader, logsAWrongContentValueWithFileObjectAndKeyAndKeepsTheDefault) 
          [](LoadedScene& s) { EXPECT_EQ(s.thing().position(), (engine::Vec3{})); }},
         {R"([{"name": "thing", "animation": {"clips": {"spin": {"length": "long", "keys": [5, {"t": "x"}]}}}}])",
          "bad.json: thing: animation: clip spin: field length wants a number",
-         [](LoadedScene& s) { EXPECT_EQ(s.thing().animation()->clips.at("spin").length, 1.0f); }},
+         [](LoadedScene& s) { EXPECT_EQ(s.thing().animation()->clips().at("spin").length, 1.0f); }},
         {R"([{"name": "thing", "collider": {"size": [1, 2, "deep"], "trigger": "yes"}}])",
          "bad.json: thing: collider: field trigger wants true or false",
          [](LoadedScene& s) { EXPECT_FALSE(s.thing().collider()->trigger); }},
