@@ -1,16 +1,13 @@
 // Allocations per frame in the real scenes, headless at 60 fps: title idle, title with the pointer resting
-// on a button, the round's countdown, the round with the frog waiting, and a round being played (clones
-// allocate, so that one has no goal).
+// on a button, the round's countdown, the round with the frog waiting, and a round being played.
 #include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <string>
 
 #include "engine/fakes/counting_new.h"
-#include "game/round/frog.h"
-#include "game/round/lotusLeafCreat.h"
-#include "game/round/moveBase.h"
 #include "tools/headless_runner/runner.h"
+#include "tools/screenshot/autoplay.h"
 
 namespace {
 
@@ -35,35 +32,33 @@ void measure(headless::Run& run, const char* scene, long long from, long long to
     report(scene, to - from, counting::allocations - before);
 }
 
-// Taps the pad each next leaf needs, as a player would, for `frames` frames from the countdown's end.
+// Plays `frames` frames of a round from the countdown's end, tapping the pad each next leaf needs, and
+// returns the allocations of those frames.
+long long playFrames(headless::Run& run, int frames) {
+    run.stepFrames(215);
+    shots::PadPresser thumb;
+    long long before = counting::allocations;
+    for (int k = 0; k < frames; ++k) {
+        thumb.beforeFrame(run);
+        run.stepFrames(1);
+    }
+    return counting::allocations - before;
+}
+
+// A round played from the countdown's end. The first round on a fresh engine fills its pools (the most
+// leaves, items and sequences at once, each kind for the first time); the figure is a later round's, as a
+// player meets every round after the first.
 void playRound(const char* scene, int frames) {
     headless::Run run(sceneOptions(1));
     run.boot();
-    auto* f = run.world().findAny("frog")->behaviour<game::frog>();
-    auto* rig = run.world().findAny("moveBase")->behaviour<game::moveBase>();
-    run.stepTo(215);
-    long long before = counting::allocations, counted = 0;
-    engine::Vec2 pressed{};
-    bool holding = false;
-    for (int k = 0; k < frames && run.engine().sceneIndex() == 1; ++k, ++counted) {
-        engine::Input& input = run.engine().input();
-        if (holding) {
-            input.pointerUp(pressed);
-            holding = false;
-        } else if (rig->start && !f->state && !f->stateFail && !f->gameOver) {
-            engine::SceneObject* leaf = run.world().findActive("lotusLeaf" + std::to_string(f->num));
-            engine::SceneObject* frog = run.world().findActive("frog");
-            if (leaf && frog) {
-                float dx = leaf->position().x - frog->position().x;
-                if (run.pointOn(dx > 0.5f ? "pad1" : dx < -0.5f ? "pad3" : "pad2", pressed)) {
-                    input.pointerDown(pressed);
-                    holding = true;
-                }
-            }
-        }
-        run.stepFrames(1);
-    }
-    report(scene, counted, counting::allocations - before);
+    long long first = playFrames(run, frames);
+    run.engine().loadScene(1);
+    long long later = playFrames(run, frames);
+    std::printf(
+        "{\"benchmark\":\"scene_allocations\",\"scene\":\"round, first played on a fresh engine\","
+        "\"frames\":%d,\"allocations\":%lld}\n",
+        frames, first);
+    report(scene, frames, later);
 }
 
 }  // namespace

@@ -161,6 +161,7 @@ bool SceneLoader::buildFrom(World& world, const json& scene) {
             auto m = std::make_shared<Material>();
             read(world, it.value(), "material " + it.key(), [&](Fields& f) { describePart(f, *m); });
             if (m->name.empty()) m->name = it.key();
+            m->nameCopies();
             materials_[it.key()] = m;
         }
     for (const char* key : {"templates", "objects"}) {
@@ -248,6 +249,7 @@ void SceneLoader::applyParts(World& world, SceneObject& o, const json& desc, con
             if (mat.is_string()) warn(world, where + ": renderer: no material \"" + mat.get<std::string>() + "\"");
             else read(world, mat, where + ": renderer: material", [&](Fields& f) { describePart(f, *m); });
             if (m->name.empty()) m->name = o.name();
+            m->nameCopies();  // made now, not by the first renderer that takes a copy in play
             r.setSharedMaterial(m);
         }
     }

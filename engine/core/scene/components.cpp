@@ -6,15 +6,30 @@
 
 namespace engine {
 
+const SharedText& Material::instanceName() {
+    if (instanceName_.empty() || !(instanceOf_ == name)) {
+        instanceName_ = name + " (Instance)";
+        instanceOf_ = name;
+        copyInstanceName_ = SharedText();
+    }
+    return instanceName_;
+}
+
+void Material::nameCopies() {
+    instanceName();
+    if (copyInstanceName_.empty()) copyInstanceName_ = instanceName_ + " (Instance)";
+}
+
 Material& MeshRenderer::material() {
     if (!instanced_) {
         Material& from = *shared_;
-        if (from.instanceName_.empty() || !(from.instanceOf_ == from.name)) {
-            from.instanceName_ = from.name + " (Instance)";
-            from.instanceOf_ = from.name;
-        }
+        const SharedText& name = from.instanceName();
         shared_ = std::allocate_shared<Material>(PoolAllocator<Material>(pool_), from);
-        shared_->name = from.instanceName_;
+        shared_->name = name;
+        // The copy's own copies (a clone of this object makes one) take the name made for them at load.
+        shared_->instanceOf_ = name;
+        shared_->instanceName_ = from.copyInstanceName_;
+        shared_->copyInstanceName_ = SharedText();
         instanced_ = true;
     }
     return *shared_;

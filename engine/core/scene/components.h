@@ -22,8 +22,16 @@ struct Material {
     SharedText texture;
     Vec2 offset{0, 0};
     Vec2 scale{1, 1};
-    // The name of this material's own copies, name + " (Instance)", made for the first one and shared after.
-    SharedText instanceName_, instanceOf_;
+    // The name of this material's own copies, name + " (Instance)", made for the first copy and shared by
+    // every copy after.
+    const SharedText& instanceName();
+    // Makes that name, and the one the copies' own copies take, now (the scene loader, so that no copy
+    // made in play makes a text).
+    void nameCopies();
+
+private:
+    friend class MeshRenderer;
+    SharedText instanceName_, instanceOf_, copyInstanceName_;
 };
 
 // Draws a flat quad (or sprite) in the object's local XY plane, centred on it.

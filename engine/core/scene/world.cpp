@@ -160,6 +160,7 @@ SceneObject& World::createTemplate(const std::string& name, SceneObject* parent)
     auto o = std::allocate_shared<SceneObject>(PoolAllocator<SceneObject>(&engine_->framePool()), *this, nextId(),
                                                name);
     o->isTemplate_ = true;
+    o->cloneName_ = o->name_ + "(Clone)";  // here, so that the first clone in play makes no text
     templates_.push_back(o);
     if (parent) o->setParent(parent, false);
     return *o;
