@@ -17,11 +17,12 @@ headless::Options sceneOptions(int scene) {
     return o;
 }
 
-void report(const char* scene, long long frames, long long counted) {
+void report(const char* scene, long long frames, long long counted, bool goal = true) {
     std::printf(
-        "{\"benchmark\":\"scene_allocations\",\"scene\":\"%s\",\"frames\":%lld,\"allocationsPerFrame\":%.3f,"
-        "\"goalAllocationsPerFrame\":0}\n",
-        scene, frames, frames > 0 ? static_cast<double>(counted) / frames : 0.0);
+        "{\"benchmark\":\"scene_allocations\",\"scene\":\"%s\",\"frames\":%lld,\"allocations\":%lld,"
+        "\"allocationsPerFrame\":%.3f%s}\n",
+        scene, frames, counted, frames > 0 ? static_cast<double>(counted) / frames : 0.0,
+        goal ? ",\"goalAllocationsPerFrame\":0" : "");
 }
 
 // Steps from frame `from` to frame `to` and reports the allocations of those frames.
@@ -32,33 +33,31 @@ void measure(headless::Run& run, const char* scene, long long from, long long to
     report(scene, to - from, counting::allocations - before);
 }
 
-// Plays `frames` frames of a round from the countdown's end, tapping the pad each next leaf needs, and
-// returns the allocations of those frames.
-long long playFrames(headless::Run& run, int frames) {
+// Plays up to `frames` frames of a round from the countdown's end, tapping the pad each next leaf needs;
+// counts the frames played and their allocations.
+void playFrames(headless::Run& run, int frames, long long& played, long long& allocations) {
     run.stepFrames(215);
     shots::PadPresser thumb;
     long long before = counting::allocations;
-    for (int k = 0; k < frames; ++k) {
+    for (played = 0; played < frames && run.engine().sceneIndex() == 1; ++played) {
         thumb.beforeFrame(run);
         run.stepFrames(1);
     }
-    return counting::allocations - before;
+    allocations = counting::allocations - before;
 }
 
 // A round played from the countdown's end. The first round on a fresh engine fills its pools (the most
 // leaves, items and sequences at once, each kind for the first time); the figure is a later round's, as a
 // player meets every round after the first.
-void playRound(const char* scene, int frames) {
+void playRound(int frames) {
     headless::Run run(sceneOptions(1));
     run.boot();
-    long long first = playFrames(run, frames);
+    long long played = 0, allocations = 0;
+    playFrames(run, frames, played, allocations);
+    report("round, first played on a fresh engine", played, allocations, false);
     run.engine().loadScene(1);
-    long long later = playFrames(run, frames);
-    std::printf(
-        "{\"benchmark\":\"scene_allocations\",\"scene\":\"round, first played on a fresh engine\","
-        "\"frames\":%d,\"allocations\":%lld}\n",
-        frames, first);
-    report(scene, frames, later);
+    playFrames(run, frames, played, allocations);
+    report("round, played", played, allocations);
 }
 
 }  // namespace
@@ -87,6 +86,6 @@ int main(int argc, char** argv) {
         measure(run, "round countdown, between its steps", 32, 210);
         measure(run, "round, frog waiting", 272, 389);
     }
-    playRound("round, played", static_cast<int>(frames) * 3);
+    playRound(static_cast<int>(frames) * 3);
     return 0;
 }
