@@ -93,6 +93,8 @@ struct Camera {
     Color background{0.2f, 0.5f, 0.6f, 1};
     unsigned cullingMask = 0xFFFFFFFFu;
     bool enabled = true;
+    // Whether it shows objects of this layer, and takes their taps: a layer outside 0..31 it never does.
+    bool sees(int layer) const { return layer >= 0 && layer < 32 && ((cullingMask >> layer) & 1u); }
 };
 
 // Box collider in local units; a trigger reports overlaps instead of taking presses.

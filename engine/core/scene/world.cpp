@@ -131,7 +131,8 @@ void callStarted(SceneObject& o, void (Behaviour::*hook)()) {
 
 World::World(Engine& engine) : engine_(&engine) {
     // Room for a busy frame up front, so that the first destruction of a round does not allocate.
-    for (auto* list : {&destroyQueue_, &removing_, &pickCameras_}) list->reserve(64);
+    for (auto* list : {&destroyQueue_, &removing_}) list->reserve(64);
+    pickCameras_.reserve(64);
     triggers_.reserve(64);
     solids_.reserve(64);
     keepUntilClean_.reserve(64);
@@ -324,14 +325,21 @@ void World::runStarts() {
     }
 }
 
-void World::orderedCameras(std::vector<SceneObject*>& cams) const {
+void World::camerasInDrawOrder(std::vector<const SceneObject*>& cams) const {
     cams.clear();
-    for (SceneObject* o : cameras_)
-        if (o->camera_->enabled && o->activeInHierarchy()) cams.push_back(o);
-    // By insertion, as stable_sort would take a buffer.
+    for (const SceneObject* o : cameras_)
+        if (o->camera_->enabled && !o->isTemplate_ && o->activeInHierarchy()) cams.push_back(o);
+    // By insertion, as stable_sort would take a buffer every frame; a scene has a few cameras.
     for (size_t i = 1; i < cams.size(); ++i)
-        for (size_t k = i; k > 0 && cams[k - 1]->camera_->depth < cams[k]->camera_->depth; --k)
+        for (size_t k = i; k > 0 && cams[k]->camera_->depth < cams[k - 1]->camera_->depth; --k)
             std::swap(cams[k - 1], cams[k]);
+}
+
+const SceneObject* World::topCameraFor(int layer) const {
+    camerasInDrawOrder(pickCameras_);
+    for (auto it = pickCameras_.rbegin(); it != pickCameras_.rend(); ++it)
+        if ((*it)->camera_->sees(layer)) return *it;
+    return nullptr;
 }
 
 bool World::tapPoint(const SceneObject& target, Vec2& point) const {
@@ -340,10 +348,11 @@ bool World::tapPoint(const SceneObject& target, Vec2& point) const {
     if (const auto* c = target.collider())
         centre = target.position() + target.rotation() * scaleEach(target.lossyScale(), c->center);
     // Its own list: pick below fills the other.
-    orderedCameras(tapCameras_);
+    camerasInDrawOrder(tapCameras_);
     bool any = false;
-    for (SceneObject* cam : tapCameras_) {
-        if (!((cam->camera_->cullingMask >> (target.layer & 31)) & 1u)) continue;
+    for (auto it = tapCameras_.rbegin(); it != tapCameras_.rend(); ++it) {
+        const SceneObject* cam = *it;
+        if (!cam->camera_->sees(target.layer)) continue;
         Vec3 s = worldToScreen(*cam, centre, screen);
         Vec2 p{s.x, s.y};
         if (!insideViewport(*cam, p, screen)) continue;
@@ -361,9 +370,10 @@ bool World::tapPoint(const SceneObject& target, Vec2& point) const {
 
 SceneObject* World::pick(Vec2 p) const {
     ScreenSize screen = engine_->screen();
-    std::vector<SceneObject*>& cams = pickCameras_;
-    orderedCameras(cams);
-    for (SceneObject* cam : cams) {
+    std::vector<const SceneObject*>& cams = pickCameras_;
+    camerasInDrawOrder(cams);
+    for (auto it = cams.rbegin(); it != cams.rend(); ++it) {
+        const SceneObject* cam = *it;
         if (!insideViewport(*cam, p, screen)) continue;
         Vec3 origin = screenToWorld(*cam, {p.x, p.y, 0}, screen);
         Vec3 dir = cam->forward();
@@ -371,7 +381,7 @@ SceneObject* World::pick(Vec2 p) const {
         float bestT = std::numeric_limits<float>::infinity();
         for (SceneObject* o : colliders_) {
             if (!o->collider_->enabled || o->collider_->trigger) continue;
-            if (!((cam->camera_->cullingMask >> (o->layer & 31)) & 1u)) continue;
+            if (!cam->camera_->sees(o->layer)) continue;
             if (!o->activeInHierarchy()) continue;
             float t = rayHit(*o, origin, dir);
             if (t >= 0 && t < bestT) {
