@@ -79,8 +79,12 @@ DesktopGame::DesktopGame(const Options& options, Clock::time_point started) : o_
     // A fresh seed for each recorded round, from the system's entropy.
     auto freshSeed = [this] { return (static_cast<uint64_t>(entropy_()) << 32) ^ entropy_(); };
     engine::Services services{settings_.get(), &http_, &keyboard_, &ads_, audio_.get(), &compressor_, freshSeed};
-    engine_ = std::make_unique<engine::Engine>(
-        registry_, [this](engine::World& w, int index) { return loader_->build(w, index); }, services, seed);
+    services.roundTickets = true;
+    auto scenes = [this](engine::World& w, int index) { return loader_->build(w, index); };
+    watch_ = std::make_unique<frameloop::WatchView>(
+        registry_, scenes, [this] { return game::roundContent(*loader_); }, ads_);
+    services.watchRound = [this](const std::string& recording) { return watch_->begin(recording); };
+    engine_ = std::make_unique<engine::Engine>(registry_, scenes, services, seed);
     engine::Engine& e = *engine_;
     e.recorder().setTicksPerSecond(frameloop::kTicksPerSecond);
     game::nameRecordings(e, *loader_, "desktop");
@@ -97,6 +101,7 @@ DesktopGame::DesktopGame(const Options& options, Clock::time_point started) : o_
                                   keyboard_.fillOverlay(overlay, w, h, engine_->elapsed());
                               },
                               {}});
+    frame_->watch = watch_.get();
 }
 
 DesktopGame::~DesktopGame() = default;

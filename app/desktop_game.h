@@ -13,6 +13,7 @@
 #include "app/frame_stats.h"
 #include "app/options.h"
 #include "app/session_settings.h"
+#include "app/watch_view.h"
 #include "engine/core/content/scene_loader.h"
 #include "engine/core/engine.h"
 #include "engine/platform/curl/curl_http.h"
@@ -70,6 +71,7 @@ private:
     std::unique_ptr<engine::SceneLoader> loader_;
     engine::ZlibCompressor compressor_;
     std::random_device entropy_;
+    std::unique_ptr<frameloop::WatchView> watch_;
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<frameloop::FrameParts> frame_;
     int exitCode_ = 0;

@@ -3,6 +3,7 @@
 // since the last frame, then the world and the screen overlays are drawn. Does not poll input or swap.
 #include <functional>
 
+#include "app/watch_view.h"
 #include "engine/core/engine.h"
 #include "engine/core/replay/step_clock.h"
 #include "engine/platform/gles2/gles2_renderer.h"
@@ -28,8 +29,12 @@ struct FrameParts {
     std::function<void(engine::ScreenOverlay&, int widthPx, int heightPx)> moreOverlay;
     engine::ScreenOverlay overlay;
     engine::StepClock clock{kTicksPerSecond};
-    double played = 0;  // seconds of frames stepped, pauses left out
+    double played = 0;           // seconds of frames stepped, pauses left out
+    WatchView* watch = nullptr;  // a board's round, played in place of the game while it is active
 };
+
+// The engine whose world is on the screen: a watched round's while one plays, else the game's.
+engine::Engine& shownEngine(FrameParts& parts);
 
 // The engine steps at this screen size.
 void stepFrame(FrameParts& parts, engine::ScreenSize screen, double sinceLast);

@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git ca-certificates
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsqlite3-dev libcurl4-openssl-dev libcpp-httplib-dev nlohmann-json3-dev libpq-dev zlib1g-dev
+  libsqlite3-dev libcurl4-openssl-dev libcpp-httplib-dev nlohmann-json3-dev libpq-dev zlib1g-dev libssl-dev
   libglfw3-dev libgles2-mesa-dev libegl1-mesa-dev libgl1-mesa-dri xvfb xauth
   libopenal-dev libstb-dev libcli11-dev fonts-dejavu-core fonts-noto-core fonts-noto-cjk fonts-symbola libxtst-dev
   postgresql curl

@@ -183,13 +183,25 @@ const std::vector<Option>& options() {
              c.contentSets = v;
              return !v.empty();
          }},
+        {"--ticket-max-age", "FROG_RANK_TICKET_MAX_AGE", "SEC",
+         "the oldest round ticket a recording may bring; older ones are refused (default 3600)",
+         [](Config& c, const std::string& v) { return number(v, c.ticketMaxAge, int64_t{60}); }},
+        {"--ticket-rate", "FROG_RANK_TICKET_RATE", "PER_MIN",
+         "round tickets dealt per address per minute; 0 turns the limit off (default 30)",
+         [](Config& c, const std::string& v) { return number(v, c.ticketsPerMinute, 0.0); }},
+        {"--watch-rate", "FROG_RANK_WATCH_RATE", "PER_MIN",
+         "board rows' recordings served per address per minute; 0 turns the limit off (default 20)",
+         [](Config& c, const std::string& v) { return number(v, c.watchesPerMinute, 0.0); }},
+        {"--hold-above", "FROG_RANK_HOLD_ABOVE", "SCORE",
+         "entries scoring above SCORE stay off both boards until `approve ID` (default: none held)",
+         [](Config& c, const std::string& v) { return number(v, c.holdAbove, int32_t{0}); }},
     };
     return table;
 }
 
 bool isCommand(const std::string& word) {
-    for (const char* c :
-         {"serve", "migrate", "list", "top", "remove", "ban", "unban", "bans", "audit", "suspects", "import"})
+    for (const char* c : {"serve", "migrate", "list", "top", "remove", "ban", "unban", "bans", "audit", "suspects",
+                          "import", "approve"})
         if (word == c) return true;
     return false;
 }
@@ -202,6 +214,13 @@ ConfigResult parseConfig(const std::vector<std::string>& argv, const EnvLookup& 
         const char* value = env(o.env);
         if (value && *value && !o.set(config, value)) return {std::nullopt, std::string("bad value in ") + o.env};
     }
+    const char* key = env("FROG_RANK_TICKET_KEY");
+    const char* old = env("FROG_RANK_TICKET_OLD_KEYS");
+    std::string keyError;
+    auto keys = parseTicketKeys(key ? key : "", old ? old : "", keyError);
+    if (!keys)
+        return {std::nullopt, "bad round ticket keys in FROG_RANK_TICKET_KEY / FROG_RANK_TICKET_OLD_KEYS: " + keyError};
+    config.ticketKeys = std::move(*keys);
     bool commandSeen = false;
     for (size_t i = 0; i < argv.size(); ++i) {
         const std::string& arg = argv[i];
@@ -270,8 +289,9 @@ std::string helpText() {
            "  audit [--limit N]     operator changes, newest first: UTC time, who, what\n"
            "  suspects [--limit N]  scores near the ceiling for their jump count, and names or\n"
            "                        addresses with bursts of uploads\n"
-           "  import                read SCORE=NAME,JUMP lines from stdin, checked like uploads\n\n"
-           "Changes (remove, ban, unban, import) are kept in the audit with the operator's name:\n"
+           "  import                read SCORE=NAME,JUMP lines from stdin, checked like uploads\n"
+           "  approve ID...         let entries held by --hold-above onto the boards\n\n"
+           "Changes (remove, ban, unban, import, approve) are kept in the audit with the operator's name:\n"
            "--by WHO, else $SUDO_USER, else $USER.\n"
            "Operator commands change the database directly; running servers pick the change up\n"
            "within a second (SQLite) or at once (PostgreSQL).\n\n"
@@ -281,7 +301,11 @@ std::string helpText() {
         out << left << std::string(left.size() < 30 ? 30 - left.size() : 1, ' ') << o.env << "\n"
             << "      " << o.help << "\n";
     }
-    out << "  --help, -h                  this text\n";
+    out << "  --help, -h                  this text\n\n"
+           "Round tickets (environment only: the keys are secrets, keep them in the root-only environment file):\n"
+           "  FROG_RANK_TICKET_KEY        ID:HEX, the key that signs new tickets (HEX: at least 32 random bytes)\n"
+           "  FROG_RANK_TICKET_OLD_KEYS   ID:HEX,... keys whose tickets are still accepted (a rotation)\n"
+           "  Unset: no tickets are dealt, and played rounds are stored verified as without them.\n";
     return out.str();
 }
 

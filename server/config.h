@@ -1,6 +1,9 @@
 #pragma once
 // Settings from flags and environment variables; a flag wins over its variable.
 
+#include "tickets/ticketDesk.h"
+
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -46,6 +49,12 @@ struct Config {
     bool replayOff = false;
     std::string contentDir;   // the game's scenes the replays build; empty: the build's own folder
     std::string contentSets;  // a folder of older builds' content folders; empty: none
+    // Round tickets: the keys (the first signs), from the environment only; none: tickets are off.
+    std::vector<TicketKey> ticketKeys;
+    int64_t ticketMaxAge = 3600;       // seconds
+    double ticketsPerMinute = 30;      // ticket requests per address
+    double watchesPerMinute = 20;      // watch requests per address
+    std::optional<int32_t> holdAbove;  // entries above this score wait for `approve`
     bool help = false;
 };
 

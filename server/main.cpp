@@ -88,15 +88,24 @@ int main(int argc, char** argv) {
         for (const auto& [content, folder] : replays->contentSets())
             logEvent("info", "content_set", {{"content", content}, {"folder", folder}});
     }
-    Service service(*store, nowMicros,
-                    ServiceOptions{.writesPerMinute = config.writesPerMinute,
-                                   .writeBurst = config.writeBurst,
-                                   .metrics = &metrics,
-                                   .verifiedOnly = config.rankVerifiedOnly,
-                                   .replays = replays.get(),
-                                   .perPrefix = {config.prefixWritesPerMinute.value_or(0),
-                                                 config.prefixWriteBurst.value_or(1)},
-                                   .dbTimeout = storeOptions.callTimeout});
+    // The ticket keys hold a secret: they come from the environment file alone, never a command line.
+    TicketDesk tickets(config.ticketKeys, TicketRules{.maxAgeMs = config.ticketMaxAge * 1000});
+    if (tickets.on())
+        logEvent("info", "round_tickets",
+                 {{"signing_key", config.ticketKeys.front().id}, {"keys", config.ticketKeys.size()}});
+    Service service(
+        *store, nowMicros,
+        ServiceOptions{.writesPerMinute = config.writesPerMinute,
+                       .writeBurst = config.writeBurst,
+                       .metrics = &metrics,
+                       .verifiedOnly = config.rankVerifiedOnly,
+                       .replays = replays.get(),
+                       .perPrefix = {config.prefixWritesPerMinute.value_or(0), config.prefixWriteBurst.value_or(1)},
+                       .dbTimeout = storeOptions.callTimeout,
+                       .tickets = &tickets,
+                       .ticketsPerAddress = {config.ticketsPerMinute, std::max(1.0, config.ticketsPerMinute / 3)},
+                       .watchesPerAddress = {config.watchesPerMinute, std::max(1.0, config.watchesPerMinute / 2)},
+                       .holdAbove = config.holdAbove});
     if (!service.start()) return 1;
 
     AccessLog accessLog;

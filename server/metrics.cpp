@@ -6,13 +6,14 @@
 namespace frogrank {
 namespace {
 
-constexpr std::array<const char*, 7> routeNames{"write", "read", "level", "health", "metrics", "static", "other"};
+constexpr std::array<const char*, 9> routeNames{"write",  "read",    "level",  "ticket", "watch",
+                                                "health", "metrics", "static", "other"};
 constexpr std::array<const char*, 4> callNames{"add", "level_add", "check", "rebuild"};
 
 // The labels a refusal counts under: the server's own reply texts. A text that carries what a client sent
 // (a recording's start value, a reader's complaint) counts under the family before its ": ", or as "other",
 // so no client can add a label or put its bytes in the scrape.
-constexpr std::array<std::string_view, 44> refusalReasons{
+constexpr std::array<std::string_view, 52> refusalReasons{
     "busy",           // connections over a limit
     "post expected",  // routes
     "get expected",
@@ -44,6 +45,14 @@ constexpr std::array<std::string_view, 44> refusalReasons{
     "name banned",
     "address banned",
     "recording already used by another entry",
+    "ticket not valid",  // round tickets
+    "ticket expired",
+    "ticket already used",
+    "recording played longer than its ticket is old",
+    "tickets off",
+    "too many requests",  // tickets and watching
+    "not on the board",
+    "no recording",
     "recording ends where the game offers no upload",  // replays
     "recording plays to another score",
     "recording lands another number of times",
@@ -185,9 +194,11 @@ std::string Metrics::render(const PoolStats& pool, const ReplayQueueStats& repla
     header(out, "frog_rank_replays_total", "counter",
            "Uploads' recordings played again: verified, played to another claim, bad recordings, "
            "recordings already used by another entry, turned away while the replay queue was full, and "
-           "stored unverified as made by a build whose content the server does not hold.");
+           "stored unverified as made by a build whose content the server does not hold; with round tickets on, "
+           "refused for their ticket, and stored unverified for want of one.");
     {
-        const char* names[] = {"verified", "mismatched", "bad", "reused", "busy", "unknown_build"};
+        const char* names[] = {"verified",      "mismatched",     "bad",      "reused", "busy",
+                               "unknown_build", "ticket_refused", "no_ticket"};
         for (size_t k = 0; k < replays_.size(); ++k)
             sample(out, "frog_rank_replays_total", std::string("outcome=\"") + names[k] + "\"",
                    replays_[k].load(std::memory_order_relaxed));

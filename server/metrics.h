@@ -22,10 +22,12 @@ struct ReplayQueueStats {
     size_t playing = 0;
 };
 
-enum class Route : uint8_t { write, read, level, health, metrics, staticFile, other };
+enum class Route : uint8_t { write, read, level, ticket, watch, health, metrics, staticFile, other };
 enum class DatabaseCall : uint8_t { add, levelAdd, check, rebuild };
 // What became of an upload's recording.
-enum class ReplayResult : uint8_t { verified, mismatched, bad, reused, busy, unknownBuild };
+// ticketRefused: its ticket was not one of ours, too old, used or too young for the time played; unticketed:
+// played, and stored unverified for want of a ticket.
+enum class ReplayResult : uint8_t { verified, mismatched, bad, reused, busy, unknownBuild, ticketRefused, unticketed };
 
 // The label a refusal's one-line reason counts under: one of a fixed set of the server's own texts.
 std::string_view refusalLabel(std::string_view reason);
@@ -59,14 +61,14 @@ private:
     // The statuses the server sends; anything else counts as "other".
     static constexpr std::array<int, 15> statuses{200, 304, 400, 403, 404, 405, 408, 413,
                                                   415, 422, 429, 431, 500, 503, 0};
-    static constexpr size_t routes = 7;
+    static constexpr size_t routes = 9;
     static constexpr size_t calls = 4;
 
     std::array<std::array<std::atomic<uint64_t>, statuses.size()>, routes> requests_{};
     std::array<Histogram, routes> latency_{};
     std::array<Histogram, calls> database_{};
     std::atomic<uint64_t> listCacheHits_{0}, listRebuilds_{0}, listBodyUpdates_{0};
-    std::array<std::atomic<uint64_t>, 6> replays_{};
+    std::array<std::atomic<uint64_t>, 8> replays_{};
     std::atomic<size_t> connections_{0};
     mutable std::mutex refusalsMutex_;
     std::map<std::string, uint64_t, std::less<>> refusals_;

@@ -15,9 +15,16 @@ namespace {
 
 constexpr int done = 0, storeFailed = 1, badUsage = 2, partly = 3;
 
+// How the round's jumps were timed by its replay, when it was played.
+std::string tapText(const TapTiming& t) {
+    if (t.jumps == 0) return {};
+    return "\ttaps " + std::to_string(t.medianMs) + " ms (spread " + std::to_string(t.spreadMs) + " ms), " +
+           std::to_string(t.fastRun) + " of " + std::to_string(t.jumps) + " fast in a row";
+}
+
 void printEntry(std::ostream& out, const Entry& e) {
     out << e.id << '\t' << isoTime(e.at) << '\t' << e.score << '=' << e.name << ',' << e.jumpText
-        << (e.verified ? "\tverified" : "") << '\n';
+        << (e.verified ? "\tverified" : "") << tapText(e.taps) << '\n';
 }
 
 void printRow(std::ostream& out, Board board, const StoredRow& r, const std::string& more = "") {
@@ -25,13 +32,33 @@ void printRow(std::ostream& out, Board board, const StoredRow& r, const std::str
     if (board == Board::levels) out << r.script << '\t' << r.name << '=' << r.timeText;
     else
         out << r.score << '=' << r.name << ',' << r.jumpText << (r.verified ? "\tverified" : "")
-            << (r.replayNote.empty() ? "" : "\tunverified: " + r.replayNote);
+            << (r.replayNote.empty() ? "" : "\tunverified: " + r.replayNote) << (r.held ? "\theld" : "");
     out << more << '\n';
 }
 
 bool positive(const std::string& text, int64_t& out) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc{} && end == text.data() + text.size() && out >= 1;
+}
+
+// Entry IDs given as words; false, with the word, when one is not.
+bool entryIds(const std::vector<std::string>& words, std::vector<int64_t>& ids, std::ostream& err) {
+    for (const auto& w : words) {
+        int64_t id = 0;
+        if (!positive(w, id)) {
+            err << "not an entry ID: " << w << '\n';
+            return false;
+        }
+        ids.push_back(id);
+    }
+    return true;
+}
+
+// The first 50 IDs, for the audit.
+std::string firstIds(const std::vector<int64_t>& ids) {
+    std::string list;
+    for (size_t i = 0; i < ids.size() && i < 50; ++i) list += (i ? "," : "") + std::to_string(ids[i]);
+    return ids.size() > 50 ? list + ",..." : list;
 }
 
 // The flags every moderation command shares, and the words left over.
@@ -165,14 +192,7 @@ int remove(const Arguments& a, Store& store, std::ostream& out, std::ostream& er
     std::string chosen;
     if (!a.words.empty()) {
         if (a.name || a.addr) return badUsage;
-        for (const auto& w : a.words) {
-            int64_t id = 0;
-            if (!positive(w, id)) {
-                err << "not an entry ID: " << w << '\n';
-                return badUsage;
-            }
-            ids.push_back(id);
-        }
+        if (!entryIds(a.words, ids, err)) return badUsage;
         chosen = "by ID";
     } else {
         std::optional<std::string> name;
@@ -185,13 +205,10 @@ int remove(const Arguments& a, Store& store, std::ostream& out, std::ostream& er
         if (name) chosen += "of name " + *name;
         if (a.addr) chosen += std::string(chosen.empty() ? "" : " ") + "from " + a.addr->text();
     }
-    std::string list;
-    for (size_t i = 0; i < ids.size() && i < 50; ++i) list += (i ? "," : "") + std::to_string(ids[i]);
-    if (ids.size() > 50) list += ",...";
     auto removed = store.remove(board, ids,
                                 note(a, env,
                                      "remove " + std::string(what) + " " + chosen + ": " + std::to_string(ids.size()) +
-                                         " (" + list + ")"));
+                                         " (" + firstIds(ids) + ")"));
     if (!removed) return storeFailed;
     out << "removed " << *removed << " " << what << '\n';
     return *removed == static_cast<int64_t>(ids.size()) && !ids.empty() ? done : partly;
@@ -270,9 +287,30 @@ int suspects(const Config& c, const Arguments& a, Store& store, std::ostream& ou
         if (report.boardPlaces) out << " (" << (b.onBoard * 100 + report.boardPlaces / 2) / report.boardPlaces << "%)";
         out << '\n';
     }
+    out << "# played rounds tapped faster than people press: the middle wait from the moment a jump could be made "
+           "under "
+        << rules.fastMedianMs << " ms, or " << rules.fastRun << " or more jumps in a row each under 100 ms\n";
+    for (const auto& r : report.fastTaps) printRow(out, Board::scores, r, tapText(r.taps));
+    out << "# entries held off the boards until `approve ID` (--hold-above)\n";
+    for (const auto& r : report.held) printRow(out, Board::scores, r, tapText(r.taps));
     out << "# the highest scores whose recording the server did not play\n";
     for (const auto& r : report.unverified) printRow(out, Board::scores, r);
     return done;
+}
+
+int approve(const Arguments& a, Store& store, std::ostream& out, std::ostream& err, const EnvLookup& env) {
+    std::vector<int64_t> ids;
+    if (!entryIds(a.words, ids, err)) return badUsage;
+    if (ids.empty() || a.name || a.addr) {
+        err << "usage: frog-rank approve ID... [--by WHO]\n";
+        return badUsage;
+    }
+    auto approved = store.approve(ids,
+                                  note(a, env,
+                                       "approve entries: " + std::to_string(ids.size()) + " (" + firstIds(ids) + ")"));
+    if (!approved) return storeFailed;
+    out << "approved " << *approved << " entries\n";
+    return *approved == static_cast<int64_t>(ids.size()) ? done : partly;
 }
 
 }  // namespace
@@ -300,6 +338,7 @@ int runOperatorCommand(const Config& c, Store& store, std::istream& in, std::ost
         return status;
     }
     if (cmd == "ban" || cmd == "unban") return banOrUnban(cmd, a, store, out, err, env);
+    if (cmd == "approve") return approve(a, store, out, err, env);
     err << "usage: see frog-rank --help (" << cmd << ")\n";
     return badUsage;
 }

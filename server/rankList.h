@@ -7,6 +7,14 @@
 
 namespace frogrank {
 
+// How quickly a replayed round's jumps followed the moments they could be made (its replay timed them).
+struct TapTiming {
+    int32_t jumps = 0;  // 0: not timed
+    int32_t medianMs = 0;
+    int32_t spreadMs = 0;  // the middle half of the waits
+    int32_t fastRun = 0;   // the most jumps in a row each faster than people press
+};
+
 // A stored score. `at` is the submission time in microseconds since 1970 (UTC).
 struct Entry {
     int64_t id = 0;
@@ -15,6 +23,8 @@ struct Entry {
     std::string name;       // escaped form
     std::string jumpText;   // as sent
     bool verified = false;  // the server played its recording to this score
+    bool held = false;      // kept off the boards until an operator approves it
+    TapTiming taps{};
 };
 
 inline constexpr size_t boardSize = 300;

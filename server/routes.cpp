@@ -17,10 +17,20 @@ namespace {
 constexpr std::string_view writePath = ranking::kWritePath;
 constexpr std::string_view readPath = ranking::kReadPath;
 constexpr std::string_view levelPrefix = ranking::kLevelFolder;
+constexpr std::string_view ticketPath = ranking::kTicketPath;
+constexpr std::string_view watchPath = ranking::kWatchPath;
 
 HttpResponse from(const Reply& reply) {
     HttpResponse res{reply.status, reply.body, reply.contentType, {}};
     if (reply.retryAfter > 0) res.headers.emplace_back("Retry-After", std::to_string(reply.retryAfter));
+    if (!reply.contentEncoding.empty()) res.headers.emplace_back("Content-Encoding", reply.contentEncoding);
+    return res;
+}
+
+// A round ticket or a recording: each is the reply to this request alone.
+HttpResponse uncached(HttpResponse res) {
+    res.headers.emplace_back("Cache-Control", "no-store");
+    res.headers.emplace_back("Vary", "Accept-Encoding");
     return res;
 }
 
@@ -92,12 +102,14 @@ std::string clientAddress(const std::string& peer, const std::string& forwardedF
 }
 
 bool Router::waitsOnStore(const HttpRequest& req) const {
-    return req.path == writePath || req.path.starts_with(levelPrefix);
+    return req.path == writePath || req.path == watchPath || req.path.starts_with(levelPrefix);
 }
 
 Route Router::routeOf(const HttpRequest& req) const {
     if (req.path == writePath) return Route::write;
     if (req.path == readPath) return Route::read;
+    if (req.path == ticketPath) return Route::ticket;
+    if (req.path == watchPath) return Route::watch;
     if (req.path.starts_with(levelPrefix)) return Route::level;
     if (isHealth(req.path)) return Route::health;
     if (req.internal) return req.path == "/metrics" ? Route::metrics : Route::other;
@@ -109,7 +121,8 @@ void Router::handle(const HttpRequest& req, const Service::ToDatabase& toDatabas
         return service_.writeScore(req.body, clientAddress(req.peer, req.forwardedFor, config_.trustedProxies),
                                    arrival(req), toDatabase,
                                    [respond = std::move(respond)](Reply reply) { respond(from(reply)); });
-    if (!req.internal && levelScript(req.path).size() && isGet(req))
+    if (!req.internal && ((levelScript(req.path).size() && isGet(req)) ||
+                          (req.path == watchPath && req.method == "POST" && isForm(req))))
         return toDatabase([this, req, respond = std::move(respond)] { respond(handle(req)); });
     respond(handle(req));
 }
@@ -129,6 +142,13 @@ HttpResponse Router::handle(const HttpRequest& req) const {
         if (req.method != "POST") return plain(405, "post expected\n", {{"Allow", "POST"}});
         if (!isForm(req)) return plain(415, "form expected\n");
         return from(req.path == writePath ? service_.writeScore(req.body, addr()) : service_.readScores(req.body));
+    }
+    if (req.path == ticketPath || req.path == watchPath) {
+        if (req.method != "POST") return plain(405, "post expected\n", {{"Allow", "POST"}});
+        if (!isForm(req)) return plain(415, "form expected\n");
+        if (req.path == ticketPath) return uncached(from(service_.dealTicket(req.body, addr())));
+        return uncached(
+            from(service_.watchRecording(req.body, addr(), accepts(req.acceptEncoding, "gzip"), arrival(req))));
     }
     if (auto script = levelScript(req.path); !script.empty()) {
         if (!isGet(req)) return plain(405, "get expected\n", {{"Allow", "GET"}});

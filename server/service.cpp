@@ -36,6 +36,8 @@ private:
 Service::Service(Store& store, Clock clock, ServiceOptions options)
     : store_(store), clock_(std::move(clock)),
       writeLimit_({options.writesPerMinute, options.writeBurst}, options.perPrefix),
+      ticketLimit_(options.ticketsPerAddress, {}), watchLimit_(options.watchesPerAddress, {}),
+      tickets_(options.tickets && options.tickets->on() ? options.tickets : nullptr), holdAbove_(options.holdAbove),
       metrics_(options.metrics ? *options.metrics : ownMetrics_), verifiedOnly_(options.verifiedOnly),
       replays_(options.replays), dbTimeout_(options.dbTimeout) {
     bodies_.store(std::make_shared<const Bodies>());
@@ -110,7 +112,7 @@ bool Service::reloadLocked() {
 }
 
 void Service::offerLocked(const Entry& entry) {
-    if (lists_.banned.contains(entry.name)) return;
+    if (lists_.banned.contains(entry.name) || entry.held) return;
     if (weekStart(entry.at) == lists_.weekStart) lists_.week.offer(entry);
     lists_.allTime.offer(entry);
 }
@@ -132,7 +134,8 @@ void Service::apply(const StoreChange& change) {
     }
     std::lock_guard lock(listsMutex_);
     if (reloading_) duringReload_.push_back(change.entry);
-    bool banned = lists_.banned.contains(change.entry.name) || (verifiedOnly_ && !change.entry.verified);
+    bool banned = lists_.banned.contains(change.entry.name) || (verifiedOnly_ && !change.entry.verified) ||
+                  change.entry.held;
     bool inWeek = weekStart(change.entry.at) == lists_.weekStart;
     // Both lists take the entry; neither offer may be skipped.
     bool weekChanged = !banned && inWeek && lists_.week.offer(change.entry);
@@ -147,6 +150,7 @@ void Service::apply(const StoreChange& change) {
 // A write whose recording waits for its replay.
 struct Service::PendingWrite {
     ScoreWrite write;
+    std::string field;  // the recording, kept with the entry once it plays
     std::string addr;
     int64_t at = 0;
     ToDatabase toDatabase;
@@ -177,15 +181,17 @@ void Service::writeScore(std::string_view body, std::string_view addr, Deadline 
         return toDatabase([this, write = std::move(*write), addr = std::string(addr), now, by = arrived + dbTimeout_,
                            done = std::move(done)] { done(store(write, now, addr, by)); });
     }
-    ReplayRequest request{std::move(write->replay), write->score, write->jumps, addressKeys(addr).own};
+    ReplayRequest request{write->replay, write->score, write->jumps, addressKeys(addr).own};
+    std::string field = std::move(write->replay);
     write->replay.clear();
     auto pending = std::make_shared<PendingWrite>(
-        PendingWrite{std::move(*write), std::string(addr), now, toDatabase, std::move(done)});
+        PendingWrite{std::move(*write), std::move(field), std::string(addr), now, toDatabase, std::move(done)});
     bool queued = replays_->submit(std::move(request), [this, pending](ReplayVerdict verdict) {
         // On a replay thread: the database step goes back to the database threads, its deadline counted from now.
         Deadline by = std::chrono::steady_clock::now() + dbTimeout_;
         pending->toDatabase([this, pending, verdict = std::move(verdict), by]() mutable {
-            auto refusal = judgeRecording(pending->write, verdict, by);
+            auto refusal = judgeRecording(pending->write, verdict, pending->at, by);
+            if (pending->write.verified) pending->write.recording = std::move(pending->field);
             pending->done(refusal ? std::move(*refusal) : store(pending->write, pending->at, pending->addr, by));
         });
     });
@@ -222,7 +228,9 @@ Reply Service::store(const ScoreWrite& write, int64_t at, std::string_view addr,
     std::optional<Entry> stored;
     {
         CallTimer timer(metrics_, DatabaseCall::add);
-        stored = store_.add(write, at, addr, by);
+        ScoreWrite held = write;
+        held.held = holdAbove_ && write.score > *holdAbove_;
+        stored = store_.add(held, at, addr, by);
     }
     readiness_.noteWrite(stored.has_value(), clock_());
     if (!stored) return Reply{503, "not stored\n"};
@@ -236,7 +244,8 @@ bool Service::addressBannedLocked(std::string_view addr) const {
     return false;
 }
 
-std::optional<Reply> Service::judgeRecording(ScoreWrite& write, const ReplayVerdict& verdict, Deadline by) {
+std::optional<Reply> Service::judgeRecording(ScoreWrite& write, const ReplayVerdict& verdict, int64_t arrived,
+                                             Deadline by) {
     if (verdict.kind == ReplayVerdict::Kind::busy) {
         metrics_.replay(ReplayResult::busy);
         return Reply{503, "not stored: replays busy\n", "text/plain; charset=utf-8", replays_->retryAfterSeconds()};
@@ -245,6 +254,10 @@ std::optional<Reply> Service::judgeRecording(ScoreWrite& write, const ReplayVerd
         metrics_.replay(verdict.seed.empty() ? ReplayResult::bad : ReplayResult::mismatched);
         return Reply{422, verdict.reason + "\n"};
     }
+    // A ticket that is not ours, too old, or younger than the round's play says nothing about the rest.
+    if (tickets_ && !verdict.ticket.empty())
+        if (auto refusal = ticketRefusal(tickets_->check(verdict.ticket, verdict.afterTicket, arrived / 1000)))
+            return refusal;
     // A recording ranks once: the same round uploaded again, under any name, is refused.
     auto used = std::chrono::steady_clock::now() < by ? store_.seedUsed(verdict.seed, by) : std::nullopt;
     if (!used) return Reply{503, "not stored\n"};
@@ -259,9 +272,40 @@ std::optional<Reply> Service::judgeRecording(ScoreWrite& write, const ReplayVerd
         write.replayNote = verdict.reason;
         return std::nullopt;
     }
+    write.taps = verdict.taps;
+    if (auto refusal = judgeTicket(write, verdict, arrived, by)) return refusal;
+    if (!write.replayNote.empty()) return std::nullopt;
     metrics_.replay(ReplayResult::verified);
     write.verified = true;
     return std::nullopt;
+}
+
+std::optional<Reply> Service::judgeTicket(ScoreWrite& write, const ReplayVerdict& verdict, int64_t arrived,
+                                          Deadline by) {
+    if (!tickets_) {
+        // A round dealt by a server with keys, uploaded to one without: nothing here can check the ticket.
+        if (!verdict.ticket.empty()) write.replayNote = "ticket not checked";
+        return std::nullopt;
+    }
+    // Played as sent, but on a field the player's own build chose and at a pace nobody can check.
+    if (verdict.ticket.empty()) {
+        metrics_.replay(ReplayResult::unticketed);
+        write.replayNote = "no ticket";
+        return std::nullopt;
+    }
+    // Checked before the recording's own seed (judgeRecording); what is left is whether it was used.
+    auto used = std::chrono::steady_clock::now() < by ? store_.ticketUsed(verdict.ticket, by) : std::nullopt;
+    if (!used) return Reply{503, "not stored\n"};
+    if (*used) return ticketRefusal("ticket already used");
+    write.ticket = verdict.ticket;
+    return std::nullopt;
+}
+
+std::optional<Reply> Service::ticketRefusal(const std::string& why) {
+    if (why.empty()) return std::nullopt;
+    metrics_.replay(ReplayResult::ticketRefused);
+    logEvent("info", "ticket_refused", {{"reason", why}});
+    return Reply{422, why + "\n"};
 }
 
 Reply Service::readScores(std::string_view body) {
@@ -280,6 +324,68 @@ Reply Service::readScores(std::string_view body) {
     }
     metrics_.listCacheHit();
     return Reply{200, *check.kind == ListKind::week ? bodies->week : bodies->allTime};
+}
+
+Reply Service::dealTicket(std::string_view body, std::string_view addr) {
+    if (auto bad = checkTicketRequest(body)) return refuse(*bad);
+    if (!tickets_) return Reply{404, "tickets off\n"};
+    int64_t now = clock_();
+    if (!ticketLimit_.allow(addr, now)) return Reply{429, "too many requests\n"};
+    std::string ticket = tickets_->deal(now / 1000);
+    if (ticket.empty()) return Reply{503, "no ticket\n"};
+    return Reply{200, std::move(ticket)};
+}
+
+std::shared_ptr<const WatchBody> Service::cachedWatch(int64_t id) {
+    std::lock_guard lock(watchMutex_);
+    auto it = watchCache_.find(id);
+    return it == watchCache_.end() ? nullptr : it->second;
+}
+
+void Service::keepWatch(int64_t id, std::shared_ptr<const WatchBody> body) {
+    std::lock_guard lock(watchMutex_);
+    if (!watchCache_.emplace(id, std::move(body)).second) return;
+    watchOrder_.push_back(id);
+    if (watchOrder_.size() > watchCacheSize) {
+        watchCache_.erase(watchOrder_.front());
+        watchOrder_.pop_front();
+    }
+}
+
+Reply Service::watchRecording(std::string_view body, std::string_view addr, bool gzip, Deadline arrived) {
+    auto check = checkWatchRequest(body);
+    if (!check.request) return refuse(check.rejection);
+    if (!watchLimit_.allow(addr, clock_())) return Reply{429, "too many requests\n"};
+    const WatchRequest& w = *check.request;
+    std::optional<Entry> entry;
+    {
+        std::lock_guard lock(listsMutex_);
+        const auto& rows = (w.list == ListKind::week ? lists_.week : lists_.allTime).entries();
+        auto shows = [&](const Entry& e) {
+            return std::to_string(e.score) + "=" + e.name + "," + e.jumpText == w.shown;
+        };
+        size_t top = std::min<size_t>(rows.size(), watchableRows);
+        // The row asked for, or where the same line has moved to among the top rows since the board was read.
+        if (static_cast<size_t>(w.row) <= top && shows(rows[w.row - 1])) entry = rows[w.row - 1];
+        for (size_t i = 0; !entry && i < top; ++i)
+            if (shows(rows[i])) entry = rows[i];
+    }
+    if (!entry) return Reply{404, "not on the board\n"};
+    if (!entry->verified) return Reply{404, "no recording\n"};
+    auto watch = cachedWatch(entry->id);
+    if (!watch) {
+        std::optional<std::string> field;
+        if (std::chrono::steady_clock::now() < arrived + dbTimeout_)
+            field = store_.recording(entry->id, arrived + dbTimeout_);
+        if (!field) return Reply{503, "not read\n"};
+        auto made = field->empty() ? std::nullopt : frogrank::watchBody(*field);
+        if (!made) return Reply{404, "no recording\n"};
+        watch = std::make_shared<const WatchBody>(std::move(*made));
+        keepWatch(entry->id, watch);
+    }
+    Reply reply{200, gzip && !watch->gzip.empty() ? watch->gzip : watch->plain};
+    if (gzip && !watch->gzip.empty()) reply.contentEncoding = "gzip";
+    return reply;
 }
 
 Reply Service::levelEntry(std::string_view script, std::string_view rawQuery, std::string_view addr, Deadline arrived) {

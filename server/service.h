@@ -9,10 +9,14 @@
 #include "rankList.h"
 #include "readiness.h"
 #include "store/store.h"
+#include "tickets/ticketDesk.h"
+#include "watchBody.h"
 
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <list>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -27,7 +31,8 @@ struct Reply {
     int status = 200;
     std::string body;
     std::string contentType = "text/plain; charset=utf-8";
-    int retryAfter = 0;  // seconds, for a client turned away while busy; 0: none said
+    int retryAfter = 0;             // seconds, for a client turned away while busy; 0: none said
+    std::string contentEncoding{};  // "gzip" when the body is packed so
 };
 
 // A board rebuilt from the store: the week starting `week`, or all time; with `verifiedOnly` only entries
@@ -46,6 +51,12 @@ struct ServiceOptions {
     Allowance perPrefix = {};       // writes per IPv4 /24 and IPv6 /48; none when its rate is 0
     // How long a write may wait for the database, from its arrival or, with a recording, its replay's end.
     std::chrono::milliseconds dbTimeout{2000};
+    // Round tickets: without a desk that has keys none are dealt, and played rounds verify as before.
+    const TicketDesk* tickets = nullptr;
+    Allowance ticketsPerAddress = {30, 10};
+    Allowance watchesPerAddress = {20, 10};
+    // Entries scoring above it stay off the boards until an operator approves them; none: nothing is held.
+    std::optional<int32_t> holdAbove{};
 };
 
 class Service {
@@ -72,6 +83,13 @@ public:
     // The same, waiting for the reply on the calling thread.
     Reply writeScore(std::string_view body, std::string_view addr);
     Reply readScores(std::string_view body);
+    // A round ticket for the round about to start; 404 when tickets are off.
+    Reply dealTicket(std::string_view body, std::string_view addr);
+    // The recording of a row among the top of a board, to watch that round: the list, the row and the line
+    // the board showed there (found again if the board has moved since). Only played rounds have one. Reads
+    // the store unless the recording is cached; `gzip`: the client takes the body gzipped.
+    Reply watchRecording(std::string_view body, std::string_view addr, bool gzip,
+                         Deadline arrived = std::chrono::steady_clock::now());
     Reply levelEntry(std::string_view script, std::string_view rawQuery, std::string_view addr,
                      Deadline arrived = std::chrono::steady_clock::now());
     // Turns away the recordings still waiting and returns once those playing have handed on (the server stops).
@@ -118,12 +136,22 @@ private:
     std::optional<Reply> checkWrite(std::string_view body, std::string_view addr, int64_t now,
                                     std::optional<ScoreWrite>& write);
     // A played recording's verdict: marks the write verified or gives the refusal.
-    std::optional<Reply> judgeRecording(ScoreWrite& write, const ReplayVerdict& verdict, Deadline by);
+    std::optional<Reply> judgeRecording(ScoreWrite& write, const ReplayVerdict& verdict, int64_t arrived, Deadline by);
+    // Whether a played round's ticket holds: empty, or the refusal.
+    std::optional<Reply> judgeTicket(ScoreWrite& write, const ReplayVerdict& verdict, int64_t arrived, Deadline by);
+    // A ticket's refusal, counted; nothing for an empty reason.
+    std::optional<Reply> ticketRefusal(const std::string& why);
+    std::shared_ptr<const WatchBody> cachedWatch(int64_t id);
+    void keepWatch(int64_t id, std::shared_ptr<const WatchBody> body);
     Reply store(const ScoreWrite& write, int64_t at, std::string_view addr, Deadline by);
 
     Store& store_;
     Clock clock_;
     WriteLimits writeLimit_;
+    WriteLimits ticketLimit_;
+    WriteLimits watchLimit_;
+    const TicketDesk* tickets_;
+    std::optional<int32_t> holdAbove_;
     Readiness readiness_;
     Metrics ownMetrics_;  // counted and never shown, when no metrics are given
     Metrics& metrics_;
@@ -137,6 +165,12 @@ private:
     bool reloading_ = false;
     std::vector<Entry> duringReload_;
     std::atomic<std::shared_ptr<const Bodies>> bodies_;
+
+    // The recordings asked for lately, by entry: a handful of top rows take nearly every watch.
+    static constexpr size_t watchCacheSize = 32;
+    std::mutex watchMutex_;
+    std::map<int64_t, std::shared_ptr<const WatchBody>> watchCache_;
+    std::list<int64_t> watchOrder_;  // oldest first
 };
 
 }  // namespace frogrank

@@ -14,9 +14,7 @@
 #include <optional>
 
 namespace frogrank {
-namespace {
 
-// True when the client lists `coding` without "q=0".
 bool accepts(std::string_view header, std::string_view coding) {
     size_t start = 0;
     while (start < header.size()) {
@@ -39,6 +37,8 @@ bool accepts(std::string_view header, std::string_view coding) {
     }
     return false;
 }
+
+namespace {
 
 // The folder's real path, with no trailing slash.
 std::optional<std::string> resolveRoot(const std::string& root) {

@@ -15,6 +15,9 @@ namespace frogrank {
 // so a client that asks for a large file and never reads holds a descriptor, not the file's size in memory.
 inline constexpr uint64_t wholeFileMax = 64 * 1024;
 
+// True when an Accept-Encoding header lists `coding` without "q=0".
+bool accepts(std::string_view acceptEncoding, std::string_view coding);
+
 // A file held open to be sent piece by piece; closed when the last holder lets go, unless handed over.
 class FileStream {
 public:

@@ -318,6 +318,45 @@ ReadCheck checkScoreRead(std::string_view body) {
     return check;
 }
 
+std::optional<Rejection> checkTicketRequest(std::string_view body) {
+    auto fields = parseForm(body);
+    if (!fields) return reject("broken form encoding");
+    std::vector<std::string_view> values;
+    if (auto bad = takeFields(*fields, {"dataTicket"}, values)) return bad;
+    if (values[0] != "round") return reject("bad request");
+    return std::nullopt;
+}
+
+WatchCheck checkWatchRequest(std::string_view body) {
+    WatchCheck check;
+    auto fields = parseForm(body);
+    if (!fields) {
+        check.rejection = reject("broken form encoding");
+        return check;
+    }
+    std::vector<std::string_view> values;
+    if (auto bad = takeFields(*fields, {"dataRead", "dataRow", "dataShown"}, values)) {
+        check.rejection = *bad;
+        return check;
+    }
+    WatchRequest w;
+    if (values[0] == "read") w.list = ListKind::week;
+    if (values[0] != "read" && values[0] != "readBest") {
+        check.rejection = reject("unknown list");
+        return check;
+    }
+    auto row = parseGameInt(values[1]);
+    // A shown line is at most a score, an escaped name of ten units and a jump count.
+    if (!row || *row < 1 || *row > watchableRows || values[2].empty() || values[2].size() > 160) {
+        check.rejection = reject("bad request");
+        return check;
+    }
+    w.row = static_cast<int>(*row);
+    w.shown = std::string(values[2]);
+    check.request = std::move(w);
+    return check;
+}
+
 LevelCheck checkLevelEntry(std::string_view script, std::string_view rawQuery) {
     LevelCheck check;
     if (!ranking::isLevelScript(script)) {

@@ -2,6 +2,8 @@
 // Checks every field the game sends before anything reaches the store.
 // Does not touch the store or the network.
 
+#include "rankList.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -61,6 +63,10 @@ struct ScoreWrite {
     bool verified = false;     // set once the recording was played to this score
     std::string seed{};        // the recording's generator state: one entry per recorded round
     std::string replayNote{};  // why a recording that came was not played ("unknown build"); empty otherwise
+    std::string ticket{};      // the round ticket its recording was played with, once checked
+    bool held = false;         // kept off the boards until an operator approves it
+    TapTiming taps{};          // from its replay
+    std::string recording{};   // kept for watching: the recording of a verified round
 };
 
 struct WriteCheck {
@@ -84,6 +90,26 @@ struct ReadCheck {
 
 // Checks a score read body: "dataRead" = "read" or "readBest", exactly once.
 ReadCheck checkScoreRead(std::string_view body);
+
+// Checks a ticket request: "dataTicket" = "round", exactly once.
+std::optional<Rejection> checkTicketRequest(std::string_view body);
+
+// The rows of a board that can be watched, from the top.
+inline constexpr int watchableRows = 10;
+
+struct WatchRequest {
+    ListKind list = ListKind::allTime;
+    int row = 1;        // counted from 1
+    std::string shown;  // the row's line as the board got it: SCORE=NAME,JUMP
+};
+
+struct WatchCheck {
+    std::optional<WatchRequest> request;
+    Rejection rejection;
+};
+
+// Checks a watch request: "dataRead" (the list), "dataRow" (1 to watchableRows) and "dataShown", each once.
+WatchCheck checkWatchRequest(std::string_view body);
 
 struct LevelEntry {
     std::string script;    // "web6", "web7", "web8" or "web"

@@ -94,6 +94,7 @@ struct App {
     engine::HouseAds* ads = nullptr;
     engine::Engine* engine = nullptr;
     frameloop::FrameParts* frame = nullptr;
+    frameloop::WatchView* watch = nullptr;
     double last = 0;
     bool paused = false;
     bool held = false;      // a later scene waits for its pictures
@@ -138,7 +139,7 @@ void frame(void*) {
     // pages while the one before it plays: a scene reached before they are in waits on its last drawn
     // frame rather than drawing them missing.
     if (a.held) {
-        if (!a.page->scenePicturesIn(e.sceneIndex())) return;
+        if (!a.page->scenePicturesIn(frameloop::shownEngine(*a.frame).sceneIndex())) return;
         a.held = false;
         a.last = now;
     }
@@ -150,7 +151,9 @@ void frame(void*) {
     int w = 1, h = 1;
     a.page->fitCanvas(w, h);
     frameloop::stepFrame(*a.frame, {w, h}, sinceLast);
-    if (!a.page->scenePicturesIn(e.sceneIndex())) {
+    // A watched round's scene waits for its pictures as the game's own would.
+    engine::Engine& shown = frameloop::shownEngine(*a.frame);
+    if (!a.page->scenePicturesIn(shown.sceneIndex())) {
         a.held = true;
         return;
     }
@@ -160,7 +163,7 @@ void frame(void*) {
         frogLeave();
     }
     // Pictures that came after the scene's first frame: its pages are read again, and their files can go.
-    bool reload = a.shown && e.sceneIndex() == a.shownScene && a.page->takePicturesChanged(a.shownScene);
+    bool reload = a.shown && shown.sceneIndex() == a.shownScene && a.page->takePicturesChanged(a.shownScene);
     if (reload) a.renderer->reloadPictures();
     frameloop::drawFrame(*a.frame, {w, h});
     if (!a.shown) {
@@ -168,8 +171,8 @@ void frame(void*) {
         a.page->ready();
     }
     if (reload) a.page->sceneShown(a.shownScene);
-    if (e.sceneIndex() != a.shownScene) {
-        a.shownScene = e.sceneIndex();
+    if (shown.sceneIndex() != a.shownScene) {
+        a.shownScene = shown.sceneIndex();
         a.page->sceneShown(a.shownScene);
     }
 }
@@ -179,7 +182,7 @@ void frame(void*) {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* frog_state(const char* names) {
     nlohmann::json out = nlohmann::json::object();
     if (!app) return "{}";
-    const engine::Engine& e = *app->engine;
+    const engine::Engine& e = frameloop::shownEngine(*app->frame);
     double ratio = app->page->pixelRatio();
     out["frame"] = e.frame();
     out["scene"] = e.sceneIndex();
@@ -220,6 +223,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* frog_state(const char* names) {
         if (asked) describe(*o);
     }
     out["objects"] = std::move(objects);
+    if (const replay::WatchPlayer* watching = app->watch->player()) {
+        // A board's round playing: its bar's controls in CSS pixels, top-left origin, as the test taps them.
+        engine::ScreenSize real = app->engine->screen();
+        auto css = [&](engine::Vec2 p) {
+            return nlohmann::json{{"x", p.x / ratio}, {"y", (real.height - p.y) / ratio}};
+        };
+        out["watch"] = {{"speed", watching->speed()},
+                        {"finished", watching->finished()},
+                        {"stop", css(app->watch->stopPoint(real))},
+                        {"faster", css(app->watch->fasterPoint(real))}};
+    }
     app->state = out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return app->state.c_str();
 }
@@ -279,18 +293,23 @@ int main() {
     game::registerAll(*registry);
     auto* loader = new engine::SceneLoader(kContentDir, *registry);
     auto* compressor = new engine::StbCompressor();
+    engine::SceneBuilder scenes = [loader](engine::World& w, int index) { return loader->build(w, index); };
+    app->watch = new frameloop::WatchView(
+        *registry, scenes, [loader] { return game::roundContent(*loader); }, *app->ads);
     engine::Services services{settings, http, app->keyboard, app->ads, audio, compressor, [] {
                                   std::random_device entropy;
                                   return (static_cast<uint64_t>(entropy()) << 32) ^ entropy();
                               }};
+    services.roundTickets = true;
+    services.watchRound = [](const std::string& recording) { return app->watch->begin(recording); };
     auto seed = static_cast<uint64_t>(emscripten_get_now() * 1000.0);
-    app->engine = new engine::Engine(
-        *registry, [loader](engine::World& w, int index) { return loader->build(w, index); }, services, seed);
+    app->engine = new engine::Engine(*registry, scenes, services, seed);
     app->engine->recorder().setTicksPerSecond(frameloop::kTicksPerSecond);
     game::nameRecordings(*app->engine, *loader, "web");
     app->engine->log().setSink(
         [](const std::string& line) { std::fprintf(stderr, "[%lld] %s\n", app->engine->frame(), line.c_str()); });
     app->frame = new frameloop::FrameParts{*app->engine, *app->renderer, *app->ads, {}, {}};
+    app->frame->watch = app->watch;
     app->page = new engine::WebPage(app->engine->input());
     int w = 1, h = 1;
     app->page->fitCanvas(w, h);

@@ -12,6 +12,7 @@
 #include "engine/core/replay/recorder.h"
 #include "engine/core/replay/settings_tap.h"
 #include "engine/core/replay/state_digest.h"
+#include "engine/core/replay/ticket_slot.h"
 #include "engine/core/scene/camera_math.h"
 #include "engine/core/scene/world.h"
 #include "engine/core/sequence/frame_pool.h"
@@ -38,6 +39,13 @@ struct Services {
     // A fresh seed for each recorded round; none (the headless runner, tests): the round goes on with the
     // generator as it is, so a fixed --seed gives the same rounds as ever.
     std::function<uint64_t()> freshSeed = nullptr;
+    // Asks the ranking server for a ticket for each round the start pad starts (desktop and browser); off
+    // in the headless runner unless asked for, so its rounds send what they always sent.
+    bool roundTickets = false;
+    // Plays a recorded round (raw, in base64url) in place of the game until it ends or the player stops it;
+    // gives why it cannot, empty when it plays. None (the headless runner, unless a test gives one): no round
+    // can be watched.
+    std::function<std::string(const std::string&)> watchRound = nullptr;
 };
 
 struct SoundEvent {
@@ -66,6 +74,7 @@ public:
     Input& input() { return input_; }
     Random& random() { return random_; }
     Recorder& recorder() { return recorder_; }
+    TicketSlot& tickets() { return tickets_; }
     Log& log() { return log_; }
     const Registry& registry() const { return registry_; }
     const Services& services() const { return services_; }
@@ -100,6 +109,7 @@ private:
     Input input_;
     Random random_;
     Recorder recorder_;
+    TicketSlot tickets_;
     std::unique_ptr<SettingsTap> settingsTap_;  // the store behaviours see, telling the recorder what they read
     StateDigest digest_;                        // the state before each recorded frame
     Log log_;

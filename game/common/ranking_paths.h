@@ -7,6 +7,10 @@ namespace ranking {
 
 inline constexpr char kWritePath[] = "/app/padrank/W_padrank.php";
 inline constexpr char kReadPath[] = "/app/padrank/R_padrank.php";
+// A round ticket for the round about to start (a form post; the reply is the ticket).
+inline constexpr char kTicketPath[] = "/app/padrank/T_padrank.php";
+// The recording of a board row, to watch that round (a form post naming the list, the row and what it shows).
+inline constexpr char kWatchPath[] = "/app/padrank/V_padrank.php";
 // A level board entry is a GET of kLevelFolder + script + ".php?NAME=SECONDS".
 inline constexpr char kLevelFolder[] = "/app/qorv/";
 

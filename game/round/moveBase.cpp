@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/format/number_format.h"
+#include "game/common/round_ticket.h"
 #include "game/round/lotusLeaf.h"
 #include "game/round/lotusLeafCreat.h"
 #include "game/round/operationArgs.h"
@@ -83,6 +84,8 @@ engine::Sequence moveBase::delay() {
     setLabel(startText, "1");
     co_await seconds(1);
     setLabel(startText, "START");
+    // From here on the field is drawn from the server's seed, when its ticket came in time.
+    useRoundTicket(engine());
     move();
     start = true;
     startTime = static_cast<float>(elapsed());

@@ -152,6 +152,7 @@ std::vector<RankEntry> parseRankList(std::string_view body, size_t maxRows) {
 
         RankEntry e;
         e.score = *score;
+        e.line = std::string(line);
         e.namePart = unescapeName(namePart);
         size_t comma = namePart.rfind(',');
         if (comma != std::string_view::npos && comma > 0) {

@@ -42,6 +42,7 @@ struct RankEntry {
     std::string namePart;     // everything after the first "=", unescaped
     std::string name;         // the name shown, unescaped
     std::optional<int> jump;  // none: shown as "?"
+    std::string line;         // as the server sent it, escaped: what names the row to the server
 };
 
 // Lines end at "\n" (text after the last one is ignored); a line splits at its first "=" and its

@@ -2,6 +2,7 @@
 #include "game/score/buttonScore.h"
 #include "game/score/medalRank.h"
 #include "game/score/myScore.h"
+#include "game/score/rankWatch.h"
 #include "game/score/score.h"
 #include "game/score/scoreRank.h"
 #include "game/score/scoreUpload.h"
@@ -15,6 +16,7 @@ void registerScore(engine::Registry& registry) {
     registry.add<scoreRank>();
     registry.addClassValue("scoreRank.nowScore", &scoreRank::nowScore);
     registry.add<touchScroll>();
+    registry.add<rankWatch>();
     registry.add<buttonScore>();
     registry.add<myScore>();
     registry.add<score>();

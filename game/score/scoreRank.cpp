@@ -8,6 +8,7 @@
 #include "engine/core/services/http_client.h"
 #include "game/common/press_feedback.h"
 #include "game/score/onlineText.h"
+#include "game/score/rankWatch.h"
 #include "game/score/touchScroll.h"
 #include "game/title/startSet.h"
 
@@ -186,11 +187,18 @@ engine::Sequence scoreRank::scoreRead() {
             setText(rankNameObj, rankName, "rankNameObj");
             setText(rankScoreObj, rankScore, "rankScoreObj");
         }
-        if (engine::SceneObject* list = find("rankBGScroll"))
+        if (engine::SceneObject* list = find("rankBGScroll")) {
             if (auto* scroll = list->behaviour<touchScroll>()) {
                 scroll->rankLoad = true;
                 scroll->rows = static_cast<int>(rows.size());
             }
+            if (auto* watch = list->behaviour<rankWatch>()) {
+                std::vector<std::string> lines;
+                for (size_t r = 0; r < rows.size() && r < static_cast<size_t>(watch->rows); ++r)
+                    lines.push_back(rows[r].line);
+                watch->boardLoaded(btnID == 1 ? "read" : "readBest", std::move(lines));
+            }
+        }
         show(loadingBar, false, "loadingBar");
     }
 

@@ -4,6 +4,7 @@
 #include "engine/core/services/settings_store.h"
 #include "game/common/press_feedback.h"
 #include "game/common/round_recording.h"
+#include "game/common/round_ticket.h"
 #include "game/round/lotusLeafCreat.h"
 
 namespace game {
@@ -24,7 +25,11 @@ void buttonStart::onRelease() {
     lotusLeafCreat::i = 0;
     showReleased(object(), defScale);
     if (ID == 2) settings().setString("bonusGame", "false");
-    if (ID == 1 || ID == 2) run(delay());
+    if (ID == 1 || ID == 2) {
+        // Asked now so that it is in before "START"; the countdown never waits for it.
+        askRoundTicket(engine());
+        run(delay());
+    }
 }
 
 engine::Sequence buttonStart::delay() {

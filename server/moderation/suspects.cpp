@@ -39,6 +39,9 @@ void SuspectFinder::add(const StoredRow& row) {
         if (!keys.prefix.empty()) count(Suspects::Burst::By::prefix, keys.prefix);
     }
     if (!row.verified) unverified_.push_back(row);
+    if (row.taps.jumps > 0 && (row.taps.medianMs < rules_.fastMedianMs || row.taps.fastRun >= rules_.fastRun))
+        fastTaps_.push_back(row);
+    if (row.held) held_.push_back(row);
 }
 
 Suspects SuspectFinder::report(size_t limit) const {
@@ -61,14 +64,18 @@ Suspects SuspectFinder::report(size_t limit) const {
     });
     out.boardPlaces = board_.size();
     if (out.bursts.size() > limit) out.bursts.resize(limit);
-    out.unverified = unverified_;
-    auto higher = [](const StoredRow& a, const StoredRow& b) {
-        return a.score != b.score ? a.score > b.score : a.id < b.id;
+    auto highest = [limit](std::vector<StoredRow> rows) {
+        auto higher = [](const StoredRow& a, const StoredRow& b) {
+            return a.score != b.score ? a.score > b.score : a.id < b.id;
+        };
+        size_t keep = std::min(limit, rows.size());
+        std::partial_sort(rows.begin(), rows.begin() + static_cast<long>(keep), rows.end(), higher);
+        rows.resize(keep);
+        return rows;
     };
-    size_t keep = std::min(limit, out.unverified.size());
-    std::partial_sort(out.unverified.begin(), out.unverified.begin() + static_cast<long>(keep), out.unverified.end(),
-                      higher);
-    out.unverified.resize(keep);
+    out.unverified = highest(unverified_);
+    out.fastTaps = highest(fastTaps_);
+    out.held = highest(held_);
     return out;
 }
 

@@ -16,7 +16,11 @@
 namespace frogrank {
 
 struct SuspectRules {
-    double nearCeiling = 0.9;                         // share of the score ceiling
+    double nearCeiling = 0.9;  // share of the score ceiling
+    // Taps faster than people press: a middle wait below this, or this many jumps in a row each under a tenth
+    // of a second (what the replay counts as fast).
+    int32_t fastMedianMs = 120;
+    int32_t fastRun = 10;
     size_t burstUploads = 10;                         // this many uploads ...
     int64_t burstWindow = 10 * 60 * microsPerSecond;  // ... within this long
 };
@@ -37,6 +41,8 @@ struct Suspects {
     std::vector<NearCeiling> nearCeiling;  // highest score first
     std::vector<Burst> bursts;             // most uploads first
     std::vector<StoredRow> unverified;     // highest score first: entries no replay vouches for
+    std::vector<StoredRow> fastTaps;       // highest score first: played rounds tapped faster than people press
+    std::vector<StoredRow> held;           // highest score first: off the boards until approved
     size_t boardPlaces = 0;                // entries on the board the shares are of
 };
 
@@ -59,7 +65,7 @@ private:
     std::unordered_set<int64_t> board_;
     std::vector<Suspects::NearCeiling> near_;
     std::unordered_map<std::string, Group> groups_[3];  // by Burst::By
-    std::vector<StoredRow> unverified_;
+    std::vector<StoredRow> unverified_, fastTaps_, held_;
 };
 
 }  // namespace frogrank

@@ -27,6 +27,9 @@ ReplayVerdict judgeReplay(const replay::Outcome& o, int32_t score, int32_t jumps
     char seed[40];
     std::snprintf(seed, sizeof seed, "%016" PRIx64 "%016" PRIx64, o.seed[0], o.seed[1]);
     v.seed = seed;
+    v.ticket = o.ticket;
+    v.afterTicket = o.afterTicket;
+    v.taps = TapTiming{o.taps.jumps, o.taps.medianMs, o.taps.spreadMs, o.taps.fastRun};
     if (!o.uploadOffered) v.reason = "recording ends where the game offers no upload";
     else if (o.score != score) v.reason = "recording plays to another score";
     else if (o.landings != jumps) v.reason = "recording lands another number of times";

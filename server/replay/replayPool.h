@@ -5,6 +5,7 @@
 // (FairQueue); nobody waits on a full queue: a recording without room is turned away at once. Does not
 // touch the store.
 
+#include "rankList.h"
 #include "replay/contentSets.h"
 #include "replay/fairQueue.h"
 #include "round_replay.h"
@@ -28,9 +29,12 @@ struct ReplayVerdict {
     // upload is stored unverified.
     enum class Kind { verified, refused, busy, unknownBuild };
     Kind kind = Kind::refused;
-    std::string reason;  // why it was refused or not played: one of a few fixed lines, so metrics can count them
-    std::string detail;  // the numbers behind it, for the event log
-    std::string seed;    // the round's generator state in hex, once played
+    std::string reason;    // why it was refused or not played: one of a few fixed lines, so metrics can count them
+    std::string detail;    // the numbers behind it, for the event log
+    std::string seed;      // the round's generator state in hex, once played
+    std::string ticket{};  // the round ticket it was played with, as recorded; empty: none
+    double afterTicket{};  // seconds it played after taking the ticket
+    TapTiming taps{};      // how quickly its jumps came, once played
 };
 
 // Compares what the replay reached with what the upload claims.

@@ -29,16 +29,29 @@ std::string text(const Result& r, int row, int col) {
     return std::string(PQgetvalue(r.get(), row, col), PQgetlength(r.get(), row, col));
 }
 
+int32_t int32(const Result& r, int row, int col) { return static_cast<int32_t>(integer(r, row, col)); }
+
+TapTiming taps(const Result& r, int row, int col) {
+    return TapTiming{int32(r, row, col), int32(r, row, col + 1), int32(r, row, col + 2), int32(r, row, col + 3)};
+}
+
 std::vector<Entry> entries(const Result& r) {
     std::vector<Entry> rows;
     rows.reserve(PQntuples(r.get()));
     for (int i = 0; i < PQntuples(r.get()); ++i)
-        rows.push_back(Entry{integer(r, i, 0), integer(r, i, 1), static_cast<int32_t>(integer(r, i, 2)), text(r, i, 3),
-                             text(r, i, 4), integer(r, i, 5) != 0});
+        rows.push_back(Entry{integer(r, i, 0), integer(r, i, 1), int32(r, i, 2), text(r, i, 3), text(r, i, 4),
+                             integer(r, i, 5) != 0, integer(r, i, 6) != 0, taps(r, i, 7)});
     return rows;
 }
 
 std::string placeholder(int n) { return "$" + std::to_string(n); }
+
+// IDs as one array parameter: "{1,2,3}".
+std::string idArray(const std::vector<int64_t>& ids) {
+    std::string array = "{";
+    for (size_t i = 0; i < ids.size(); ++i) array += (i ? "," : "") + std::to_string(ids[i]);
+    return array + "}";
+}
 
 }  // namespace
 
@@ -100,10 +113,14 @@ bool PostgresStore::migrate() {
 }
 
 std::optional<Entry> PostgresStore::add(const ScoreWrite& w, int64_t at, std::string_view addr, Deadline by) {
+    // The recording of a played round goes in with its entry, in the same statement.
     static const std::string insert =
-        "INSERT INTO entries (at, week, score, name, jump_text, jumps, addr, verified, seed, replay_note) "
+        "WITH e AS (INSERT INTO entries (at, week, score, name, jump_text, jumps, addr, verified, seed, replay_note, "
+        "ticket, held, tap_jumps, tap_median, tap_spread, tap_fast_run) "
         "VALUES ($1::bigint, $2::bigint, $3::integer, $4, $5, $6::integer, $7, $8::integer, NULLIF($9, ''), "
-        "NULLIF($10, '')) RETURNING id";
+        "NULLIF($10, ''), NULLIF($11, ''), $12::integer, $13::integer, $14::integer, $15::integer, $16::integer) "
+        "RETURNING id), k AS (INSERT INTO recordings (entry_id, field) SELECT id, $17 FROM e WHERE $17 <> '') "
+        "SELECT id FROM e";
     // The insert and its notice share one deadline: the reply comes in time.
     auto until = deadline(by);
     std::optional<Entry> entry;
@@ -113,11 +130,15 @@ std::optional<Entry> PostgresStore::add(const ScoreWrite& w, int64_t at, std::st
         auto r = conn->run(insert,
                            {std::to_string(at), std::to_string(weekStart(at)), std::to_string(w.score), w.name,
                             w.jumpText, std::to_string(w.jumps), std::string(addr), w.verified ? "1" : "0", w.seed,
-                            w.replayNote},
+                            w.replayNote, w.ticket, w.held ? "1" : "0", std::to_string(w.taps.jumps),
+                            std::to_string(w.taps.medianMs), std::to_string(w.taps.spreadMs),
+                            std::to_string(w.taps.fastRun), w.recording},
                            until, "add entry");
         if (!r || PQntuples(r.get()) != 1) return std::nullopt;
-        entry = Entry{integer(r, 0, 0), at, w.score, w.name, w.jumpText, w.verified};
+        entry = Entry{integer(r, 0, 0), at, w.score, w.name, w.jumpText, w.verified, w.held, w.taps};
     }
+    // A held entry goes on the boards when it is approved, which every instance hears as a reload.
+    if (w.held) return entry;
     // "v" marks a replayed entry; instances that only know "a" take it in at their next rebuild.
     announce(std::string(w.verified ? "v|" : "a|") + std::to_string(entry->id) + "|" + std::to_string(at) + "|" +
                  std::to_string(w.score) + "|" + w.jumpText + "|" + w.name,
@@ -222,6 +243,18 @@ std::optional<bool> PostgresStore::seedUsed(std::string_view seed, Deadline by) 
     return integer(r, 0, 0) > 0;
 }
 
+std::optional<bool> PostgresStore::ticketUsed(std::string_view ticket, Deadline by) {
+    auto r = query("SELECT count(*) FROM entries WHERE ticket = $1", {std::string(ticket)}, "ticket lookup", by);
+    if (!r || PQntuples(r.get()) != 1) return std::nullopt;
+    return integer(r, 0, 0) > 0;
+}
+
+std::optional<std::string> PostgresStore::recording(int64_t id, Deadline by) {
+    auto r = query("SELECT field FROM recordings WHERE entry_id = $1::bigint", {std::to_string(id)}, "recording", by);
+    if (!r) return std::nullopt;
+    return PQntuples(r.get()) == 1 ? text(r, 0, 0) : std::string();
+}
+
 std::optional<int64_t> PostgresStore::countOf(const char* sql) {
     auto r = query(sql, {}, "count");
     if (!r || PQntuples(r.get()) != 1) return std::nullopt;
@@ -242,9 +275,9 @@ std::optional<std::vector<StoredRow>> PostgresStore::rows(Board board, std::opti
     if (!r) return std::nullopt;
     std::vector<StoredRow> out;
     for (int i = 0; i < PQntuples(r.get()); ++i)
-        out.push_back(StoredRow{integer(r, i, 0), integer(r, i, 1), text(r, i, 2), text(r, i, 3),
-                                static_cast<int32_t>(integer(r, i, 4)), static_cast<int32_t>(integer(r, i, 5)),
-                                text(r, i, 6), text(r, i, 7), text(r, i, 8), integer(r, i, 9) != 0, text(r, i, 10)});
+        out.push_back(StoredRow{integer(r, i, 0), integer(r, i, 1), text(r, i, 2), text(r, i, 3), int32(r, i, 4),
+                                int32(r, i, 5), text(r, i, 6), text(r, i, 7), text(r, i, 8), integer(r, i, 9) != 0,
+                                text(r, i, 10), integer(r, i, 11) != 0, taps(r, i, 12)});
     return out;
 }
 
@@ -277,12 +310,18 @@ std::optional<int64_t> PostgresStore::changeWithNote(const std::string& sql, con
 }
 
 std::optional<int64_t> PostgresStore::remove(Board board, const std::vector<int64_t>& ids, const AuditNote& note) {
-    std::string array = "{";
-    for (size_t i = 0; i < ids.size(); ++i) array += (i ? "," : "") + std::to_string(ids[i]);
-    array += "}";
+    std::string kept = board == Board::scores ? ", k AS (DELETE FROM recordings WHERE entry_id IN (SELECT id FROM d))"
+                                              : "";
     return changeWithNote(std::string("WITH d AS (DELETE FROM ") + schema::boardTable(board == Board::levels) +
-                              " WHERE id = ANY($1::bigint[]) RETURNING id) SELECT count(*) FROM d",
-                          {array}, note);
+                              " WHERE id = ANY($1::bigint[]) RETURNING id)" + kept + " SELECT count(*) FROM d",
+                          {idArray(ids)}, note);
+}
+
+std::optional<int64_t> PostgresStore::approve(const std::vector<int64_t>& ids, const AuditNote& note) {
+    return changeWithNote(
+        "WITH a AS (UPDATE entries SET held = 0 WHERE id = ANY($1::bigint[]) AND held = 1 RETURNING id) "
+        "SELECT count(*) FROM a",
+        {idArray(ids)}, note);
 }
 
 bool PostgresStore::ban(const Ban& ban, const AuditNote& note) {

@@ -10,7 +10,8 @@
 namespace frogrank::schema {
 
 // The columns an Entry is read from, in its order.
-inline constexpr const char* entryColumns = "id, at, score, name, jump_text, verified";
+inline constexpr const char* entryColumns =
+    "id, at, score, name, jump_text, verified, held, tap_jumps, tap_median, tap_spread, tap_fast_run";
 
 // `serial` is the key column type: SQLite and PostgreSQL spell it differently.
 inline std::vector<std::string> migrations(const std::string& serial) {
@@ -50,6 +51,16 @@ inline std::vector<std::string> migrations(const std::string& serial) {
         "CREATE INDEX entries_verified_rank ON entries (verified, score DESC, id);",
         // Why an upload's recording was not played (a build whose content the server does not hold).
         "ALTER TABLE entries ADD COLUMN replay_note TEXT;",
+        // Round tickets (each ranks once), entries held for an operator, how a replayed round was tapped, and
+        // the recordings of played rounds for watching, apart so that walking the entries stays cheap.
+        "ALTER TABLE entries ADD COLUMN ticket TEXT;"
+        "CREATE UNIQUE INDEX entries_ticket ON entries (ticket) WHERE ticket IS NOT NULL;"
+        "ALTER TABLE entries ADD COLUMN held INTEGER NOT NULL DEFAULT 0;"
+        "ALTER TABLE entries ADD COLUMN tap_jumps INTEGER NOT NULL DEFAULT 0;"
+        "ALTER TABLE entries ADD COLUMN tap_median INTEGER NOT NULL DEFAULT 0;"
+        "ALTER TABLE entries ADD COLUMN tap_spread INTEGER NOT NULL DEFAULT 0;"
+        "ALTER TABLE entries ADD COLUMN tap_fast_run INTEGER NOT NULL DEFAULT 0;"
+        "CREATE TABLE recordings (entry_id BIGINT PRIMARY KEY, field TEXT NOT NULL);",
     };
 }
 
@@ -86,9 +97,11 @@ bool applyMigrations(const char* backend, const std::string& serial, int64_t ver
 // given, the name are placeholders 1, 2 and 3.
 template <class Placeholder>
 std::string boardRows(bool levels, bool byName, Placeholder p) {
-    std::string sql = levels ? "SELECT id, at, name, addr, 0, 0, '', script, time_text, 0, '' FROM level_entries"
+    std::string sql = levels ? "SELECT id, at, name, addr, 0, 0, '', script, time_text, 0, '', 0, 0, 0, 0, 0 "
+                               "FROM level_entries"
                              : "SELECT id, at, name, addr, score, jumps, jump_text, '', '', verified, "
-                               "COALESCE(replay_note, '') FROM entries";
+                               "COALESCE(replay_note, ''), held, tap_jumps, tap_median, tap_spread, tap_fast_run "
+                               "FROM entries";
     sql += " WHERE id < " + p(1);
     if (byName) sql += " AND name = " + p(3);
     return sql + " ORDER BY id DESC LIMIT " + p(2);
@@ -103,7 +116,8 @@ inline const char* boardTable(bool levels) { return levels ? "level_entries" : "
 template <class Placeholder>
 std::string rankedPage(bool week, bool cursor, Placeholder p, bool verifiedOnly = false) {
     int n = 0;
-    std::string sql = "SELECT " + std::string(entryColumns) + " FROM entries WHERE name NOT IN (SELECT name FROM bans)";
+    std::string sql = "SELECT " + std::string(entryColumns) +
+                      " FROM entries WHERE held = 0 AND name NOT IN (SELECT name FROM bans)";
     if (verifiedOnly) sql += " AND verified = 1";
     if (week) sql += " AND week = " + p(++n);
     if (cursor) {

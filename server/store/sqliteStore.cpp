@@ -57,8 +57,10 @@ public:
         auto p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
         return p ? std::string(p, sqlite3_column_bytes(stmt_, col)) : std::string();
     }
+    int32_t int32(int col) const { return static_cast<int32_t>(integer(col)); }
+    TapTiming taps(int col) const { return TapTiming{int32(col), int32(col + 1), int32(col + 2), int32(col + 3)}; }
     Entry entry() const {
-        return Entry{integer(0), integer(1), static_cast<int32_t>(integer(2)), text(3), text(4), integer(5) != 0};
+        return Entry{integer(0), integer(1), int32(2), text(3), text(4), integer(5) != 0, integer(6) != 0, taps(7)};
     }
 
 private:
@@ -152,19 +154,27 @@ void SqliteStore::commitBatch(const std::vector<PendingWrite*>& batch, const Aud
     std::lock_guard lock(dbMutex_);
     if (!exec("BEGIN IMMEDIATE")) return;
     Statement insert(db_,
-                     "INSERT INTO entries (at, week, score, name, jump_text, jumps, addr, verified, seed, replay_note) "
-                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, NULLIF(?9, ''), NULLIF(?10, ''))");
-    bool ok = insert.ok();
+                     "INSERT INTO entries (at, week, score, name, jump_text, jumps, addr, verified, seed, replay_note, "
+                     "ticket, held, tap_jumps, tap_median, tap_spread, tap_fast_run) "
+                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, NULLIF(?9, ''), NULLIF(?10, ''), NULLIF(?11, ''), ?12, "
+                     "?13, ?14, ?15, ?16)");
+    Statement keep(db_, "INSERT INTO recordings (entry_id, field) VALUES (?1, ?2)");
+    bool ok = insert.ok() && keep.ok();
     for (auto* pending : batch) {
         if (!ok) break;
         const auto& w = pending->write;
         insert.bind(1, pending->at).bind(2, weekStart(pending->at)).bind(3, int64_t{w.score}).bind(4, w.name);
         insert.bind(5, w.jumpText).bind(6, int64_t{w.jumps}).bind(7, pending->addr);
-        insert.bind(8, int64_t{w.verified ? 1 : 0}).bind(9, w.seed).bind(10, w.replayNote);
+        insert.bind(8, int64_t{w.verified ? 1 : 0}).bind(9, w.seed).bind(10, w.replayNote).bind(11, w.ticket);
+        insert.bind(12, int64_t{w.held ? 1 : 0}).bind(13, int64_t{w.taps.jumps}).bind(14, int64_t{w.taps.medianMs});
+        insert.bind(15, int64_t{w.taps.spreadMs}).bind(16, int64_t{w.taps.fastRun});
         ok = insert.step() == SQLITE_DONE;
-        if (ok)
-            pending->stored =
-                Entry{sqlite3_last_insert_rowid(db_), pending->at, w.score, w.name, w.jumpText, w.verified};
+        int64_t id = sqlite3_last_insert_rowid(db_);
+        if (ok && !w.recording.empty()) {
+            ok = keep.bind(1, id).bind(2, w.recording).step() == SQLITE_DONE;
+            keep.reset();
+        }
+        if (ok) pending->stored = Entry{id, pending->at, w.score, w.name, w.jumpText, w.verified, w.held, w.taps};
         insert.reset();
     }
     if (ok && (!note || writeNote(*note)) && exec("COMMIT")) return;
@@ -235,6 +245,24 @@ std::optional<bool> SqliteStore::seedUsed(std::string_view seed, Deadline) {
     return q.integer(0) > 0;
 }
 
+std::optional<bool> SqliteStore::ticketUsed(std::string_view ticket, Deadline) {
+    std::lock_guard lock(dbMutex_);
+    Statement q(db_, "SELECT count(*) FROM entries WHERE ticket = ?1");
+    q.bind(1, ticket);
+    if (q.step() != SQLITE_ROW) return std::nullopt;
+    return q.integer(0) > 0;
+}
+
+std::optional<std::string> SqliteStore::recording(int64_t id, Deadline) {
+    std::lock_guard lock(dbMutex_);
+    Statement q(db_, "SELECT field FROM recordings WHERE entry_id = ?1");
+    q.bind(1, id);
+    int rc = q.step();
+    if (rc == SQLITE_DONE) return std::string();
+    if (rc != SQLITE_ROW) return std::nullopt;
+    return q.text(0);
+}
+
 std::optional<int64_t> SqliteStore::countOf(const char* sql) {
     std::lock_guard lock(dbMutex_);
     Statement q(db_, sql);
@@ -255,9 +283,8 @@ std::optional<std::vector<StoredRow>> SqliteStore::rows(Board board, std::option
     std::vector<StoredRow> out;
     int rc;
     while ((rc = q.step()) == SQLITE_ROW)
-        out.push_back(StoredRow{q.integer(0), q.integer(1), q.text(2), q.text(3), static_cast<int32_t>(q.integer(4)),
-                                static_cast<int32_t>(q.integer(5)), q.text(6), q.text(7), q.text(8), q.integer(9) != 0,
-                                q.text(10)});
+        out.push_back(StoredRow{q.integer(0), q.integer(1), q.text(2), q.text(3), q.int32(4), q.int32(5), q.text(6),
+                                q.text(7), q.text(8), q.integer(9) != 0, q.text(10), q.integer(11) != 0, q.taps(12)});
     if (rc != SQLITE_DONE) return std::nullopt;
     return out;
 }
@@ -293,11 +320,14 @@ std::optional<int64_t> SqliteStore::remove(Board board, const std::vector<int64_
         [&]() -> std::optional<int64_t> {
             Statement q(db_,
                         std::string("DELETE FROM ") + schema::boardTable(board == Board::levels) + " WHERE id = ?1");
+            Statement kept(db_, "DELETE FROM recordings WHERE entry_id = ?1");
             int64_t removed = 0;
             for (int64_t id : ids) {
                 if (q.bind(1, id).step() != SQLITE_DONE) return std::nullopt;
                 removed += sqlite3_changes(db_);
                 q.reset();
+                if (board == Board::scores && kept.bind(1, id).step() != SQLITE_DONE) return std::nullopt;
+                kept.reset();
             }
             return removed;
         },
@@ -324,6 +354,21 @@ std::optional<int64_t> SqliteStore::unban(const Ban& ban, const AuditNote& note)
                                                          : "DELETE FROM bans WHERE name = ?1");
             if (q.bind(1, ban.value).step() != SQLITE_DONE) return std::nullopt;
             return sqlite3_changes(db_);
+        },
+        note);
+}
+
+std::optional<int64_t> SqliteStore::approve(const std::vector<int64_t>& ids, const AuditNote& note) {
+    return changeWithNote(
+        [&]() -> std::optional<int64_t> {
+            Statement q(db_, "UPDATE entries SET held = 0 WHERE id = ?1 AND held = 1");
+            int64_t approved = 0;
+            for (int64_t id : ids) {
+                if (q.bind(1, id).step() != SQLITE_DONE) return std::nullopt;
+                approved += sqlite3_changes(db_);
+                q.reset();
+            }
+            return approved;
         },
         note);
 }

@@ -27,6 +27,8 @@ public:
     std::optional<std::vector<Entry>> rankedPage(std::optional<int64_t> week, const Entry* after, size_t limit,
                                                  bool verifiedOnly) override;
     std::optional<bool> seedUsed(std::string_view seed, Deadline by = noDeadline) override;
+    std::optional<bool> ticketUsed(std::string_view ticket, Deadline by = noDeadline) override;
+    std::optional<std::string> recording(int64_t id, Deadline by = noDeadline) override;
     std::optional<std::vector<Entry>> recent(std::optional<std::string_view> name, size_t limit) override;
     std::optional<std::vector<StoredRow>> rows(Board board, std::optional<std::string_view> name, int64_t before,
                                                size_t limit) override;
@@ -35,6 +37,7 @@ public:
     std::optional<int64_t> remove(Board board, const std::vector<int64_t>& ids, const AuditNote& note) override;
     bool ban(const Ban& ban, const AuditNote& note) override;
     std::optional<int64_t> unban(const Ban& ban, const AuditNote& note) override;
+    std::optional<int64_t> approve(const std::vector<int64_t>& ids, const AuditNote& note) override;
     std::optional<std::vector<AuditNote>> audit(size_t limit) override;
     bool addLevelEntry(const LevelEntry& entry, int64_t at, std::string_view addr, Deadline by = noDeadline) override;
     std::optional<int64_t> levelEntryCount() override;

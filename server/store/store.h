@@ -44,6 +44,8 @@ struct StoredRow {
     std::string timeText;
     bool verified = false;   // scores: the server played its recording to this score
     std::string replayNote;  // scores: why the recording that came was not played ("unknown build")
+    bool held = false;       // scores: off the boards until approved
+    TapTiming taps{};        // scores: from the replay
 };
 
 struct Ban {
@@ -90,6 +92,10 @@ public:
 
     // Whether an entry already holds this recording seed.
     virtual std::optional<bool> seedUsed(std::string_view seed, Deadline by = noDeadline) = 0;
+    // Whether an entry already holds this round ticket.
+    virtual std::optional<bool> ticketUsed(std::string_view ticket, Deadline by = noDeadline) = 0;
+    // The recording kept with an entry (the upload's field), empty when none is; nothing when the store failed.
+    virtual std::optional<std::string> recording(int64_t id, Deadline by = noDeadline) = 0;
 
     // Stored entries, newest first, optionally of one name.
     virtual std::optional<std::vector<Entry>> recent(std::optional<std::string_view> name, size_t limit) = 0;
@@ -106,6 +112,8 @@ public:
     virtual std::optional<int64_t> remove(Board board, const std::vector<int64_t>& ids, const AuditNote& note) = 0;
     virtual bool ban(const Ban& ban, const AuditNote& note) = 0;
     virtual std::optional<int64_t> unban(const Ban& ban, const AuditNote& note) = 0;
+    // Lets held entries onto the boards; counts those that were held.
+    virtual std::optional<int64_t> approve(const std::vector<int64_t>& ids, const AuditNote& note) = 0;
 
     // The audit notes, newest first.
     virtual std::optional<std::vector<AuditNote>> audit(size_t limit) = 0;

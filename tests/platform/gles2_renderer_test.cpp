@@ -411,6 +411,13 @@ TEST_F(Gles2RendererTest, pagesUploadedAheadOnAThreadShowOnTheFirstFrame) {
 
 namespace {
 
+// The address sanitizer's allocator holds freed blocks back to catch late uses, so no memory goes back.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kUnderAddressSanitizer = true;
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
+
 long statusKiB(const char* field) {
     std::ifstream in("/proc/self/status");
     for (std::string key; in >> key;) {
@@ -428,6 +435,7 @@ long statusKiB(const char* field) {
 // holds meanwhile, and what it holds after the next scene's first frame, is one page, never two.
 TEST_F(Gles2RendererTest, aSceneChangeLetsTheLastScenesPageGoBeforeTheNextOnesArrives) {
     if (!std::ofstream("/proc/self/clear_refs") || statusKiB("VmHWM:") < 0) GTEST_SKIP() << "no peak memory figure";
+    if (kUnderAddressSanitizer) GTEST_SKIP() << "the sanitizer keeps freed memory aside, so the figure says nothing";
     frogtest::TempDir folder("frog-gl-scenes");
     const std::filesystem::path dir = folder.path();
     constexpr int w = 2048, h = 1024;

@@ -1,17 +1,21 @@
 // The browser game on a phone-sized Chromium, served by the real ranking server.
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
+import { randomBytes } from 'node:crypto';
 import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { before, test } from 'node:test';
-import { headlessBin, offlineCopyReady, openGame, rankBin, reloadGame, replayBin, serverAndPhone, shotDir, firstFrame, tempDir } from './page.mjs';
+import { headlessBin, newPhone, offlineCopyReady, openGame, rankBin, reloadGame, replayBin, serverAndPhone, shotDir, firstFrame, tempDir } from './page.mjs';
 
 const NAME = '개구리킴';  // typed into the page's own text field, as a phone's Hangul keyboard would
 const LANDINGS = 56;       // the upload control shows after more than 53 landings
 
 let server, browser, context;
+let uploaded;  // the score of the round the first test plays and uploads
 before(() => mkdirSync(shotDir, { recursive: true }));
-serverAndPhone((s, phone) => ({ server, browser, context } = { server: s, ...phone }));
+// A server that deals round tickets, as a deployed one does.
+serverAndPhone((s, phone) => ({ server, browser, context } = { server: s, ...phone }),
+  { FROG_RANK_TICKET_KEY: `web:${randomBytes(32).toString('hex')}` });
 
 // The pad that holds the frog's next leaf, once the frog rests and the round runs.
 function nextJump(o) {
@@ -24,7 +28,7 @@ function nextJump(o) {
   return { num: f.num, pad: dx > 0.5 ? 'pad1' : dx < -0.5 ? 'pad3' : 'pad2', pads: { pad1: s.pad1, pad2: s.pad2, pad3: s.pad3 } };
 }
 
-test('a round played by taps on the pads uploads a Hangul name that the ranking board shows', async () => {
+test('a round played by taps on the pads uploads a Hangul name that the ranking board shows', async (t) => {
   const game = await openGame(context, server.url);
   // The title as a player sees it, once the loading cover has faded out.
   await game.page.waitForFunction(() => getComputedStyle(document.getElementById('loading')).opacity === '0');
@@ -63,6 +67,10 @@ test('a round played by taps on the pads uploads a Hangul name that the ranking 
   assert.equal(String(replayed.score), live.score);
   assert.equal(replayed.stateHash, live.hash);
   assert.ok(live.field.length < 8 * 1024 * 4 / 3, `recording of ${live.field.length} characters`);
+  const ticket = await game.page.evaluate(() =>
+    performance.getEntriesByType('resource').filter((e) => e.name.endsWith('/T_padrank.php')).map((e) => e.duration));
+  assert.equal(ticket.length, 1, 'one round ticket asked for');
+  t.diagnostic(`round ticket asked in ${ticket[0].toFixed(1)} ms; recording with its ticket ${live.field.length} characters`);
   await game.page.waitForSelector('#keyboard-field', { state: 'visible' });
   await game.page.fill('#keyboard-field', NAME);
   await game.shot('3-score-panel.png');
@@ -81,9 +89,57 @@ test('a round played by taps on the pads uploads a Hangul name that the ranking 
   const list = spawnSync(rankBin(), ['list', '--db', server.db]);
   assert.equal(list.status, 0, list.stderr.toString());
   const listed = list.stdout.toString();
+  // Verified: with this server's keys that takes the round's ticket.
   assert.match(listed, /\tverified\n/);
   assert.equal(rows.text_rankScore.text.trim(), score.replace('Total score : ', ''));
+  const top = spawnSync(rankBin(), ['top', 'read', '--db', server.db]);
+  t.diagnostic(`taps of the page's round: ${top.stdout.toString().trim().split('\t').pop()}`);
   assert.deepEqual(game.errors, []);
+  uploaded = rows.text_rankScore.text.trim();
+});
+
+// The watch bar's state once a round from the board plays, as the page's state hook gives it.
+const watching = (o, scene) => { const w = Module.frogState('').watch; return w && scene === 1 && w; };
+
+test('on a fresh phone a tap on the first row of the best board plays that round to its score, faster when asked', async (t) => {
+  assert.ok(uploaded, 'the round the first test uploads');
+  const phone = await newPhone(browser);
+  try {
+    const game = await openGame(phone, server.url);
+    await game.tap('btn_BestScoreRank');
+    await game.until('btn_RankClose', (o) => o.btn_RankClose && o.btn_RankClose.x !== undefined);
+    assert.deepEqual((await game.state('text_rankName')).objects.text_rankName.text.trim().split('\n'), [NAME]);
+    const row = 'rankBar(Clone)';  // the first row's bar: clones share the name, the first built answers
+
+    // Stopped at once: the board is back as it was.
+    await game.tap(row);
+    let bar = await game.until('', watching);
+    await game.page.touchscreen.tap(bar.stop.x, bar.stop.y);
+    await game.until('text_rankName', (o, scene) => scene === 0 && !Module.frogState('').watch && o.text_rankName);
+    assert.equal((await game.state('text_rankName')).objects.text_rankName.text.trim(), NAME);
+
+    // Watched again, its first frame timed from the tap; then eight times as fast to its end.
+    const tapped = Date.now();
+    await game.tap(row);
+    await game.until('', (o, scene) => { const w = Module.frogState('').watch; return w && scene === 1 && Module.frogState('').frame > 0; });
+    t.diagnostic(`watch started ${Date.now() - tapped} ms after the tap (390x844, recording fetched)`);
+    await game.page.waitForTimeout(1500);
+    await game.shot('7-watch.png');
+    for (const speed of [2, 4, 8]) {
+      bar = await game.until('', watching);
+      await game.page.touchscreen.tap(bar.faster.x, bar.faster.y);
+      await game.until('', (o, scene, s) => { const w = Module.frogState('').watch; return w && w.speed === s; }, { arg: speed });
+    }
+    bar = await game.until('', (o, scene) => { const w = Module.frogState('').watch; return w && w.finished && w; }, { timeout: 120000 });
+    const total = await game.until('text_score', (o) => o.text_score && o.text_score.text);
+    await game.shot('8-watch-end.png');
+    assert.equal(total, 'Total score : ' + uploaded);
+    await game.page.touchscreen.tap(bar.stop.x, bar.stop.y);
+    await game.until('text_rankName', (o, scene) => scene === 0 && !Module.frogState('').watch && o.text_rankName);
+    assert.deepEqual(game.errors, []);
+  } finally {
+    await phone.close();
+  }
 });
 
 test('a round recorded natively replays in the browser to the same score and state', async () => {

@@ -33,12 +33,13 @@ export function rankBin() {
 
 // frog-rank on a free loopback port with a throwaway SQLite file. Its access log gives every byte the
 // browser was sent, the service worker's fetches included.
-export async function startServer(dir = webDir, extra = []) {
+// `env`: more of its environment (the round ticket key, say).
+export async function startServer(dir = webDir, extra = [], env = {}) {
   const tmp = tempDir('frog-web-');
   const portFile = join(tmp, 'port');
   const log = join(tmp, 'access.log');
   const proc = spawn(rankBin(), ['--port', '0', '--port-file', portFile, '--db', join(tmp, 'rank.db'), '--static', dir,
-    '--access-log', log, ...extra], { stdio: ['ignore', 'ignore', 'inherit'] });
+    '--access-log', log, ...extra], { stdio: ['ignore', 'ignore', 'inherit'], env: { ...process.env, ...env } });
   for (let i = 0; i < 100 && !existsSync(portFile); i++) await new Promise((r) => setTimeout(r, 100));
   const port = readFileSync(portFile, 'utf8').trim();
   const exited = new Promise((resolve) => proc.on('exit', (code, signal) => resolve({ code, signal })));
@@ -109,11 +110,11 @@ export async function launchPhoneWithProfile(dir) {
 }
 
 // The ranking server and a phone browser for a test file: started before its tests and handed to
-// `take` (the server, then launchPhone's browser and context), stopped after them.
-export function serverAndPhone(take) {
+// `take` (the server, then launchPhone's browser and context), stopped after them. `env`: as startServer's.
+export function serverAndPhone(take, env = {}) {
   let server, phone;
   before(async () => {
-    server = await startServer();
+    server = await startServer(webDir, [], env);
     phone = await launchPhone();
     take(server, phone);
   });

@@ -16,11 +16,15 @@ using nlohmann::json;
 Run::Run(Options options) : options_(std::move(options)) {
     game::registerAll(registry_);
     loader_ = std::make_unique<engine::SceneLoader>(options_.contentDir, registry_);
+    engine::Services services{&settings_,
+                              &http_,
+                              &keyboard_,
+                              &ads_,
+                              options_.audio ? options_.audio : &audio_,
+                              options_.record ? &compressor_ : nullptr};
+    services.roundTickets = options_.roundTickets;
     engine_ = std::make_unique<engine::Engine>(
-        registry_, [this](engine::World& w, int index) { return loader_->build(w, index); },
-        engine::Services{&settings_, &http_, &keyboard_, &ads_, options_.audio ? options_.audio : &audio_,
-                         options_.record ? &compressor_ : nullptr},
-        options_.seed);
+        registry_, [this](engine::World& w, int index) { return loader_->build(w, index); }, services, options_.seed);
     engine_->setScreen(options_.screen);
     game::nameRecordings(*engine_, *loader_, "headless");
     // Each fixed step is one tick of 1/fps seconds; a rate that is not whole cannot be recorded.

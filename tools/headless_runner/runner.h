@@ -29,6 +29,8 @@ struct Options {
     engine::Audio* audio = nullptr;  // null: silent
     // Records the start scene's round as the game does after the start pad, and packs it into uploads.
     bool record = false;
+    // Asks the ranking server for a round ticket at the start pad, as the desktop and browser games do.
+    bool roundTickets = false;
 };
 
 class Run {

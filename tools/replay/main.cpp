@@ -82,7 +82,13 @@ int main(int argc, char** argv) {
                {"landings", o.landings},
                {"uploadOffered", o.uploadOffered},
                {"frames", o.frames},
-               {"stateHash", hex(o.stateHash)}};
+               {"stateHash", hex(o.stateHash)},
+               {"taps",
+                {{"jumps", o.taps.jumps},
+                 {"medianMs", o.taps.medianMs},
+                 {"spreadMs", o.taps.spreadMs},
+                 {"fastRun", o.taps.fastRun}}}};
+        if (!o.ticket.empty()) out["ticket"] = {{"text", o.ticket}, {"playedAfter", o.afterTicket}};
     }
     if (o.divergence) out["diverged"] = differences(*o.divergence);
     // The content the recording names beside the one played, so a mismatch of builds shows.

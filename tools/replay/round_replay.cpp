@@ -14,6 +14,7 @@
 #include "engine/fakes/memory_settings.h"
 #include "engine/fakes/scripted_http.h"
 #include "game/common/round_recording.h"
+#include "game/common/round_ticket.h"
 #include "game/register.h"
 #include "game/round/lotusLeafCreat.h"
 #include "game/score/scoreUpload.h"
@@ -154,6 +155,11 @@ bool startFrom(const engine::RecordingHeader& h, engine::Engine& eng, engine::Se
         game::lotusLeafCreat::i = 0;
     } else {
         if (!applyClassValues(h, eng.registry(), error) || !applySettings(h, settings, error)) return false;
+        // The round takes it at "START" and draws its field from it from there on, as the game did.
+        if (!h.ticket.empty()) {
+            if (!game::parseRoundTicket(h.ticket)) return error = "bad recording: broken ticket", false;
+            eng.tickets().hand(h.ticket);
+        }
         if (h.pointer.known) {
             auto kind = h.pointer.held ? engine::PointerEvent::Kind::Down : engine::PointerEvent::Kind::Move;
             eng.input().applyEvent({kind, h.pointer.position});
@@ -186,6 +192,7 @@ Named namedIn(std::string_view raw) {
     n.build = reader.header().build;
     n.seed[0] = reader.header().state[0];
     n.seed[1] = reader.header().state[1];
+    n.ticket = reader.header().ticket;
     return n;
 }
 
@@ -226,6 +233,7 @@ Outcome Replayer::playRaw(std::string_view raw, const Limits& limits) {
 
     engine::RecordedFrame f;
     engine::StateDigest now;
+    TapWatch taps;
     while (reader.next(f)) {
         queueInput(f, eng);
         // A state that parts from the recorded one is noted, not refused: the outcome is what the inputs
@@ -239,6 +247,7 @@ Outcome Replayer::playRaw(std::string_view raw, const Limits& limits) {
         }
         // The same division the recording's steps were made with: ticks / rate.
         eng.step(static_cast<double>(f.ticks) / rate);
+        taps.afterStep(eng);
         ++out.frames;
         if ((out.frames & 511) == 0 &&
             std::chrono::duration<double>(Clock::now() - started).count() > limits.maxSeconds)
@@ -256,6 +265,13 @@ Outcome Replayer::playRaw(std::string_view raw, const Limits& limits) {
     }
     out.seed[0] = h.state[0];
     out.seed[1] = h.state[1];
+    out.taps = tapFigures(taps.waits());
+    out.ticket = h.ticket;
+    if (!h.ticket.empty()) {
+        // The game puts a ticket in its recording only once the round has taken it.
+        if (eng.tickets().takenAt() < 0) return refused("bad recording: its ticket was never taken");
+        out.afterTicket = eng.elapsed() - eng.tickets().takenAt();
+    }
     return out;
 }
 

@@ -14,6 +14,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/replay/recording.h"
 #include "engine/core/replay/state_digest.h"
+#include "tap_timing.h"
 
 namespace replay {
 
@@ -43,7 +44,10 @@ struct Outcome {
     bool uploadOffered = false;
     uint64_t stateHash = 0;
     long long frames = 0;
-    uint64_t seed[2]{};  // the generator state the round was built with
+    uint64_t seed[2]{};      // the generator state the round was built with
+    std::string ticket;      // the ranking server's round ticket the round was played with; empty: none
+    double afterTicket = 0;  // seconds played from the taking of the ticket to the last frame
+    TapFigures taps;         // how quickly its jumps followed the moments they became possible
     // Set when the replayed state first parted from a recorded checkpoint; the outcome is judged all the same.
     std::optional<Divergence> divergence;
 };
@@ -64,6 +68,7 @@ struct Named {
     std::string content;  // empty for the first recordings, which name none
     std::string build;
     uint64_t seed[2]{};  // the generator state the round was built with
+    std::string ticket;  // the round ticket it carries; empty: none
 };
 Named namedIn(std::string_view raw);
 

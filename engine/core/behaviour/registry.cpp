@@ -19,4 +19,24 @@ void Registry::resetClassValues() const {
     }
 }
 
+Registry::Snapshot Registry::snapshotClassValues() const {
+    Snapshot out;
+    for (const auto& entry : values_) std::visit([&out](auto* p) { out.emplace_back(*p); }, entry.second.ptr);
+    return out;
+}
+
+void Registry::restoreClassValues(const Snapshot& snapshot) const {
+    size_t i = 0;
+    for (const auto& entry : values_) {
+        if (i >= snapshot.size()) return;
+        std::visit(
+            [&](auto* p) {
+                using V = std::remove_pointer_t<decltype(p)>;
+                if (auto* v = std::get_if<V>(&snapshot[i])) *p = *v;
+            },
+            entry.second.ptr);
+        ++i;
+    }
+}
+
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "engine/core/behaviour/behaviour.h"
 
@@ -34,6 +35,10 @@ public:
         std::variant<int, float, bool> initial;
     };
     const std::map<std::string, ClassValue>& classValues() const { return values_; }
+    // The values as they are now, to be put back once another game has run on this thread (a round watched).
+    using Snapshot = std::vector<std::variant<int, float, bool>>;
+    Snapshot snapshotClassValues() const;
+    void restoreClassValues(const Snapshot& snapshot) const;
 
 private:
     std::map<std::string, Factory> factories_;

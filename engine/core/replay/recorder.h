@@ -45,6 +45,10 @@ public:
     // part of what the round starts from.
     void settingRead(const std::string& key, const std::optional<SettingValue>& value);
     void settingWritten(const std::string& key);
+    // The ranking server's ticket the round took at its start: it goes into the header.
+    void ticketTaken(const std::string& text) {
+        if (recording_) writer_.header().ticket = text;
+    }
 
     bool recording() const { return recording_; }
     // The whole recording so far; empty when none is running.

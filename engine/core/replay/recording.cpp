@@ -25,6 +25,7 @@ enum Field : uint32_t {
     kClassValues = 9,
     kSettings = 11,
     kPointer = 13,
+    kTicket = 15,
 };
 
 void putVarint(std::string& b, uint64_t v) {
@@ -208,6 +209,7 @@ std::string RecordingWriter::headerBytes() const {
     pointer += static_cast<char>((h.pointer.known ? 1 : 0) | (h.pointer.held ? 2 : 0));
     putU32(pointer, floatBits(h.pointer.position.x));
     putU32(pointer, floatBits(h.pointer.position.y));
+    if (!h.ticket.empty()) field(kTicket) = h.ticket;
     putVarint(out, fields.size());
     for (const auto& [tag, bytes] : fields) {
         putVarint(out, tag);
@@ -391,6 +393,15 @@ bool RecordingReader::readHeaderV2() {
                 ok = ok && std::isfinite(header_.pointer.position.x) && std::isfinite(header_.pointer.position.y) &&
                      std::fabs(header_.pointer.position.x) <= 2.0f * kMaxScreen &&
                      std::fabs(header_.pointer.position.y) <= 2.0f * kMaxScreen;
+                break;
+            }
+            case kTicket: {
+                // Printable ASCII as the server writes it, so the event log and the store may carry it as it is.
+                std::string_view text = raw_.substr(fieldAt, length);
+                ok = length > 0 && length <= kMaxTicketBytes;
+                for (char ch : text) ok = ok && ch > ' ' && ch < 0x7F;
+                header_.ticket.assign(text);
+                fieldAt = at_;
                 break;
             }
             default:

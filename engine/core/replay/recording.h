@@ -23,6 +23,8 @@
 namespace engine {
 
 inline constexpr uint8_t kRecordingVersion = 2;
+// The longest round ticket a recording carries.
+inline constexpr size_t kMaxTicketBytes = 160;
 
 // A class-wide value as the round started with it.
 struct RecordedValue {
@@ -49,6 +51,8 @@ struct RecordingHeader {
     std::vector<RecordedValue> classValues;
     std::vector<std::pair<std::string, SettingValue>> settings;  // stored values read before being written
     RecordedPointer pointer;
+    // The ranking server's ticket the round was dealt at its start, as the server wrote it; empty: none.
+    std::string ticket;
 };
 
 // One frame of a recording: its time step in ticks and the input queued before it.

@@ -49,4 +49,13 @@ void HouseAds::fillOverlay(ScreenOverlay& overlay, int w, int h) const {
     for (const Banner& b : banners_) overlay.quad(place(b, w, h), "house_banner", {1, 1, 1, 1});
 }
 
+float HouseAds::bottomTaken(int w, int h) const {
+    float top = 0;
+    for (const Banner& b : banners_) {
+        Rect r = place(b, w, h);
+        if (r.y < static_cast<float>(h) / 2) top = std::max(top, r.y + r.h);
+    }
+    return top;
+}
+
 }  // namespace engine

@@ -30,6 +30,8 @@ public:
     // Where the named banner is drawn now, in pixels with the origin bottom-left; false if not shown.
     bool placement(const std::string& name, int widthPx, int heightPx, Rect& out) const;
     void fillOverlay(ScreenOverlay& overlay, int widthPx, int heightPx) const;
+    // How far up from the bottom the banners shown there reach, in pixels; 0 when none is.
+    float bottomTaken(int widthPx, int heightPx) const;
 
     bool initialised() const { return !bannerId_.empty() || !fullScreenId_.empty(); }
     const std::string& bannerId() const { return bannerId_; }

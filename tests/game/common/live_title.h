@@ -1,6 +1,7 @@
 #pragma once
 // The real title scene in an engine whose web requests really go out and take real time.
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -27,15 +28,20 @@ struct LiveTitle {
     engine::NullAudio audio;
     std::unique_ptr<engine::SceneLoader> loader;
     std::unique_ptr<engine::Engine> engine;
+    // What a tap on a board row hands its round's recording to: why it cannot play it, or empty.
+    std::function<std::string(const std::string&)> watch;
 
     template <class... HttpArgs>
     LiveTitle(const std::string& serverBase, int bootFrames, HttpArgs&&... httpArgs)
         : http(std::forward<HttpArgs>(httpArgs)...) {
         game::registerAll(registry);
         loader = std::make_unique<engine::SceneLoader>(FROG_CONTENT_DIR, registry);
+        engine::Services services{&settings, &http, &keyboard, &ads, &audio};
+        services.watchRound = [this](const std::string& recording) {
+            return watch ? watch(recording) : std::string("no player");
+        };
         engine = std::make_unique<engine::Engine>(
-            registry, [this](engine::World& w, int index) { return loader->build(w, index); },
-            engine::Services{&settings, &http, &keyboard, &ads, &audio}, 1);
+            registry, [this](engine::World& w, int index) { return loader->build(w, index); }, services, 1);
         settings.setString("serverUrl", serverBase);
         engine->boot(0);
         step(bootFrames);

@@ -20,8 +20,9 @@ struct Round {
     std::unique_ptr<headless::Run> run;
 
     explicit Round(uint64_t seed = 1, engine::ScreenSize screen = {1080, 1920}, const std::string& script = "",
-                   bool record = false, const std::string& contentDir = FROG_CONTENT_DIR) {
+                   bool record = false, const std::string& contentDir = FROG_CONTENT_DIR, double fps = 60) {
         headless::Options o = test::options(1, seed, screen);
+        o.fps = fps;
         o.record = record;
         o.contentDir = contentDir;
         run = std::make_unique<headless::Run>(o);

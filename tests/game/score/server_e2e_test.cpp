@@ -18,10 +18,16 @@
 
 #include <gtest/gtest.h>
 
+#include "app/watch_view.h"
 #include "common/live_title.h"
+#include "engine/core/format/number_format.h"
+#include "engine/core/scene/camera_math.h"
+#include "engine/platform/house_ads/house_ads.h"
+#include "game/common/round_recording.h"
 #include "game/round/lotusLeafCreat.h"
 #include "game/score/scoreRank.h"
 #include "game/score/scoreUpload.h"
+#include "played_round.h"
 #include "processes.h"
 #ifdef FROG_GAME_TESTS_WITH_CURL
 #include "engine/platform/curl/curl_http.h"
@@ -189,6 +195,96 @@ TEST(serverEndToEnd, uploadsReachTheRealServerAndTheBoardReadsThemBack) {
     EXPECT_EQ(g.text("text_rankName"), "\n\xEA\xB9\x80\xEC\xB2\xA0\xEC\x88\x98\na=b,c\nAnn Lee");
     EXPECT_EQ(g.text("text_rankJump"), "\n53\n53\n53");
     EXPECT_EQ(g.text("text_rankScore"), "\n700,000\n70,000\n58,973");
+}
+
+// The screen point of a board row's bar, as a finger would tap it.
+engine::Vec2 rowPoint(Game& g, int row) {
+    engine::ScreenSize screen = g.engine->screen();
+    int r = 0;
+    for (engine::SceneObject* bar : g.object("rankViewObject").children()) {
+        if (bar->clonedFrom() != "rankBar") continue;
+        if (r++ == row) {
+            engine::Vec3 s = engine::worldToScreen(g.object("scoreCam"), bar->position(), screen);
+            return {s.x, s.y};
+        }
+    }
+    ADD_FAILURE() << "no row " << row;
+    return {};
+}
+
+// A tap on the best board's first row plays that round in place of the game, through the game's own watch
+// bar, to the score the row shows.
+TEST(serverEndToEnd, aTapOnTheFirstRowOfTheBoardPlaysItsRoundToTheScoreTheRowShows) {
+    std::string binary = serverBinary();
+    if (binary.empty()) GTEST_SKIP() << "frog-rank is not built (set FROG_RANK_BINARY)";
+    Server server(binary);
+    ASSERT_GT(server.port, 0) << "frog-rank did not start";
+    const replaytest::Upload played = replaytest::playAndUpload(7, 51);
+    engine::HttpRequest write;
+    write.method = "POST";
+    write.url = server.base() + "/app/padrank/W_padrank.php";
+    write.headers.push_back({"Content-Type", "application/x-www-form-urlencoded"});
+    write.body = engine::formBody({{"dataCHK", played.form.at("dataCHK")},
+                                   {"dataWrite", played.form.at("dataWrite")},
+                                   {"dataReplay", played.form.at("dataReplay")}});
+    ASSERT_EQ(LoopbackHttp::perform(write, 10).text, "good");
+
+    Game g(server.base());
+    EXPECT_EQ(g.upload("58973", 57, "Bob"), "write completed..");
+    g.step(2);  // the fresh title scene's starts
+    engine::HouseAds banners;
+    frameloop::WatchView view(
+        g.registry, [&g](engine::World& w, int index) { return g.loader->build(w, index); },
+        [&g] { return game::roundContent(*g.loader); }, banners);
+    g.watch = [&view](const std::string& recording) { return view.begin(recording); };
+    auto* button = g.object("btn_BestScoreRank").behaviour<game::scoreRank>();
+    button->onPress();
+    button->onRelease();
+    g.stepUntil([&] { return g.object("btn_RankClose").activeSelf(); });
+    ASSERT_EQ(g.text("text_rankName"), "\nAnn\nBob");
+    const std::string shown = g.text("text_rankScore").substr(1, g.text("text_rankScore").find('\n', 1) - 1);
+    EXPECT_EQ(shown, engine::formatScore(std::stoi(played.nowScore)));
+
+    // The app's frame while a round is watched: the game waits, its input goes to the bar.
+    engine::Input& input = g.engine->input();
+    const engine::ScreenSize screen = g.engine->screen();
+    auto watchFrame = [&] { view.frame(input, screen, 1.0 / 60); };
+    auto tapRow = [&] {
+        g.step(1);  // the list takes touches from the frame after it is built
+        engine::Vec2 at = rowPoint(g, 0);
+        input.pointerDown(at);
+        g.step(1);
+        input.pointerUp(at);
+        return g.stepUntil([&] { return view.active(); });
+    };
+    // Left at once with the back key.
+    ASSERT_TRUE(tapRow()) << g.text("text_rankStatus");
+    watchFrame();
+    input.backReleased();
+    watchFrame();
+    EXPECT_FALSE(view.active());
+    // Again, three taps on "faster" make it eight times the pace it was played at, to its end, where the
+    // score panel shows the total; a tap then goes back to the board.
+    ASSERT_TRUE(tapRow()) << g.text("text_rankStatus");
+    for (int speed : {2, 4, 8}) {
+        input.pointerDown(view.fasterPoint(screen));
+        watchFrame();
+        input.pointerUp(view.fasterPoint(screen));
+        EXPECT_EQ(view.player()->speed(), speed);
+    }
+    while (view.active() && !view.player()->finished()) watchFrame();
+    ASSERT_TRUE(view.active());
+    EXPECT_EQ(view.player()->framesPlayed(), view.player()->frames());
+    const engine::SceneObject* total = view.engine().world().findActive("text_score");
+    ASSERT_TRUE(total && total->label());
+    EXPECT_EQ(total->label()->text, "Total score : " + shown);
+    input.pointerDown(view.stopPoint(screen));
+    watchFrame();
+    EXPECT_FALSE(view.active());
+    // The board is as it was, rows and all.
+    g.step(30);
+    EXPECT_EQ(g.text("text_rankName"), "\nAnn\nBob");
+    EXPECT_EQ(g.text("text_rankStatus"), "");
 }
 
 // A loopback port of our own; with `listening` it takes connections but never answers them.

@@ -5,15 +5,20 @@
 #include "store/sqliteStore.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "played_round.h"
+#include "score_form.h"
+#include "service_fixture.h"
 #include "tests/support/temp_dir.h"
 
 using namespace frogrank;
+using namespace frogrank::test;
+using frogtest::formValue;
 
 namespace {
 
@@ -25,42 +30,6 @@ const replaytest::Upload& roundB() {
     static const replaytest::Upload u = replaytest::playAndUpload(11, 52);
     return u;
 }
-
-std::string body(const std::string& score, const std::string& name, const std::string& jump, const std::string& field) {
-    std::string b = "dataCHK=" + score + "&dataWrite=" + score + "%3D" + name + "%2C" + jump;
-    return field.empty() ? b : b + "&dataReplay=" + field;
-}
-std::string bodyOf(const replaytest::Upload& u, const std::string& name = "Ann") {
-    return body(u.nowScore, name, "051", u.form.at("dataReplay"));
-}
-std::string plusOne(const std::string& score) { return std::to_string(std::stoll(score) + 1); }
-
-// A service over an in-memory store with its own replay pool.
-struct Fixture {
-    explicit Fixture(bool verifiedOnly = false, replay::Limits limits = {}, std::string content = FROG_CONTENT_DIR,
-                     std::string sets = "") {
-        std::string error;
-        store = SqliteStore::open(":memory:", error);
-        EXPECT_TRUE(store && store->migrate()) << error;
-        ReplayPool::Options po;
-        po.threads = 2;
-        po.limits = limits;
-        po.contentDir = std::move(content);
-        po.contentSets = std::move(sets);
-        po.rescanSets = std::chrono::milliseconds(0);
-        pool = std::make_unique<ReplayPool>(po);
-        service = std::make_unique<Service>(
-            *store, [] { return int64_t{1'797'811'200} * microsPerSecond; },
-            ServiceOptions{0, 1, &metrics, verifiedOnly, pool.get()});
-        EXPECT_TRUE(service->reload());
-    }
-    Metrics metrics;
-    Reply write(const std::string& b) { return service->writeScore(b, "10.0.0.1"); }
-    std::string read() { return service->readScores("dataRead=readBest").body; }
-    std::unique_ptr<SqliteStore> store;
-    std::unique_ptr<ReplayPool> pool;
-    std::unique_ptr<Service> service;
-};
 
 // The content the kept recordings were made with, kept beside them.
 const std::string kKeptContent = std::string(FROG_RECORDINGS_DIR) + "/content-1a0f6a1adaa8aaeb";
@@ -222,7 +191,7 @@ TEST(replayedWrite, rankVerifiedShowsOnlyReplayedEntriesInBothLists) {
     auto env = [](const char*) -> const char* { return nullptr; };
     ASSERT_EQ(runOperatorCommand(c, *f.store, in, out, err, env), 0);
     EXPECT_EQ(out.str().find("Cheat"), std::string::npos);
-    EXPECT_NE(out.str().find("=Ann,051\tverified\n"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("=Ann,051\tverified\ttaps "), std::string::npos) << out.str();
     c.command = "list";
     ASSERT_EQ(runOperatorCommand(c, *f.store, in, listed, err, env), 0);
     EXPECT_NE(listed.str().find("700000=Cheat,051\n"), std::string::npos) << listed.str();
@@ -233,4 +202,69 @@ TEST(replayedWrite, rankVerifiedShowsOnlyReplayedEntriesInBothLists) {
     std::string unverified = suspects.str().substr(suspects.str().find("# the highest scores whose recording"));
     EXPECT_NE(unverified.find("700000=Cheat,051\n"), std::string::npos) << suspects.str();
     EXPECT_EQ(unverified.find("=Ann"), std::string::npos) << suspects.str();
+}
+
+namespace {
+std::string gunzip(const std::string& packed) {
+    z_stream z{};
+    if (inflateInit2(&z, 15 + 16) != Z_OK) return {};
+    std::string out(1 << 20, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+    z.avail_in = static_cast<uInt>(packed.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    int rc = inflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    inflateEnd(&z);
+    return rc == Z_STREAM_END ? out : std::string();
+}
+}  // namespace
+
+// A board's top row names its round by what the row shows; only a played round has a recording to watch.
+TEST(replayedWrite, aTopRowsRoundIsServedForWatchingAsItWasPlayedAndOnlyThen) {
+    Fixture f;
+    const replaytest::Upload& a = roundA();
+    ASSERT_EQ(f.write(body("700000", "Cheat", "051", "")).body, "good");
+    ASSERT_EQ(f.write(bodyOf(a)).body, "good");
+    const std::string annLine = a.nowScore + "=Ann,051";
+    ASSERT_EQ(f.read(), "700000=Cheat,051\n" + annLine + "\n");
+    auto watch = [&](const std::string& list, const std::string& row, const std::string& shown, bool gzip = false) {
+        return f.service->watchRecording("dataRead=" + list + "&dataRow=" + row + "&dataShown=" + formValue(shown),
+                                         "10.0.0.1", gzip);
+    };
+    Reply r = watch("readBest", "2", annLine);
+    ASSERT_EQ(r.status, 200) << r.body;
+    EXPECT_EQ(game::fromBase64url(r.body).value_or(""), replaytest::rawOf(a));
+    Reply packed = watch("read", "2", annLine, true);
+    EXPECT_EQ(packed.contentEncoding, "gzip");
+    EXPECT_EQ(gunzip(packed.body), r.body);
+    EXPECT_LT(packed.body.size(), r.body.size() / 2);
+    // The board moved since it was read: the line is found where it is now.
+    EXPECT_EQ(watch("readBest", "1", annLine).body, r.body);
+    struct Case {
+        const char* what;
+        std::string list, row, shown;
+        int status;
+        const char* reply;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"a round sent without its recording", "readBest", "1", "700000=Cheat,051", 404, "no recording\n"},
+             {"a line the board does not show", "readBest", "1", "700001=Cheat,051", 404, "not on the board\n"},
+             {"below the rows that can be watched", "readBest", "11", annLine, 400, "bad request\n"},
+             {"another list's name", "all", "1", annLine, 400, "unknown list\n"},
+         }) {
+        SCOPED_TRACE(c.what);
+        Reply refused = watch(c.list, c.row, c.shown);
+        EXPECT_EQ(refused.status, c.status);
+        EXPECT_EQ(refused.body, c.reply);
+    }
+    // One address asking again and again is held to its allowance; another is still served.
+    Reply last;
+    for (int asked = 0; asked < 50 && (last = watch("readBest", "1", annLine)).status != 429; ++asked) {}
+    EXPECT_EQ(last.status, 429);
+    EXPECT_EQ(last.body, "too many requests\n");
+    EXPECT_EQ(f.service
+                  ->watchRecording("dataRead=readBest&dataRow=1&dataShown=" + formValue(annLine), "10.0.0.2", false)
+                  .status,
+              200);
 }

@@ -59,10 +59,19 @@ inline Upload uploadAsAnn(roundtest::Round& r) {
     return u;
 }
 
-// Lands `landings` jumps, jumps the wrong way, leaves the bonus offer alone and uploads as "Ann".
-inline Upload playAndUpload(uint64_t seed, int landings, const std::string& contentDir = FROG_CONTENT_DIR) {
-    roundtest::Round r(seed, {1080, 1920}, "", true, contentDir);
-    r.to(roundtest::kStartFrame);
+// How a round is played: with what content, at what steps, with the server's ticket in hand before "START".
+struct Play {
+    std::string contentDir = FROG_CONTENT_DIR;
+    std::string ticket;
+    double fps = 60;
+};
+
+// Lands `landings` jumps, each as soon as the frog rests (a program reading the game each frame), jumps the
+// wrong way, leaves the bonus offer alone and uploads as "Ann".
+inline Upload playAndUpload(uint64_t seed, int landings, const Play& how) {
+    roundtest::Round r(seed, {1080, 1920}, "", true, how.contentDir, how.fps);
+    if (!how.ticket.empty()) r.run->engine().tickets().hand(how.ticket);
+    while (!r.rig().start && r.frame() < 100000) r.step();
     EXPECT_TRUE(r.land(landings));
     r.tap(r.padForNextLeaf() == "pad2" ? "pad1" : "pad2");
     engine::SceneObject* control = r.obj("scoreInput");
@@ -70,6 +79,10 @@ inline Upload playAndUpload(uint64_t seed, int landings, const std::string& cont
     r.step(3);
     r.tap("scoreInput");
     return uploadAsAnn(r);
+}
+
+inline Upload playAndUpload(uint64_t seed, int landings, const std::string& contentDir = FROG_CONTENT_DIR) {
+    return playAndUpload(seed, landings, Play{contentDir, {}, 60});
 }
 
 inline std::string rawOf(const Upload& u) {

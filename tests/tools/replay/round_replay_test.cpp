@@ -6,9 +6,12 @@
 #include "engine/core/replay/recording.h"
 #include "engine/platform/zlib/zlib_compressor.h"
 #include "game/common/round_recording.h"
+#include "game/register.h"
+#include "game/round/lotusLeafCreat.h"
 #include "played_round.h"
 #include "round_replay.h"
 #include "unpack.h"
+#include "watch_player.h"
 
 namespace {
 
@@ -103,6 +106,60 @@ TEST(roundReplay, aPointerEventMovedByOneFrameIsPlayedAsSentAndNamesWhereItParts
     EXPECT_FALSE(o.divergence->objects.empty());
 }
 
+// A round dealt a ticket plays the field the ticket's seed draws from "START" on, and its replay does too.
+TEST(roundReplay, aRoundDealtATicketDrawsItsFieldFromTheTicketsSeedAndItsReplayPlaysTheSame) {
+    const std::string ticket = "1.k1.00000000000000ab.1767225600000.c2lnbmVkIGJ5IG5vYm9keQ";
+    const Upload& plain = roundOf51();
+    const Upload dealt = replaytest::playAndUpload(7, 51, replaytest::Play{FROG_CONTENT_DIR, ticket, 60});
+    engine::RecordingReader reader;
+    ASSERT_TRUE(reader.openHeader(rawOf(dealt)));
+    EXPECT_EQ(reader.header().ticket, ticket);
+    ASSERT_TRUE(reader.openHeader(rawOf(plain)));
+    EXPECT_EQ(reader.header().ticket, "");
+
+    replay::Replayer r(FROG_CONTENT_DIR);
+    replay::Outcome o = r.playField(dealt.form.at("dataReplay"));
+    ASSERT_EQ(o.error, "");
+    EXPECT_FALSE(o.divergence);
+    EXPECT_EQ(std::to_string(o.score), dealt.nowScore);
+    EXPECT_EQ(o.ticket, ticket);
+    // From the end of the frame of "START" (frame 211 at 60 fps) to the end of the last.
+    EXPECT_NEAR(o.afterTicket, static_cast<double>(o.frames - 211) / 60, 1e-6);
+    // The same start and presses on another field: the recorded states are parted from after "START".
+    replay::Outcome without = r.playField(plain.form.at("dataReplay"));
+    EXPECT_NE(without.stateHash, o.stateHash);
+    std::string otherSeed = rewritten(
+        rawOf(dealt), [](std::vector<engine::RecordedFrame>&) {},
+        [](engine::RecordingHeader& h) { h.ticket[20] = 'c'; });
+    replay::Outcome moved = r.playRaw(otherSeed);
+    ASSERT_TRUE(moved.divergence);
+    EXPECT_GT(moved.divergence->frame, 211);
+}
+
+// A program that taps the pad the next leaf needs as soon as the frog rests waits one frame each jump;
+// the rounds of the browser test, tapped after a human-like pause, wait a quarter of a second.
+TEST(roundReplay, theReplayTimesEachJumpFromTheMomentItCouldBeMade) {
+    replay::Replayer r(FROG_CONTENT_DIR);
+    replay::Outcome bot = r.playField(roundOf51().form.at("dataReplay"));
+    EXPECT_EQ(bot.taps.jumps, 51);
+    EXPECT_EQ(bot.taps.medianMs, 17);
+    EXPECT_EQ(bot.taps.fastRun, 51);
+    replay::Replayer kept(std::string(FROG_RECORDINGS_DIR) + "/content-1a0f6a1adaa8aaeb");
+    replay::Outcome phone = kept.playField(replaytest::keptField("v2-web-round.field"));
+    EXPECT_EQ(phone.taps.jumps, 63);
+    EXPECT_GT(phone.taps.medianMs, 150);
+    EXPECT_EQ(phone.taps.fastRun, 0);
+}
+
+TEST(roundReplay, tapFiguresAreTheMiddleWaitTheMiddleHalfsWidthAndTheLongestRunOfFastOnes) {
+    replay::TapFigures f = replay::tapFigures({0.3, 0.05, 0.05, 0.05, 0.4, 0.02, 0.2, 0.25, 0.1});
+    EXPECT_EQ(f.jumps, 9);
+    EXPECT_EQ(f.medianMs, 100);
+    EXPECT_EQ(f.spreadMs, 200);
+    EXPECT_EQ(f.fastRun, 3);
+    EXPECT_EQ(replay::tapFigures({}).jumps, 0);
+}
+
 TEST(roundReplay, aHeaderFieldItMaySkipIsSkipped) {
     const std::string raw = rawOf(roundOf51());
     replay::Replayer r(FROG_CONTENT_DIR);
@@ -163,6 +220,27 @@ TEST(roundReplay, badRecordingsAreRefusedWithinTheirCaps) {
                      if (v.name == "lotusLeafCreat.i") v.value = 40;
              }),
          {}},
+        {"a ticket with a byte no server writes", false, replaytest::withField(raw, 15, "1.k1.0 1"), {}},
+        {"a ticket longer than any server writes",
+         false,
+         rewritten(
+             raw, [](std::vector<engine::RecordedFrame>&) {},
+             [](engine::RecordingHeader& h) {
+                 h.ticket = "1.k1.00000000000000ab.1767225600000." + std::string(150, 'a');
+             }),
+         {}},
+        {"a ticket that is not one", false, replaytest::withField(raw, 15, "1.k1.00ab.17.x"), {}},
+        {"a ticket the round never took",
+         false,
+         rewritten(
+             raw,
+             [](std::vector<engine::RecordedFrame>& frames) {
+                 // Left during the countdown, before "START" takes it.
+                 frames.resize(100);
+                 frames[99].back = true;
+             },
+             [](engine::RecordingHeader& h) { h.ticket = "1.k1.00000000000000ab.1767225600000.c2ln"; }),
+         {}},
         {"a stored best that is not a number the game writes",
          false,
          rewritten(
@@ -183,3 +261,34 @@ TEST(roundReplay, badRecordingsAreRefusedWithinTheirCaps) {
 }
 
 }  // namespace
+
+// A round watched: at the pace it was played, faster when asked, to its last frame; the game it ran beside
+// gets its own values back.
+TEST(watchPlayer, playsARoundAtItsPaceOrFasterToItsEndAndGivesTheGamesValuesBack) {
+    engine::Registry registry;
+    game::registerAll(registry);
+    engine::SceneLoader loader(FROG_CONTENT_DIR, registry);
+    auto scenes = [&loader](engine::World& w, int index) { return loader.build(w, index); };
+    const std::string raw = rawOf(roundOf51());
+    game::lotusLeafCreat::i = 77;
+    {
+        replay::WatchPlayer p(registry, scenes, game::roundContent(loader));
+        std::string error;
+        ASSERT_TRUE(p.start(raw, error)) << error;
+        for (int k = 0; k < 60; ++k) p.advance(1.0 / 60);
+        EXPECT_EQ(p.framesPlayed(), 60);
+        p.setSpeed(4);
+        for (int k = 0; k < 60; ++k) p.advance(1.0 / 60);
+        EXPECT_EQ(p.framesPlayed(), 300);
+        while (!p.finished()) p.advance(1.0 / 60);
+        EXPECT_EQ(p.framesPlayed(), p.frames());
+        EXPECT_EQ(game::lotusLeafCreat::i, 55) << "the watched round's own counter";
+        // A round of another build's content would play another way here.
+        replay::WatchPlayer other(registry, scenes, game::roundContent(loader));
+        auto kept = replay::inflateCapped(*game::fromBase64url(replaytest::keptField("v2-web-round.field")), 1 << 20);
+        EXPECT_FALSE(other.start(*kept, error));
+        EXPECT_EQ(error, "played on another build");
+    }
+    EXPECT_EQ(game::lotusLeafCreat::i, 77);
+    registry.resetClassValues();
+}
