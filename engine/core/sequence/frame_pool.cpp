@@ -29,13 +29,18 @@ void* FramePool::allocate(FramePool* pool, std::size_t n) {
         *h = {nullptr, size, nullptr};
         return h + 1;
     }
-    // The smallest free block that holds n: when more things of one size live at once than ever before, a
-    // larger block left free by something else serves, rather than a new allocation.
-    FreeList *best = nullptr, *own = nullptr;
-    for (auto& list : pool->lists_) {
-        if (list.size == size) own = &list;
-        if (list.size >= size && list.head && (!best || list.size < best->size)) best = &list;
-    }
+    FreeList* own = nullptr;
+    for (auto& list : pool->lists_)
+        if (list.size == size) {
+            own = &list;
+            break;
+        }
+    // Else the smallest free block that holds n: when more things of one size live at once than ever
+    // before, a larger block left free by something else serves, rather than a new allocation.
+    FreeList* best = own && own->head ? own : nullptr;
+    if (!best)
+        for (auto& list : pool->lists_)
+            if (list.size > size && list.head && (!best || list.size < best->size)) best = &list;
     if (best) {
         Header* h = best->head;
         best->head = h->next;
