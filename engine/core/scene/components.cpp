@@ -22,7 +22,9 @@ void Material::nameCopies() {
 
 Material& MeshRenderer::material() {
     if (!instanced_) {
-        Material& from = *shared_;
+        // Held until the copy is named: this renderer may have been the shared material's last owner.
+        const std::shared_ptr<Material> source = shared_;
+        Material& from = *source;
         const SharedText& name = from.instanceName();
         shared_ = std::allocate_shared<Material>(PoolAllocator<Material>(pool_), from);
         shared_->name = name;
