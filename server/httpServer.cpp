@@ -1,5 +1,6 @@
 #include "httpServer.h"
 
+#include "clientAddress.h"
 #include "limits/connectionCaps.h"
 #include "log.h"
 #include "validate.h"

@@ -2,6 +2,7 @@
 // operator command or serves the game's requests until SIGTERM or SIGINT.
 
 #include "accessLog.h"
+#include "clientAddress.h"
 #include "config.h"
 #include "descriptorBudget.h"
 #include "httpServer.h"

@@ -1,24 +1,18 @@
 #include "routes.h"
 
-#include "limits/addressKeys.h"
+#include "clientAddress.h"
 #include "staticFiles.h"
 
 #include "game/common/ranking_paths.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 namespace frogrank {
 namespace {
 
-constexpr std::string_view writePath = ranking::kWritePath;
-constexpr std::string_view readPath = ranking::kReadPath;
-constexpr std::string_view levelPrefix = ranking::kLevelFolder;
-constexpr std::string_view ticketPath = ranking::kTicketPath;
-constexpr std::string_view watchPath = ranking::kWatchPath;
+// ---- replies ----
 
 HttpResponse from(const Reply& reply) {
     HttpResponse res{reply.status, reply.body, reply.contentType, {}};
@@ -34,12 +28,20 @@ HttpResponse uncached(HttpResponse res) {
     return res;
 }
 
+HttpResponse plain(int status, const char* text, std::vector<std::pair<std::string, std::string>> headers = {}) {
+    return HttpResponse{status, text, "text/plain; charset=utf-8", std::move(headers)};
+}
+
+HttpResponse notFound() { return plain(404, "not found\n"); }
+
+// ---- what the table matches on ----
+
 Deadline arrival(const HttpRequest& req) {
     return req.received == Deadline{} ? std::chrono::steady_clock::now() : req.received;
 }
 
-HttpResponse plain(int status, const char* text, std::vector<std::pair<std::string, std::string>> headers = {}) {
-    return HttpResponse{status, text, "text/plain; charset=utf-8", std::move(headers)};
+std::string addressOf(const RouteServices& with, const HttpRequest& req) {
+    return clientAddress(req.peer, req.forwardedFor, with.config.trustedProxies);
 }
 
 // Media types compare without regard to case; parameters such as charset may follow.
@@ -53,112 +55,98 @@ bool isForm(const HttpRequest& req) {
            });
 }
 
-bool isHealth(std::string_view path) { return path == "/healthz" || path == "/readyz" || path == "/livez"; }
-
-bool isGet(const HttpRequest& req) { return req.method == "GET" || req.method == "HEAD"; }
-
 // "web6" from "/app/qorv/web6.php", or empty.
 std::string levelScript(std::string_view path) {
-    if (!path.starts_with(levelPrefix) || !path.ends_with(".php")) return {};
-    std::string_view name = path.substr(levelPrefix.size(), path.size() - levelPrefix.size() - 4);
+    constexpr std::string_view folder = ranking::kLevelFolder;
+    if (!path.starts_with(folder) || !path.ends_with(".php")) return {};
+    std::string_view name = path.substr(folder.size(), path.size() - folder.size() - 4);
     return name.find('/') == std::string_view::npos ? std::string(name) : std::string();
 }
 
-}  // namespace
+// Which listening socket a route answers on.
+enum class Port : uint8_t { game, metrics, both };
 
-bool isTrustedProxy(const std::string& peer, const std::vector<std::string>& trustedProxies) {
-    if (trustedProxies.empty()) return false;
-    std::string own = canonicalAddress(peer);
-    return std::any_of(trustedProxies.begin(), trustedProxies.end(),
-                       [&](const std::string& proxy) { return canonicalAddress(proxy) == own; });
+// A route's path: this one exactly, a level board's script, or any file of the web build when there is one.
+struct PathRule {
+    enum Kind : uint8_t { exact, levelScript, webFile } kind;
+    std::string_view text = {};
+};
+constexpr PathRule exactly(std::string_view path) { return {PathRule::exact, path}; }
+constexpr PathRule levelScripts{PathRule::levelScript};
+constexpr PathRule webFiles{PathRule::webFile};
+
+// The methods a route takes (`get` takes HEAD too), and the Allow header of the 405 any other gets; a route
+// with no Allow answers another method as if it were not there.
+struct Methods {
+    enum Takes : uint8_t { post, get, any } takes;
+    std::string_view allow = {};
+};
+
+using Answer = HttpResponse (*)(const RouteServices&, const HttpRequest&);
+struct RouteRow;
+// Answers a request whose reply waits on the database, off the network thread.
+using AnswerLater = void (*)(const RouteServices&, const RouteRow&, const HttpRequest&, const Service::ToDatabase&,
+                             Router::Respond);
+
+struct RouteRow {
+    Route countsAs;  // in the metrics
+    Port port;
+    PathRule path;
+    Methods methods;
+    bool form;          // the body must be a form, or 415
+    Answer answer;      // on the calling thread
+    AnswerLater later;  // null: nothing waits, the network thread answers
+};
+
+// ---- handlers: thin adapters over the service ----
+
+HttpResponse writeScore(const RouteServices& with, const HttpRequest& req) {
+    return from(with.service.writeScore(req.body, addressOf(with, req)));
 }
 
-std::string proxyNeverMatches(const std::string& proxy, const std::string& listen) {
-    // 4 or 6 for an address (IPv4-mapped counts as 4), 0 for anything else.
-    auto family = [](const std::string& text) {
-        std::string canonical = canonicalAddress(text);
-        in6_addr v6{};
-        in_addr v4{};
-        if (::inet_pton(AF_INET, canonical.c_str(), &v4) == 1) return 4;
-        return ::inet_pton(AF_INET6, canonical.c_str(), &v6) == 1 ? 6 : 0;
-    };
-    int from = family(proxy), on = family(listen);
-    if (from == 0) return "not an address (names and ranges are not looked up)";
-    // "::" takes IPv4 connections too, shown IPv4-mapped; any other IPv6 address takes IPv6 alone.
-    if (on == 4 && from == 6) return "an IPv6 address, and the server listens on IPv4 " + listen;
-    if (on == 6 && from == 4 && canonicalAddress(listen) != "::")
-        return "an IPv4 address, and the server listens on IPv6 " + listen + " alone";
-    return {};
+// The replay and the database step go their own ways; no thread waits for either.
+void writeScoreLater(const RouteServices& with, const RouteRow&, const HttpRequest& req,
+                     const Service::ToDatabase& toDatabase, Router::Respond respond) {
+    with.service.writeScore(req.body, addressOf(with, req), arrival(req), toDatabase,
+                            [respond = std::move(respond)](Reply reply) { respond(from(reply)); });
 }
 
-std::string clientAddress(const std::string& peer, const std::string& forwardedFor,
-                          const std::vector<std::string>& trustedProxies) {
-    if (forwardedFor.empty() || !isTrustedProxy(peer, trustedProxies)) return peer;
-    size_t comma = forwardedFor.rfind(',');
-    std::string last = comma == std::string::npos ? forwardedFor : forwardedFor.substr(comma + 1);
-    last.erase(0, last.find_first_not_of(' '));
-    last.erase(last.find_last_not_of(' ') + 1);
-    return last.empty() ? peer : last;
+void onDatabaseThread(const RouteServices& with, const RouteRow& row, const HttpRequest& req,
+                      const Service::ToDatabase& toDatabase, Router::Respond respond) {
+    toDatabase([&with, answer = row.answer, req, respond = std::move(respond)] { respond(answer(with, req)); });
 }
 
-bool Router::waitsOnStore(const HttpRequest& req) const {
-    return req.path == writePath || req.path == watchPath || req.path.starts_with(levelPrefix);
+HttpResponse readScores(const RouteServices& with, const HttpRequest& req) {
+    return from(with.service.readScores(req.body));
 }
 
-Route Router::routeOf(const HttpRequest& req) const {
-    if (req.path == writePath) return Route::write;
-    if (req.path == readPath) return Route::read;
-    if (req.path == ticketPath) return Route::ticket;
-    if (req.path == watchPath) return Route::watch;
-    if (req.path.starts_with(levelPrefix)) return Route::level;
-    if (isHealth(req.path)) return Route::health;
-    if (req.internal) return req.path == "/metrics" ? Route::metrics : Route::other;
-    return config_.staticDir.empty() ? Route::other : Route::staticFile;
+HttpResponse dealTicket(const RouteServices& with, const HttpRequest& req) {
+    return uncached(from(with.service.dealTicket(req.body, addressOf(with, req))));
 }
 
-void Router::handle(const HttpRequest& req, const Service::ToDatabase& toDatabase, Respond respond) const {
-    if (!req.internal && req.path == writePath && req.method == "POST" && isForm(req))
-        return service_.writeScore(req.body, clientAddress(req.peer, req.forwardedFor, config_.trustedProxies),
-                                   arrival(req), toDatabase,
-                                   [respond = std::move(respond)](Reply reply) { respond(from(reply)); });
-    if (!req.internal && ((levelScript(req.path).size() && isGet(req)) ||
-                          (req.path == watchPath && req.method == "POST" && isForm(req))))
-        return toDatabase([this, req, respond = std::move(respond)] { respond(handle(req)); });
-    respond(handle(req));
+HttpResponse watchRecording(const RouteServices& with, const HttpRequest& req) {
+    return uncached(from(with.service.watchRecording(req.body, addressOf(with, req),
+                                                     accepts(req.acceptEncoding, "gzip"), arrival(req))));
 }
 
-HttpResponse Router::handle(const HttpRequest& req) const {
-    if (req.internal) {
-        // The metrics port serves the operator's views and nothing of the game.
-        if (req.path == "/metrics" && metrics_ && isGet(req))
-            return HttpResponse{200,
-                                metrics_->render(service_.poolStats(), service_.replayQueue()),
-                                "text/plain; version=0.0.4; charset=utf-8",
-                                {}};
-        if (!isHealth(req.path)) return plain(404, "not found\n");
-    }
-    auto addr = [&] { return clientAddress(req.peer, req.forwardedFor, config_.trustedProxies); };
-    if (req.path == writePath || req.path == readPath) {
-        if (req.method != "POST") return plain(405, "post expected\n", {{"Allow", "POST"}});
-        if (!isForm(req)) return plain(415, "form expected\n");
-        return from(req.path == writePath ? service_.writeScore(req.body, addr()) : service_.readScores(req.body));
-    }
-    if (req.path == ticketPath || req.path == watchPath) {
-        if (req.method != "POST") return plain(405, "post expected\n", {{"Allow", "POST"}});
-        if (!isForm(req)) return plain(415, "form expected\n");
-        if (req.path == ticketPath) return uncached(from(service_.dealTicket(req.body, addr())));
-        return uncached(
-            from(service_.watchRecording(req.body, addr(), accepts(req.acceptEncoding, "gzip"), arrival(req))));
-    }
-    if (auto script = levelScript(req.path); !script.empty()) {
-        if (!isGet(req)) return plain(405, "get expected\n", {{"Allow", "GET"}});
-        return from(service_.levelEntry(script, req.rawQuery, addr(), arrival(req)));
-    }
-    if (req.path == "/healthz" || req.path == "/readyz") return from(service_.health());
-    if (req.path == "/livez") return from(service_.alive());
-    if (config_.staticDir.empty()) return plain(404, "not found\n");
-    if (!isGet(req)) return plain(405, "get expected\n", {{"Allow", "GET, HEAD"}});
-    auto file = loadStatic(config_.staticDir, req.path, {req.acceptEncoding, req.ifNoneMatch, req.ifModifiedSince});
+HttpResponse levelEntry(const RouteServices& with, const HttpRequest& req) {
+    return from(with.service.levelEntry(levelScript(req.path), req.rawQuery, addressOf(with, req), arrival(req)));
+}
+
+HttpResponse readiness(const RouteServices& with, const HttpRequest&) { return from(with.service.health()); }
+
+HttpResponse liveness(const RouteServices& with, const HttpRequest&) { return from(with.service.alive()); }
+
+HttpResponse scrape(const RouteServices& with, const HttpRequest&) {
+    if (!with.metrics) return notFound();
+    return HttpResponse{200,
+                        with.metrics->render(with.service.poolStats(), with.service.replayQueue()),
+                        "text/plain; version=0.0.4; charset=utf-8",
+                        {}};
+}
+
+HttpResponse webFile(const RouteServices& with, const HttpRequest& req) {
+    auto file = loadStatic(with.config.staticDir, req.path, {req.acceptEncoding, req.ifNoneMatch, req.ifModifiedSince});
     HttpResponse res{file.status, std::move(file.body), file.contentType, {}, std::move(file.stream)};
     if (file.varies) res.headers.emplace_back("Vary", "Accept-Encoding");
     if (!file.contentEncoding.empty() && file.status == 200)
@@ -169,6 +157,100 @@ HttpResponse Router::handle(const HttpRequest& req) const {
         res.headers.emplace_back("Cache-Control", file.cacheControl);
     }
     return res;
+}
+
+// ---- the table ----
+
+constexpr std::string_view writePath = ranking::kWritePath;
+constexpr std::string_view readPath = ranking::kReadPath;
+constexpr std::string_view ticketPath = ranking::kTicketPath;
+constexpr std::string_view watchPath = ranking::kWatchPath;
+
+constexpr Methods post{Methods::post, "POST"};
+constexpr Methods get{Methods::get, "GET"};  // the game's level entry; HEAD is taken too
+constexpr Methods getOrHead{Methods::get, "GET, HEAD"};
+constexpr Methods getElseNothing{Methods::get};
+constexpr Methods anyMethod{Methods::any};
+
+// The first row whose port and path take a request answers it; a request no row takes is 404.
+// The metrics port serves the operator's views and nothing of the game.
+// clang-format off
+constexpr RouteRow routeTable[] = {
+    // counts as        port           path                    methods         form   answer          later
+    {Route::write,      Port::game,    exactly(writePath),     post,           true,  writeScore,     writeScoreLater},
+    {Route::read,       Port::game,    exactly(readPath),      post,           true,  readScores,     nullptr},
+    {Route::ticket,     Port::game,    exactly(ticketPath),    post,           true,  dealTicket,     nullptr},
+    {Route::watch,      Port::game,    exactly(watchPath),     post,           true,  watchRecording, onDatabaseThread},
+    {Route::level,      Port::game,    levelScripts,           get,            false, levelEntry,     onDatabaseThread},
+    {Route::health,     Port::both,    exactly("/healthz"),    anyMethod,      false, readiness,      nullptr},
+    {Route::health,     Port::both,    exactly("/readyz"),     anyMethod,      false, readiness,      nullptr},
+    {Route::health,     Port::both,    exactly("/livez"),      anyMethod,      false, liveness,       nullptr},
+    {Route::metrics,    Port::metrics, exactly("/metrics"),    getElseNothing, false, scrape,         nullptr},
+    {Route::staticFile, Port::game,    webFiles,               getOrHead,      false, webFile,        nullptr},
+};
+// clang-format on
+
+bool takes(const PathRule& rule, const HttpRequest& req, const Config& config) {
+    switch (rule.kind) {
+        case PathRule::exact: return req.path == rule.text;
+        case PathRule::levelScript: return !levelScript(req.path).empty();
+        case PathRule::webFile: return !config.staticDir.empty();
+    }
+    return false;
+}
+
+bool takes(Methods methods, std::string_view method) {
+    switch (methods.takes) {
+        case Methods::post: return method == "POST";
+        case Methods::get: return method == "GET" || method == "HEAD";
+        case Methods::any: return true;
+    }
+    return false;
+}
+
+const RouteRow* find(const HttpRequest& req, const Config& config) {
+    for (const auto& row : routeTable) {
+        bool onPort = row.port == Port::both || (row.port == Port::metrics) == req.internal;
+        if (onPort && takes(row.path, req, config)) return &row;
+    }
+    return nullptr;
+}
+
+// The refusal a request gets before its route's handler runs, if any: the same for every route.
+std::optional<HttpResponse> refusal(const RouteRow* row, const HttpRequest& req) {
+    if (!row) return notFound();
+    if (!takes(row->methods, req.method)) {
+        if (row->methods.allow.empty()) return notFound();
+        return plain(405, row->methods.takes == Methods::post ? "post expected\n" : "get expected\n",
+                     {{"Allow", std::string(row->methods.allow)}});
+    }
+    if (row->form && !isForm(req)) return plain(415, "form expected\n");
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool Router::waitsOnStore(const HttpRequest& req) const {
+    const RouteRow* row = find(req, with_.config);
+    return row && row->later;
+}
+
+Route Router::routeOf(const HttpRequest& req) const {
+    const RouteRow* row = find(req, with_.config);
+    return row ? row->countsAs : Route::other;
+}
+
+HttpResponse Router::handle(const HttpRequest& req) const {
+    const RouteRow* row = find(req, with_.config);
+    if (auto refused = refusal(row, req)) return std::move(*refused);
+    return row->answer(with_, req);
+}
+
+void Router::handle(const HttpRequest& req, const Service::ToDatabase& toDatabase, Respond respond) const {
+    const RouteRow* row = find(req, with_.config);
+    if (auto refused = refusal(row, req)) return respond(std::move(*refused));
+    if (!row->later) return respond(row->answer(with_, req));
+    row->later(with_, *row, req, toDatabase, std::move(respond));
 }
 
 }  // namespace frogrank

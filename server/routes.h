@@ -1,6 +1,7 @@
 #pragma once
-// The route table: each route a thin adapter over a Service function. Works on
-// plain request and reply values, so tests can call it without sockets.
+// The route table: each route's port, path, methods and body, what it counts
+// under in the metrics, and its handler, a thin adapter over a Service function.
+// Works on plain request and reply values, so tests can call it without sockets.
 
 #include "accessLog.h"
 #include "config.h"
@@ -40,24 +41,18 @@ struct HttpResponse {
     std::shared_ptr<FileStream> stream = {};  // a large static file, sent from the open file instead of `body`
 };
 
-// The peer is one of the load balancers, however either is spelled (a dual-stack socket shows an IPv4 peer
-// as "::ffff:10.0.0.5").
-bool isTrustedProxy(const std::string& peer, const std::vector<std::string>& trustedProxies);
-
-// Why a connection listening on `listen` can never come from `proxy` (it is no address, or of the other
-// family than the socket takes), or empty when it can.
-std::string proxyNeverMatches(const std::string& proxy, const std::string& listen);
-
-// The player's address: the peer, or the last X-Forwarded-For hop when the
-// peer is a trusted load balancer.
-std::string clientAddress(const std::string& peer, const std::string& forwardedFor,
-                          const std::vector<std::string>& trustedProxies);
+// What the route handlers work with.
+struct RouteServices {
+    Service& service;
+    const Config& config;
+    const Metrics* metrics;  // what the metrics port shows at /metrics; none: that path finds nothing
+};
 
 class Router {
 public:
     // `metrics`, when given, is what the metrics port shows at /metrics.
     Router(Service& service, const Config& config, const Metrics* metrics = nullptr)
-        : service_(service), config_(config), metrics_(metrics) {}
+        : with_{service, config, metrics} {}
 
     using Respond = std::function<void(HttpResponse)>;
 
@@ -72,15 +67,13 @@ public:
 
     // The server stops: requests waiting inside the service are settled (recordings waiting for a replay
     // are turned away, those playing hand on).
-    void drain() const { service_.drainReplays(); }
+    void drain() const { with_.service.drainReplays(); }
 
-    // Which route a request counts under in the metrics.
+    // Which route a request counts under in the metrics: the one that answers it, or other when none does.
     Route routeOf(const HttpRequest& req) const;
 
 private:
-    Service& service_;
-    const Config& config_;
-    const Metrics* metrics_;
+    RouteServices with_;
 };
 
 }  // namespace frogrank

@@ -1,5 +1,5 @@
 #include "config.h"
-#include "routes.h"
+#include "clientAddress.h"
 #include "store/postgresStore.h"
 
 #include <gtest/gtest.h>

@@ -6,13 +6,31 @@
 
 using namespace frogrank;
 
+namespace {
+
+// A service over an empty in-memory store, ready and without rate limits.
+struct ReadyService {
+    ReadyService() {
+        std::string error;
+        store = SqliteStore::open(":memory:", error);
+        if (!store || !store->migrate()) {
+            ADD_FAILURE() << error;
+            return;
+        }
+        service = std::make_unique<Service>(*store, nowMicros, ServiceOptions{0, 1});
+        EXPECT_TRUE(service->reload());
+        service->checkStore();
+    }
+    std::unique_ptr<SqliteStore> store;
+    std::unique_ptr<Service> service;
+};
+
+}  // namespace
+
 TEST(Router, sendsEachRequestToItsHandlerAndRefusesWrongMethodsAndBodies) {
-    std::string error;
-    auto store = SqliteStore::open(":memory:", error);
-    ASSERT_TRUE(store && store->migrate()) << error;
-    Service service(*store, nowMicros, ServiceOptions{0, 1});
-    ASSERT_TRUE(service.reload());
-    service.checkStore();
+    ReadyService ready;
+    ASSERT_TRUE(ready.service);
+    Service& service = *ready.service;
     Config config;
     Router router(service, config);
 
@@ -54,4 +72,34 @@ TEST(Router, sendsEachRequestToItsHandlerAndRefusesWrongMethodsAndBodies) {
         "POST", "/app/padrank/R_padrank.php", "/app/padrank/R_padrank.php", "", "dataRead=read", "10.0.0.1", form, "",
         ""};
     EXPECT_EQ(router.handle(read).body, "70000=Ann,060\n");
+}
+
+// The metrics count a request under the route that answered it: the game's paths on the metrics port and a
+// level folder path that names no script are answered by no route.
+TEST(Router, countsEachRequestUnderTheRouteThatAnswersIt) {
+    ReadyService ready;
+    ASSERT_TRUE(ready.service);
+    Config config;
+    Metrics metrics;
+    Router router(*ready.service, config, &metrics);
+    struct Case {
+        bool internal;
+        const char* method;
+        const char* path;
+        int status;
+        Route route;
+    };
+    for (const auto& c : std::initializer_list<Case>{{true, "POST", "/app/padrank/W_padrank.php", 404, Route::other},
+                                                     {true, "GET", "/app/qorv/web6.php", 404, Route::other},
+                                                     {true, "GET", "/livez", 200, Route::health},
+                                                     {true, "GET", "/metrics", 200, Route::metrics},
+                                                     {false, "GET", "/metrics", 404, Route::other},
+                                                     {false, "GET", "/app/qorv/boards/web6.php", 404, Route::other},
+                                                     {false, "GET", "/app/qorv/web9.php", 404, Route::level}}) {
+        SCOPED_TRACE(std::string(c.internal ? "metrics port " : "game port ") + c.method + " " + c.path);
+        HttpRequest req{c.method, c.path, c.path, "", "", "10.0.0.1", "application/x-www-form-urlencoded", "", ""};
+        req.internal = c.internal;
+        EXPECT_EQ(router.handle(req).status, c.status);
+        EXPECT_EQ(router.routeOf(req), c.route);
+    }
 }
