@@ -13,8 +13,8 @@ Vec3 divEach(const Vec3& a, const Vec3& b) { return {safeDiv(a.x, b.x), safeDiv(
 }  // namespace
 
 SceneObject::SceneObject(World& world, uint64_t id, SharedText name)
-    : world_(&world), id_(id), name_(std::move(name)), children_(Children::allocator_type(&world.engine().framePool())),
-      behaviours_(Behaviours::allocator_type(&world.engine().framePool())) {}
+    : world_(&world), id_(id), children_(Children::allocator_type(&world.engine().framePool())),
+      behaviours_(Behaviours::allocator_type(&world.engine().framePool())), name_(std::move(name)) {}
 
 SceneObject::~SceneObject() = default;
 

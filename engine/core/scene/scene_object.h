@@ -143,9 +143,6 @@ private:
 
     World* world_;
     uint64_t id_;
-    SharedText name_;
-    SharedText clonedFrom_;
-    mutable SharedText cloneName_;  // name + "(Clone)", made on the first clone
     bool activeSelf_ = true;
     bool isTemplate_ = false;
     bool destroyPending_ = false;
@@ -170,6 +167,10 @@ private:
     std::optional<AudioSource> audio_;
     std::optional<Animation> animation_;
     Behaviours behaviours_;
+    // Names last: the frame's work reads the fields above.
+    SharedText name_;
+    SharedText clonedFrom_;
+    mutable SharedText cloneName_;  // name + "(Clone)", made on the first clone
 };
 
 // A reference to a scene object that turns empty once the object is gone.
