@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstdio>
 
+#include <CLI/CLI.hpp>
+
 #include "app/desktop_game.h"
 #include "app/options.h"
 #include "engine/platform/process_memory.h"
@@ -13,12 +15,11 @@ int main(int argc, char** argv) {
     app::Options o;
     o.contentDir = FROG_CONTENT_DIR;
     o.assetDir = FROG_ASSET_DIR;
-    std::string error;
-    if (!app::parseOptions(argc, argv, o, error)) {
-        if (!error.empty()) std::fprintf(stderr, "frogpond: %s\n", error.c_str());
-        std::fputs(app::usage(), stderr);
-        return error.empty() ? 0 : 2;
-    }
+    CLI::App cli("The frog game in a window.", "frogpond");
+    app::addOptions(cli, o);
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) { return cli.exit(e) == 0 ? 0 : 2; }
     app::DesktopGame game(o, started);
     if (!game.error().empty()) {
         std::fprintf(stderr, "frogpond: %s\n", game.error().c_str());

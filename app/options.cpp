@@ -1,88 +1,61 @@
 #include "app/options.h"
 
-#include <charconv>
-#include <cstring>
+#include <CLI/CLI.hpp>
+
+#include "engine/core/format/number_format.h"
 
 namespace app {
 
 namespace {
-template <class T>
-bool number(const std::string& s, T& out) {
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && end == s.data() + s.size();
+
+std::optional<std::pair<int, int>> windowSize(const std::string& text) {
+    auto wh = engine::parseSize(text);
+    if (!wh || wh->first < 64 || wh->second < 64 || wh->first > 8192 || wh->second > 8192) return std::nullopt;
+    return wh;
 }
+
+// "FRAME:FILE.png", frames counted from 1.
+std::optional<Screenshot> screenshot(const std::string& text) {
+    auto colon = text.find(':');
+    if (colon == std::string::npos || colon + 1 == text.size()) return std::nullopt;
+    auto frame = engine::parseInteger(text.substr(0, colon));
+    if (!frame || *frame < 1) return std::nullopt;
+    return Screenshot{*frame, text.substr(colon + 1)};
+}
+
+std::string notNegative(const std::string& text) {
+    return engine::parseDecimal(text).value_or(-1) >= 0 ? "" : "wants a number, 0 or more";
+}
+
 }  // namespace
 
-const char* usage() {
-    return "usage: frogpond [--size WxH] [--scene N] [--seed N] [--fps-cap N] [--frames N]\n"
-           "                [--screenshot FRAME:FILE.png]... [--content DIR] [--assets DIR]\n"
-           "                [--data DIR] [--server URL] [--stats] [--hidden] [--fixed-step]\n";
-}
-
-bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto value = [&](std::string& v) {
-            if (i + 1 >= argc) {
-                error = a + " needs a value";
-                return false;
-            }
-            v = argv[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--stats") {
-            o.stats = true;
-        } else if (a == "--hidden") {
-            o.hidden = true;
-        } else if (a == "--fixed-step") {
-            o.fixedStep = true;
-        } else if (a == "--help" || a == "-h") {
-            error = "";
-            return false;
-        } else if (!value(v)) {
-            return false;
-        } else if (a == "--size") {
-            auto x = v.find('x');
-            if (x == std::string::npos || !number(v.substr(0, x), o.width) || !number(v.substr(x + 1), o.height) ||
-                o.width < 64 || o.height < 64 || o.width > 8192 || o.height > 8192) {
-                error = "--size wants WxH, for example 540x960";
-                return false;
-            }
-        } else if (a == "--scene") {
-            if (!number(v, o.scene) || o.scene < 0) return error = "--scene wants a scene index", false;
-        } else if (a == "--seed") {
-            uint64_t s = 0;
-            if (!number(v, s)) return error = "--seed wants a whole number", false;
-            o.seed = s;
-        } else if (a == "--fps-cap") {
-            int fps = 0;
-            if (!number(v, fps) || fps < 0) return error = "--fps-cap wants frames per second", false;
-            o.fpsCap = fps;
-        } else if (a == "--frames") {
-            if (!number(v, o.frames) || o.frames < 0) return error = "--frames wants a frame count", false;
-        } else if (a == "--screenshot") {
-            auto colon = v.find(':');
-            Screenshot s{};
-            if (colon == std::string::npos || !number(v.substr(0, colon), s.frame) || s.frame < 1 ||
-                colon + 1 == v.size())
-                return error = "--screenshot wants FRAME:FILE.png (frames count from 1)", false;
-            s.file = v.substr(colon + 1);
-            o.screenshots.push_back(s);
-        } else if (a == "--content") {
-            o.contentDir = v;
-        } else if (a == "--assets") {
-            o.assetDir = v;
-        } else if (a == "--data") {
-            o.dataDir = v;
-        } else if (a == "--server") {
-            o.serverUrl = v;
-        } else {
-            error = "unknown option " + a;
-            return false;
-        }
-    }
-    return true;
+void addOptions(CLI::App& cli, Options& o) {
+    cli.add_option_function<std::string>(
+           "--size", [&o](const std::string& v) { std::tie(o.width, o.height) = *windowSize(v); },
+           "window size in pixels (default 540x960)")
+        ->type_name("WxH")
+        ->check([](const std::string& v) { return windowSize(v) ? "" : "wants WxH, for example 540x960"; });
+    cli.add_option("--scene", o.scene, "start scene: 0 title, 1 round (default 0)")->type_name("N")->check(notNegative);
+    cli.add_option_function<uint64_t>(
+           "--seed", [&o](uint64_t s) { o.seed = s; }, "random seed (default: from the clock)")
+        ->type_name("N");
+    cli.add_option("--fps-cap", o.fpsCap, "frames a second at most (default: the display's pace)")
+        ->type_name("N")
+        ->check(notNegative);
+    cli.add_option("--frames", o.frames, "frames to run, then quit (default: until the window closes)")
+        ->type_name("N")
+        ->check(notNegative);
+    cli.add_option("--screenshot", "writes what the screen shows at FRAME (counted from 1); may repeat")
+        ->type_name("FRAME:FILE.png")
+        ->check([](const std::string& v) { return screenshot(v) ? "" : "wants FRAME:FILE.png (frames count from 1)"; })
+        ->each([&o](const std::string& v) { o.screenshots.push_back(*screenshot(v)); });
+    cli.add_option("--content", o.contentDir, "scene content folder")->type_name("DIR");
+    cli.add_option("--assets", o.assetDir, "pictures and sounds folder")->type_name("DIR");
+    cli.add_option("--data", o.dataDir, "settings folder (default: the XDG data folder)")->type_name("DIR");
+    cli.add_option("--server", o.serverUrl, "ranking server address")->type_name("URL");
+    cli.add_flag("--stats", o.stats, "prints startup, frame time and memory figures at the end");
+    cli.add_flag("--hidden", o.hidden, "no visible window (benchmarks)");
+    cli.add_flag("--fixed-step", o.fixedStep, "every frame steps 1/60 s, drawn the same way each run");
 }
 
 }  // namespace app

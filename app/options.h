@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+namespace CLI {
+class App;
+}
+
 namespace app {
 
 struct Screenshot {
@@ -29,8 +33,7 @@ struct Options {
     bool fixedStep = false;  // every frame steps 1/60 s whatever the clock says, drawn the same way each run
 };
 
-// Fills options from argv; on a bad option returns false with a message.
-bool parseOptions(int argc, char** argv, Options& out, std::string& error);
-const char* usage();
+// Adds the game's options to a command line; parsing it fills `out`.
+void addOptions(CLI::App& cli, Options& out);
 
 }  // namespace app

@@ -6,13 +6,13 @@
 #include <cstring>
 
 #include "engine/core/engine.h"
-#include "engine/core/fakes/fake_keyboard.h"
-#include "engine/core/fakes/memory_settings.h"
-#include "engine/core/fakes/scripted_http.h"
 #include "engine/core/format/number_format.h"
 #include "engine/core/replay/recording.h"
 #include "engine/core/replay/state_hash.h"
 #include "engine/core/services/null_services.h"
+#include "engine/fakes/fake_keyboard.h"
+#include "engine/fakes/memory_settings.h"
+#include "engine/fakes/scripted_http.h"
 #include "game/common/round_recording.h"
 #include "game/common/round_ticket.h"
 #include "game/register.h"

@@ -9,11 +9,11 @@
 
 #include "engine/core/behaviour/registry.h"
 #include "engine/core/engine.h"
-#include "engine/core/fakes/fake_keyboard.h"
-#include "engine/core/fakes/memory_settings.h"
-#include "engine/core/fakes/scripted_http.h"
 #include "engine/core/replay/recording.h"
 #include "engine/core/services/null_services.h"
+#include "engine/fakes/fake_keyboard.h"
+#include "engine/fakes/memory_settings.h"
+#include "engine/fakes/scripted_http.h"
 
 namespace replay {
 

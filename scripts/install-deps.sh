@@ -8,7 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev libcurl4-openssl-dev libcpp-httplib-dev nlohmann-json3-dev libpq-dev zlib1g-dev libssl-dev
   libglfw3-dev libgles2-mesa-dev libegl1-mesa-dev libgl1-mesa-dri xvfb xauth
-  libopenal-dev libstb-dev fonts-dejavu-core fonts-noto-core fonts-noto-cjk fonts-symbola libxtst-dev
+  libopenal-dev libstb-dev libcli11-dev fonts-dejavu-core fonts-noto-core fonts-noto-cjk fonts-symbola libxtst-dev
   postgresql curl
   clang-14 libclang-rt-14-dev libfuzzer-14-dev clang-format-14
   wrk nginx-light python3 libboost-dev

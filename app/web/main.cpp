@@ -106,32 +106,6 @@ struct App {
 
 App* app = nullptr;  // lives as long as the page
 
-// Where a tap lands on the named object, as the headless runner's "tap NAME" finds it.
-bool screenPointOf(const engine::Engine& e, const engine::SceneObject& target, engine::Vec2& point) {
-    const engine::World& w = e.world();
-    engine::Vec3 centre = target.position();
-    if (const auto* c = target.collider())
-        centre = target.position() + target.rotation() * engine::scaleEach(target.lossyScale(), c->center);
-    std::vector<const engine::SceneObject*> cams;
-    for (const auto& o : w.objects())
-        if (o->camera() && o->camera()->enabled && o->activeInHierarchy()) cams.push_back(o.get());
-    std::stable_sort(cams.begin(), cams.end(),
-                     [](auto* a, auto* b) { return a->camera()->depth > b->camera()->depth; });
-    bool any = false;
-    for (const auto* cam : cams) {
-        if (!((cam->camera()->cullingMask >> (target.layer & 31)) & 1u)) continue;
-        engine::Vec3 s = engine::worldToScreen(*cam, centre, e.screen());
-        engine::Vec2 p{s.x, s.y};
-        if (!engine::insideViewport(*cam, p, e.screen())) continue;
-        if (!any) point = p, any = true;
-        if (w.pick(p) == &target) {
-            point = p;
-            return true;
-        }
-    }
-    return any;
-}
-
 bool storedTextsReady() {
     char* texts = frogStoredTexts();
     bool ready = app->renderer->text().ready(texts);
@@ -224,7 +198,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* frog_state(const char* names) {
     auto describe = [&](const engine::SceneObject& o) {
         nlohmann::json j = nlohmann::json::object();
         engine::Vec2 p;
-        if (screenPointOf(e, o, p)) {
+        // Where a tap lands on it, as the headless runner's "tap NAME" finds it.
+        if (e.world().tapPoint(o, p)) {
             j["x"] = p.x / ratio;
             j["y"] = (e.screen().height - p.y) / ratio;
         }

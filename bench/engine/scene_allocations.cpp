@@ -1,16 +1,13 @@
 // Allocations per frame in the real scenes, headless at 60 fps: title idle, title with the pointer resting
-// on a button, the round's countdown, the round with the frog waiting, and a round being played (clones
-// allocate, so that one has no goal).
+// on a button, the round's countdown, the round with the frog waiting, and a round being played.
 #include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <string>
 
-#include "engine/core/fakes/counting_new.h"
-#include "game/round/frog.h"
-#include "game/round/lotusLeafCreat.h"
-#include "game/round/moveBase.h"
+#include "engine/fakes/counting_new.h"
 #include "tools/headless_runner/runner.h"
+#include "tools/screenshot/autoplay.h"
 
 namespace {
 
@@ -20,11 +17,12 @@ headless::Options sceneOptions(int scene) {
     return o;
 }
 
-void report(const char* scene, long long frames, long long counted) {
+void report(const char* scene, long long frames, long long counted, bool goal = true) {
     std::printf(
-        "{\"benchmark\":\"scene_allocations\",\"scene\":\"%s\",\"frames\":%lld,\"allocationsPerFrame\":%.3f,"
-        "\"goalAllocationsPerFrame\":0}\n",
-        scene, frames, frames > 0 ? static_cast<double>(counted) / frames : 0.0);
+        "{\"benchmark\":\"scene_allocations\",\"scene\":\"%s\",\"frames\":%lld,\"allocations\":%lld,"
+        "\"allocationsPerFrame\":%.3f%s}\n",
+        scene, frames, counted, frames > 0 ? static_cast<double>(counted) / frames : 0.0,
+        goal ? ",\"goalAllocationsPerFrame\":0" : "");
 }
 
 // Steps from frame `from` to frame `to` and reports the allocations of those frames.
@@ -35,35 +33,31 @@ void measure(headless::Run& run, const char* scene, long long from, long long to
     report(scene, to - from, counting::allocations - before);
 }
 
-// Taps the pad each next leaf needs, as a player would, for `frames` frames from the countdown's end.
-void playRound(const char* scene, int frames) {
-    headless::Run run(sceneOptions(1));
-    run.boot();
-    auto* f = run.world().findAny("frog")->behaviour<game::frog>();
-    auto* rig = run.world().findAny("moveBase")->behaviour<game::moveBase>();
-    run.stepTo(215);
-    long long before = counting::allocations, counted = 0;
-    engine::Vec2 pressed{};
-    bool holding = false;
-    for (int k = 0; k < frames && run.engine().sceneIndex() == 1; ++k, ++counted) {
-        engine::Input& input = run.engine().input();
-        if (holding) {
-            input.pointerUp(pressed);
-            holding = false;
-        } else if (rig->start && !f->state && !f->stateFail && !f->gameOver) {
-            engine::SceneObject* leaf = run.world().findActive("lotusLeaf" + std::to_string(f->num));
-            engine::SceneObject* frog = run.world().findActive("frog");
-            if (leaf && frog) {
-                float dx = leaf->position().x - frog->position().x;
-                if (run.pointOn(dx > 0.5f ? "pad1" : dx < -0.5f ? "pad3" : "pad2", pressed)) {
-                    input.pointerDown(pressed);
-                    holding = true;
-                }
-            }
-        }
+// Plays up to `frames` frames of a round from the countdown's end, tapping the pad each next leaf needs;
+// counts the frames played and their allocations.
+void playFrames(headless::Run& run, int frames, long long& played, long long& allocations) {
+    run.stepFrames(215);
+    shots::PadPresser thumb;
+    long long before = counting::allocations;
+    for (played = 0; played < frames && run.engine().sceneIndex() == 1; ++played) {
+        thumb.beforeFrame(run);
         run.stepFrames(1);
     }
-    report(scene, counted, counting::allocations - before);
+    allocations = counting::allocations - before;
+}
+
+// A round played from the countdown's end. The first round on a fresh engine fills its pools (the most
+// leaves, items and sequences at once, each kind for the first time); the figure is a later round's, as a
+// player meets every round after the first.
+void playRound(int frames) {
+    headless::Run run(sceneOptions(1));
+    run.boot();
+    long long played = 0, allocations = 0;
+    playFrames(run, frames, played, allocations);
+    report("round, first played on a fresh engine", played, allocations, false);
+    run.engine().loadScene(1);
+    playFrames(run, frames, played, allocations);
+    report("round, played", played, allocations);
 }
 
 }  // namespace
@@ -92,6 +86,6 @@ int main(int argc, char** argv) {
         measure(run, "round countdown, between its steps", 32, 210);
         measure(run, "round, frog waiting", 272, 389);
     }
-    playRound("round, played", static_cast<int>(frames) * 3);
+    playRound(static_cast<int>(frames) * 3);
     return 0;
 }

@@ -9,11 +9,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
+
+#include <CLI/CLI.hpp>
 
 #include "app/desktop_game.h"
 #include "app/frame_stats.h"
@@ -84,22 +84,17 @@ int main(int argc, char** argv) {
     engine::keepLargeBlocksApart();
     std::string play = "session";
     double minutes = 2;
-    std::vector<char*> rest{argv[0]};
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--play") && i + 1 < argc) play = argv[++i];
-        else if (!std::strcmp(argv[i], "--minutes") && i + 1 < argc) minutes = std::atof(argv[++i]);
-        else rest.push_back(argv[i]);
-    }
     app::Options o;
     o.contentDir = FROG_CONTENT_DIR;
     o.assetDir = FROG_ASSET_DIR;
-    std::string error;
-    if ((play != "session" && play != "round") ||
-        !app::parseOptions(static_cast<int>(rest.size()), rest.data(), o, error)) {
-        std::fprintf(stderr, "usage: frog_session --play session|round [--minutes N] [frogpond options]\n%s%s\n",
-                     app::usage(), error.c_str());
-        return 2;
-    }
+    CLI::App cli("Plays the desktop game for minutes through X taps and prints its figures.", "frog_session");
+    cli.add_option("--play", play, "a whole session with its menus, or rounds only (default session)")
+        ->check(CLI::IsMember({"session", "round"}));
+    cli.add_option("--minutes", minutes, "how long to play (default 2)")->check(CLI::PositiveNumber);
+    app::addOptions(cli, o);
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) { return cli.exit(e) == 0 ? 0 : 2; }
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
         std::fprintf(stderr, "frog_session: no X display\n");

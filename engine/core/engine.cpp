@@ -72,7 +72,7 @@ void Engine::setMasterVolume(float v) {
 void Engine::playSound(SceneObject& source) {
     AudioSource* a = source.audio();
     if (!a || a->clip.empty()) return;
-    sounds_.push_back({source.name(), a->clip});
+    sounds_.push_back({source.sharedName(), a->clip});
     if (services_.audio) services_.audio->play(a->clip, a->volume, a->loop, source.id());
 }
 

@@ -49,8 +49,8 @@ struct Services {
 };
 
 struct SoundEvent {
-    std::string object;
-    std::string clip;
+    SharedText object;
+    SharedText clip;
 };
 
 class Engine {

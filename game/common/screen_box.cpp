@@ -8,12 +8,7 @@ namespace game {
 
 bool screenBoxOf(const engine::World& world, const engine::SceneObject& o, engine::ScreenSize screen, ScreenBox& out) {
     const engine::MeshRenderer* r = o.renderer();
-    if (!r || o.layer < 0 || o.layer > 31) return false;
-    const engine::SceneObject* cam = nullptr;
-    for (const auto& c : world.objects())
-        if (c->camera() && c->camera()->enabled && c->activeInHierarchy() &&
-            ((c->camera()->cullingMask >> o.layer) & 1u) && (!cam || c->camera()->depth > cam->camera()->depth))
-            cam = c.get();
+    const engine::SceneObject* cam = r ? world.topCameraFor(o.layer) : nullptr;
     if (!cam) return false;
     float hx = r->size.x * 0.5f, hy = r->size.y * 0.5f;
     bool first = true;

@@ -19,7 +19,7 @@ public:
     int j = 0;
     int index = 0;
     int _loop = 1;
-    std::string _state = "1:L,2:O,3:N,4:32";
+    engine::SharedText _state = "1:L,2:O,3:N,4:32";
     bool _selfDelete = false;
 
     void describe(engine::Fields& f) override;

@@ -12,7 +12,7 @@ class insect : public engine::BehaviourOf<insect> {
 public:
     static constexpr const char* kClassName = "insect";
 
-    std::vector<std::string> insectTexture;
+    engine::SharedTexts insectTexture;  // shared with the template
     engine::Vec3 tarPos{0, 0, 0};
     engine::Vec3 defScale{0, 0, 0};
     bool move = false;

@@ -35,7 +35,7 @@ void item::onStart() {
     run(creatItem());
 }
 
-std::string item::picture(const std::vector<std::string>& list, const char* listName) {
+engine::SharedText item::picture(const engine::SharedTexts& list, const char* listName) {
     if (rnd >= 0 && rnd < static_cast<int>(list.size())) return list[static_cast<size_t>(rnd)];
     missing(std::string(listName) + " has no entry " + std::to_string(rnd));
     return {};

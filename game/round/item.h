@@ -14,8 +14,8 @@ public:
     engine::ObjRef frogObj;
     engine::ObjRef itemObj;
     engine::ObjRef itemPanel;
-    std::vector<std::string> panelTexture;
-    std::vector<std::string> itemTexture;
+    engine::SharedTexts panelTexture;  // shared with the template, as below
+    engine::SharedTexts itemTexture;
     bool itemState = false;
     int rnd = 0;
     engine::ObjRef itemEffect;
@@ -33,7 +33,7 @@ private:
     void reward();
     bool onThePads(const engine::SceneObject& panel) const;
     // The picture of the current kind from a list, or empty (logged) when the list is short.
-    std::string picture(const std::vector<std::string>& list, const char* listName);
+    engine::SharedText picture(const engine::SharedTexts& list, const char* listName);
 };
 
 }  // namespace game

@@ -11,7 +11,7 @@ class lotusLeaf : public engine::BehaviourOf<lotusLeaf> {
 public:
     static constexpr const char* kClassName = "lotusLeaf";
 
-    std::vector<std::string> texture;
+    engine::SharedTexts texture;  // shared with the template: a new leaf copies no text
     float destoryDelay = 3;
     engine::ObjRef bubbleObj;
 

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/core/fakes/memory_settings.h"
 #include "engine/core/log.h"
 #include "engine/core/services/setting_codec.h"
+#include "engine/fakes/memory_settings.h"
 #include "game/common/stored_score.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

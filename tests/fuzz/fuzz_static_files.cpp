@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "staticFiles.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -30,11 +31,8 @@ struct Folder {
         fs::create_directory_symlink("..", web + "/up");
         fs::create_directory_symlink("/", web + "/disk");
     }
-    ~Folder() {
-        std::error_code ec;
-        fs::remove_all(base, ec);
-    }
-    std::string base = "/tmp/frog-fuzz-static-" + std::to_string(::getpid());
+    frogtest::TempDir dir{"frog-fuzz-static"};
+    std::string base = dir.path();
     std::string web = base + "/web";
 };
 

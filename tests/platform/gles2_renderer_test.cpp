@@ -2,7 +2,6 @@
 #include "engine/platform/gles2/gles2_renderer.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +12,7 @@
 #include "engine/platform/gles2/png_writer.h"
 #include "engine/platform/glfw/glfw_window.h"
 #include "engine/platform/overlay/screen_overlay.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -60,9 +60,7 @@ void writePage(const std::filesystem::path& dir, const std::vector<uint8_t>& upd
 
 // A folder of pictures with their manifest: "updown" is red above blue, "halves" green left of black.
 // With `paged`, they are also on a texture page for scene 0.
-std::string writeAssets(bool paged) {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("frog_gl_" + std::to_string(getpid()) + (paged ? "_paged" : ""));
+std::string writeAssets(const std::filesystem::path& dir, bool paged) {
     std::filesystem::create_directories(dir);
     std::vector<uint8_t> updown(4 * 4 * 4), halves(4 * 4 * 4);
     for (int y = 0; y < 4; ++y)
@@ -87,7 +85,8 @@ protected:
     static void SetUpTestSuite() {
         window_ = new engine::GlfwWindow({kSize, kSize, "test", false, false, false});
         if (!window_->ok()) return;
-        std::string dir = writeAssets(false), pagedDir = writeAssets(true);
+        folder_ = new frogtest::TempDir("frog-gl");
+        std::string dir = writeAssets(*folder_ / "plain", false), pagedDir = writeAssets(*folder_ / "paged", true);
         renderer_ = new engine::Gles2Renderer({dir, dir, {}});
         renderer_->setLogSink([](const std::string&) {});
         pagedRenderer_ = new engine::Gles2Renderer({pagedDir, pagedDir, {}});
@@ -100,9 +99,7 @@ protected:
         delete pagedRenderer_;
         delete renderer_;
         delete window_;
-        for (bool paged : {false, true})
-            std::filesystem::remove_all(std::filesystem::temp_directory_path() /
-                                        ("frog_gl_" + std::to_string(getpid()) + (paged ? "_paged" : "")));
+        delete folder_;
     }
     void SetUp() override {
         ASSERT_TRUE(window_->ok()) << window_->error();
@@ -146,6 +143,7 @@ protected:
         return {c[0], c[1], c[2]};
     }
 
+    static frogtest::TempDir* folder_;
     static engine::GlfwWindow* window_;
     static engine::Gles2Renderer* renderer_;
     static engine::Gles2Renderer* pagedRenderer_;
@@ -153,6 +151,7 @@ protected:
     engine::Registry registry_;
     std::unique_ptr<engine::Engine> engine_;
 };
+frogtest::TempDir* Gles2RendererTest::folder_ = nullptr;
 engine::GlfwWindow* Gles2RendererTest::window_ = nullptr;
 engine::Gles2Renderer* Gles2RendererTest::renderer_ = nullptr;
 engine::Gles2Renderer* Gles2RendererTest::pagedRenderer_ = nullptr;
@@ -335,8 +334,8 @@ TEST_F(Gles2RendererTest, aShadeOverTheWholeScreenFoldedIntoWhatItCoversGivesThe
 // Drawn cell by cell where it shows, with the ground left out under its solid middle, a picture gives the
 // pixels it gave drawn whole: on a pond it covers, beside itself turned, at its own size and a little smaller.
 TEST_F(Gles2RendererTest, picturesDrawnByTheirCoversShowTheSamePixels) {
-    auto dir = std::filesystem::temp_directory_path() / ("frog_gl_covers_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    frogtest::TempDir folder("frog-gl-covers");
+    const std::filesystem::path dir = folder.path();
     // A 96 x 96 page: an opaque pond on the left half-page, a badge (clear edge, soft ring, opaque middle) on
     // the right, 48 texels each and rows bottom first.
     const int w = 96, h = 48;
@@ -379,7 +378,6 @@ TEST_F(Gles2RendererTest, picturesDrawnByTheirCoversShowTheSamePixels) {
     int largest = 0;
     for (size_t i = 0; i < shots[0].size(); ++i) largest = std::max(largest, std::abs(shots[0][i] - shots[1][i]));
     EXPECT_LE(largest, 1);
-    std::filesystem::remove_all(dir);
 }
 
 // The first scene's pages, uploaded on a thread through a context sharing the window's, are on the GPU by the
@@ -387,11 +385,8 @@ TEST_F(Gles2RendererTest, picturesDrawnByTheirCoversShowTheSamePixels) {
 TEST_F(Gles2RendererTest, pagesUploadedAheadOnAThreadShowOnTheFirstFrame) {
     for (bool cut : {false, true}) {
         SCOPED_TRACE(cut ? "page file cut short" : "whole page file");
-        auto dir = std::filesystem::temp_directory_path() /
-                   ("frog_gl_ahead_" + std::to_string(getpid()) + (cut ? "_cut" : ""));
-        std::filesystem::copy(writeAssets(true), dir,
-                              std::filesystem::copy_options::recursive |
-                                  std::filesystem::copy_options::overwrite_existing);
+        frogtest::TempDir folder("frog-gl-ahead");
+        std::filesystem::path dir = writeAssets(folder / "assets", true);
         if (cut) std::filesystem::resize_file(dir / "page.pma", 40);
         std::unique_ptr<engine::GlfwSharedContext> uploads = window_->sharedContext();
         ASSERT_TRUE(uploads);
@@ -411,7 +406,6 @@ TEST_F(Gles2RendererTest, pagesUploadedAheadOnAThreadShowOnTheFirstFrame) {
                                     [](const std::string& l) { return l.find("unreadable") != std::string::npos; });
         EXPECT_EQ(fellBack, cut);
         drawing_ = renderer_;
-        std::filesystem::remove_all(dir);
     }
 }
 
@@ -442,8 +436,8 @@ long statusKiB(const char* field) {
 TEST_F(Gles2RendererTest, aSceneChangeLetsTheLastScenesPageGoBeforeTheNextOnesArrives) {
     if (!std::ofstream("/proc/self/clear_refs") || statusKiB("VmHWM:") < 0) GTEST_SKIP() << "no peak memory figure";
     if (kUnderAddressSanitizer) GTEST_SKIP() << "the sanitizer keeps freed memory aside, so the figure says nothing";
-    auto dir = std::filesystem::temp_directory_path() / ("frog_gl_scenes_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    frogtest::TempDir folder("frog-gl-scenes");
+    const std::filesystem::path dir = folder.path();
     constexpr int w = 2048, h = 1024;
     constexpr long pageKiB = long(w) * h * 4 / 1024;
     for (int page : {0, 1}) {
@@ -486,5 +480,4 @@ TEST_F(Gles2RendererTest, aSceneChangeLetsTheLastScenesPageGoBeforeTheNextOnesAr
         }
         drawing_ = renderer_;
     }
-    std::filesystem::remove_all(dir);
 }

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "engine/platform/openal/wav.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -21,10 +22,8 @@ void put(std::ofstream& f, uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) f.put(static_cast<char>((v >> (8 * i)) & 255));
 }
 
-// A folder with one sound, "tone": a quarter second at 440 Hz.
-fs::path writeTone() {
-    fs::path dir = fs::temp_directory_path() / ("frog_al_" + std::to_string(getpid()));
-    fs::create_directories(dir);
+// Writes one sound into the folder, "tone": a quarter second at 440 Hz.
+void writeTone(const fs::path& dir) {
     const int rate = 22050, n = rate / 4;
     std::ofstream f(dir / "tone.wav", std::ios::binary);
     f.write("RIFF", 4), put(f, 36 + n * 2, 4), f.write("WAVEfmt ", 8), put(f, 16, 4), put(f, 1, 2), put(f, 1, 2);
@@ -32,7 +31,6 @@ fs::path writeTone() {
     for (int i = 0; i < n; ++i) put(f, static_cast<uint16_t>(static_cast<int16_t>(12000 * std::sin(i * 0.1254))), 2);
     std::ofstream(dir / "assets.json")
         << R"({"textures": [], "sounds": [{"name": "tone", "file": "tone.wav", "seconds": 0.25}]})";
-    return dir;
 }
 
 // Loudest sample of the mixed output, overall and after `from` seconds.
@@ -58,7 +56,9 @@ void wait(double seconds) { std::this_thread::sleep_for(std::chrono::duration<do
 }  // namespace
 
 TEST(OpenAlAudio, mixesAtTheMasterVolumeAndStopsALoopingSourceById) {
-    fs::path dir = writeTone();
+    frogtest::TempDir folder("frog-audio");
+    fs::path dir = folder.path();
+    writeTone(dir);
     fs::path out = dir / "mixed.wav";
     std::ofstream(dir / "alsoft.conf") << "[general]\ndrivers = wave\nchannels = mono\nsample-type = int16\n"
                                           "frequency = 22050\n[wave]\nfile = "

@@ -3,10 +3,10 @@
 #include "engine/platform/gles2/page_prefetch.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -21,8 +21,8 @@ std::string page() {
 }  // namespace
 
 TEST(pagePrefetch, readsThePagesOfTheScenesNotShowingOnceAndTellsWhichWillNotUpload) {
-    auto dir = std::filesystem::temp_directory_path() / ("frog_prefetch_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    frogtest::TempDir folder("frog-prefetch");
+    std::filesystem::path dir = folder.path();
     std::ofstream(dir / "title.pma", std::ios::binary) << page();
     std::ofstream(dir / "round.pma", std::ios::binary) << page();
     std::ofstream(dir / "short.pma", std::ios::binary) << page().substr(0, 30);
@@ -57,5 +57,4 @@ TEST(pagePrefetch, readsThePagesOfTheScenesNotShowingOnceAndTellsWhichWillNotUpl
     prefetch.wait();
     ASSERT_EQ(prefetch.read().size(), 1u);
     EXPECT_EQ(prefetch.read()[0].path, (dir / "short.pma").string());
-    std::filesystem::remove_all(dir);
 }

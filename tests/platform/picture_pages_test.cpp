@@ -3,19 +3,13 @@
 #include "engine/platform/gles2/picture_pages.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include "tests/support/temp_dir.h"
 
 namespace {
-
-std::string folder() {
-    auto dir = std::filesystem::temp_directory_path() / ("frog_pages_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    return dir.string();
-}
 
 // A 4x2 page with its mipmaps: "FPMA", version 1, width, height, levels, then 4x2, 2x1 and 1x1 texels.
 std::string pageBytes(uint32_t version = 1, uint32_t width = 4, uint32_t levels = 3, size_t texels = 8 + 2 + 1) {
@@ -76,7 +70,8 @@ TEST(pictureBook, placesPicturesOnTheirPageAndLeavesOutWhatDoesNotAddUp) {
 }
 
 TEST(pictureBook, readsAPageFileOnlyWhenItIsExactlyWhatTheListSays) {
-    std::string dir = folder();
+    frogtest::TempDir folder("frog-pages");
+    const std::string& dir = folder.path();
     struct Case {
         const char* what;
         std::string bytes;
@@ -105,11 +100,11 @@ TEST(pictureBook, readsAPageFileOnlyWhenItIsExactlyWhatTheListSays) {
         EXPECT_EQ(levels->levels[0].size(), 4u * 2 * 4);
         EXPECT_EQ(levels->levels.back().size(), c.levels == 3 ? 1u * 1 * 4 : 4u * 2 * 4);
     }
-    std::filesystem::remove_all(dir);
 }
 
 TEST(pictureBook, handsALargePageOnInStripsThatJoinUpToItsLevels) {
-    std::string dir = folder();
+    frogtest::TempDir folder("frog-pages");
+    const std::string& dir = folder.path();
     // 1024x1024 is 4 MiB a level: more than one strip.
     std::string bytes = "FPMA";
     for (uint32_t v : {1u, 1024u, 1024u, 1u})
@@ -132,5 +127,4 @@ TEST(pictureBook, handsALargePageOnInStripsThatJoinUpToItsLevels) {
     EXPECT_TRUE(read);
     EXPECT_EQ(nextRow, 1024);
     EXPECT_GT(strips, 1);
-    std::filesystem::remove_all(dir);
 }

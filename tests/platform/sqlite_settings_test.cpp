@@ -10,19 +10,11 @@
 #include <filesystem>
 #include <string>
 
-namespace {
-
-std::string freshFolder(const char* name) {
-    auto dir = std::filesystem::temp_directory_path() / (std::string("frog_") + name + "_" + std::to_string(getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir.string();
-}
-
-}  // namespace
+#include "tests/support/temp_dir.h"
 
 TEST(SqliteSettings, keepsEveryReportedWriteThroughAKillNine) {
-    std::string db = freshFolder("kill") + "/settings.db";
+    frogtest::TempDir dir("frog-settings-kill");
+    std::string db = dir.path() + "/settings.db";
     int pipeFds[2];
     ASSERT_EQ(pipe(pipeFds), 0);
     pid_t pid = fork();
@@ -78,7 +70,8 @@ TEST(SqliteSettings, keepsEveryReportedWriteThroughAKillNine) {
 }
 
 TEST(SqliteSettings, readsBadRowsAsMissingAndOverwritesThem) {
-    std::string db = freshFolder("bad") + "/settings.db";
+    frogtest::TempDir dir("frog-settings-bad");
+    std::string db = dir.path() + "/settings.db";
     { engine::SqliteSettings create(db); }
     sqlite3* raw = nullptr;
     ASSERT_EQ(sqlite3_open(db.c_str(), &raw), SQLITE_OK);
@@ -125,8 +118,8 @@ TEST(SqliteSettings, followsTheXdgDataFolderAndFallsBackToHome) {
 }
 
 TEST(SqliteSettings, failsAsAStateWhenTheFileCannotBeOpened) {
-    std::string folder = freshFolder("nofile");
-    engine::SqliteSettings store(folder);  // a folder, not a database file
+    frogtest::TempDir dir("frog-settings-nofile");
+    engine::SqliteSettings store(dir.path());  // a folder, not a database file
     EXPECT_FALSE(store.ok());
     EXPECT_FALSE(store.error().empty());
     store.setInt("a", 1);

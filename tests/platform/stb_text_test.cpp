@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include "tests/support/temp_dir.h"
 
 namespace {
 struct Box {
@@ -135,15 +134,14 @@ std::vector<std::pair<float, float>> places(engine::StbText& text, const char* s
 
 // A font folder of the build's Latin pieces and list alone; the test hands in the rest.
 struct LatinOnly : ::testing::Test {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("frog-fonts-" + std::to_string(::getpid()));
+    frogtest::TempDir folder{"frog-fonts"};
+    std::filesystem::path dir = folder.path();
     std::string pieces;
     void SetUp() override {
         pieces = engine::StbText().fontDir();
-        std::filesystem::create_directories(dir);
         for (const char* f : {"pieces.txt", "latin-r.ttf", "latin-b.ttf"})
             std::filesystem::copy_file(pieces + "/" + f, dir / f);
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
 };
 
 }  // namespace

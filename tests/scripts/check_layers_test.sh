@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# scripts/check-layers.sh refuses a platform include in engine/core or game and a tool's header in a product,
-# and passes the real tree.
+# scripts/check-layers.sh refuses a platform include in engine/core or game, a test fake in what the games
+# are built from and a tool's header in a product, and passes the real tree.
 set -uo pipefail
 repo=$1
 check="$repo/scripts/check-layers.sh"
@@ -20,6 +20,8 @@ cases=(
   'game/g.h|#ifdef __EMSCRIPTEN__'
   'server/h.cpp|#include "tools/headless_runner/runner.h"'
   'replay/i.h|#include "tools/replay/x.h"'
+  'app/h.cpp|#include "engine/fakes/memory_settings.h"'
+  'engine/platform/web/i.cpp|#include "engine/fakes/scripted_http.h"'
 )
 for c in "${cases[@]}"; do
   file=${c%%|*} line=${c#*|}

@@ -91,16 +91,14 @@ void ServerProcess::kill9() {
 std::string ServerProcess::log() const { return readAll(logPath_); }
 
 int runCommand(const std::vector<std::string>& args, std::string& out) {
-    char pattern[] = "/tmp/frog-rank-cmd-XXXXXX";
-    int fd = mkstemp(pattern);
-    close(fd);
+    TempDir dir("frog-rank-cmd");
+    std::string outPath = dir.path() + "/out";
     std::vector<std::string> argv{rankBinary()};
     argv.insert(argv.end(), args.begin(), args.end());
-    pid_t pid = spawn(argv, pattern);
+    pid_t pid = spawn(argv, outPath);
     int status = 0;
     waitpid(pid, &status, 0);
-    out = readAll(pattern);
-    std::remove(pattern);
+    out = readAll(outPath);
     // Commands may exit non-zero on purpose; a signal or a sanitizer's report is never expected.
     if (!WIFEXITED(status) || badEnding(0, out) != "")
         ADD_FAILURE() << "frog-rank " << args[0] << ": " << badEnding(status, out);

@@ -6,20 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
+
 namespace frogtest {
-
-// A fresh folder under /tmp, removed with everything in it when the object goes.
-class TempDir {
-public:
-    explicit TempDir(const std::string& prefix);
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 #ifdef FROG_RANK_BINARY
 // The frog-rank these tests start: the build's own, or the one FROG_RANK_BINARY names in the environment

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tests/support/temp_dir.h"
+
 using namespace frogrank;
 
 namespace {
@@ -35,9 +37,9 @@ struct WebFolder {
         write("sub/index.html", "sub page");
         write("game.3f9a1c2b.wasm", "hashed");
     }
-    ~WebFolder() { std::filesystem::remove_all(base); }
     void write(const std::string& name, const std::string& text) { std::ofstream(root + "/" + name) << text; }
-    std::string base = std::filesystem::temp_directory_path() / ("frog-static-" + std::to_string(::getpid()));
+    frogtest::TempDir dir{"frog-static"};
+    std::string base = dir.path();
     std::string root = base + "/web";
 };
 

@@ -3,10 +3,9 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { createHash } from 'node:crypto';
-import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { cpSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { launchPhoneWithProfile, newPhone, offlineCopyReady, openGame, reloadGame, serverAndPhone, shotDir, startServer, webDir } from './page.mjs';
+import { launchPhoneWithProfile, newPhone, offlineCopyReady, openGame, reloadGame, serverAndPhone, shotDir, startServer, tempDir, webDir } from './page.mjs';
 
 const REPEAT_BUDGET = 10 * 1024;
 
@@ -125,7 +124,7 @@ test('the pictures as shipped look as drawn: screenshots before and after the cu
 });
 
 test('a new build fetches only what changed, and its cache replaces the old one once complete', async () => {
-  const dir = mkdtempSync(join(tmpdir(), 'frog-build-'));
+  const dir = tempDir('frog-build-');
   cpSync(webDir, dir, { recursive: true });
   const own = await startServer(dir);
   const context = await newPhone(browser);
@@ -175,7 +174,7 @@ test('a new build fetches only what changed, and its cache replaces the old one 
 // it writes. Pages that write and are closed at once bring that about on a phone with its profile on
 // disk; the game still opens, from the network.
 test('with the offline copy\'s storage no longer answering, the game still opens', async () => {
-  const dir = mkdtempSync(join(tmpdir(), 'frog-profile-'));
+  const dir = tempDir('frog-profile-');
   const context = await launchPhoneWithProfile(dir);
   try {
     let game = await openGame(context, server.url);

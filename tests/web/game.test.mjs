@@ -2,11 +2,10 @@
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { before, test } from 'node:test';
-import { headlessBin, newPhone, offlineCopyReady, openGame, rankBin, reloadGame, replayBin, serverAndPhone, shotDir, firstFrame } from './page.mjs';
+import { headlessBin, newPhone, offlineCopyReady, openGame, rankBin, reloadGame, replayBin, serverAndPhone, shotDir, firstFrame, tempDir } from './page.mjs';
 
 const NAME = '개구리킴';  // typed into the page's own text field, as a phone's Hangul keyboard would
 const LANDINGS = 56;       // the upload control shows after more than 53 landings
@@ -55,7 +54,7 @@ test('a round played by taps on the pads uploads a Hangul name that the ranking 
   // The round as recorded on this phone, played again natively: same score, same state.
   const live = await game.page.evaluate(() => ({
     field: Module.frogRecording(), hash: Module.frogStateHash(), score: JSON.parse(localStorage.getItem('frogpond:nowScore')).value }));
-  const recDir = mkdtempSync(join(tmpdir(), 'frog-rec-')), file = join(recDir, 'field');
+  const recDir = tempDir('frog-rec-'), file = join(recDir, 'field');
   let replayed;
   try {
     writeFileSync(file, live.field);
@@ -145,7 +144,7 @@ test('on a fresh phone a tap on the first row of the best board plays that round
 
 test('a round recorded natively replays in the browser to the same score and state', async () => {
   // Taps at fixed frames on a phone-sized screen: some jumps land, some miss, the leaves sink, the panels show.
-  const dir = mkdtempSync(join(tmpdir(), 'frog-rec-'));
+  const dir = tempDir('frog-rec-');
   let native, raw;
   try {
     writeFileSync(join(dir, 'script'), '@215 tap pad2\n@300 tap pad1\n@420 tap pad3\n@500 tap pad2\n');

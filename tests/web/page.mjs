@@ -11,6 +11,16 @@ import { chromium } from 'playwright-core';
 import { traceContext, traced } from './trace.mjs';
 
 export const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+
+// A fresh folder under the temporary folder, removed when this test file's process ends, however its
+// tests went (a test may remove it sooner).
+const madeDirs = new Set();
+process.on('exit', () => { for (const dir of madeDirs) rmSync(dir, { recursive: true, force: true }); });
+export function tempDir(prefix) {
+  const dir = mkdtempSync(join(tmpdir(), prefix));
+  madeDirs.add(dir);
+  return dir;
+}
 export const webDir = resolve(root, process.env.FROG_WEB_DIR || 'build/release/web');
 export const shotDir = resolve(root, process.env.FROG_WEB_SHOTS || 'build/web-shots');
 
@@ -25,7 +35,7 @@ export function rankBin() {
 // browser was sent, the service worker's fetches included.
 // `env`: more of its environment (the round ticket key, say).
 export async function startServer(dir = webDir, extra = [], env = {}) {
-  const tmp = mkdtempSync(join(tmpdir(), 'frog-web-'));
+  const tmp = tempDir('frog-web-');
   const portFile = join(tmp, 'port');
   const log = join(tmp, 'access.log');
   const proc = spawn(rankBin(), ['--port', '0', '--port-file', portFile, '--db', join(tmp, 'rank.db'), '--static', dir,

@@ -248,7 +248,7 @@ export async function soak({ browser, server, rounds, seed = 1, long = false, ke
     } finally {
       await context.close();
     }
-  }));
+  })).catch((e) => { rmSync(keep, { recursive: true, force: true }); throw e; });  // gone also when the soak fails
   report.minutes = Math.round((Date.now() - started) / 600) / 100;
   if (keepRefused && report.refusals.length) report.keptIn = keep;
   else rmSync(keep, { recursive: true, force: true });

@@ -3,11 +3,10 @@
 // bench/soak plays hundreds. Also the other way round: rounds recorded natively replay in the page.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { headlessBin, launchPhone, openGame, replayBin, startServer } from './page.mjs';
+import { headlessBin, launchPhone, openGame, replayBin, startServer, tempDir } from './page.mjs';
 import { soak } from './soak.mjs';
 
 let server, phone;
@@ -32,7 +31,7 @@ test('rounds played one after another on four phone sizes are all stored verifie
 });
 
 test('rounds recorded natively on several screens replay in the page to the same state', async () => {
-  const dir = mkdtempSync(join(tmpdir(), 'frog-rec-'));
+  const dir = tempDir('frog-rec-');
   try {
     const game = await openGame(phone.context, server.url);
     const cases = [

@@ -1,11 +1,13 @@
 #include "atlas.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <fstream>
 #include <map>
 #include <sstream>
+
+#define STB_RECT_PACK_IMPLEMENTATION
+#include <stb/stb_rect_pack.h>
 
 #include "engine/core/pictures/page_file.h"
 #include "engine/core/pictures/page_texels.h"
@@ -54,47 +56,22 @@ struct Packed {
     int width = 0, height = 0;
 };
 
-// Skyline packing, in the order given: each cell goes where its top ends lowest, leftmost on a tie, or
-// (`leastWaste`) where it leaves the least space unused beneath it.
-Packed shelve(const std::vector<const Cell*>& cells, int width, bool powerOfTwoHeight, int maxHeight = kMaxPage,
-              bool leastWaste = false) {
+// Skyline packing by stb_rect_pack, in the order given (one cell at a time: stb would sort them by height):
+// each cell goes where its top ends lowest, or (`bestFit`) where it also leaves the least space beneath it.
+Packed shelve(const std::vector<const Cell*>& cells, int width, bool powerOfTwoHeight, bool bestFit) {
     Packed out;
     out.width = width;
-    struct Span {
-        int x, w, y;
-    };
-    std::vector<Span> sky{{0, width, 0}};
+    stbrp_context context;
+    std::vector<stbrp_node> nodes(static_cast<size_t>(width));  // one per column: no rounding of the widths
+    stbrp_init_target(&context, width, kMaxPage, nodes.data(), int(nodes.size()));
+    stbrp_setup_heuristic(&context,
+                          bestFit ? STBRP_HEURISTIC_Skyline_BF_sortHeight : STBRP_HEURISTIC_Skyline_BL_sortHeight);
     for (const Cell* c : cells) {
-        int bestY = kMaxPage + 1, bestX = 0;
-        int64_t bestWaste = INT64_MAX;
-        for (size_t i = 0; i < sky.size(); ++i) {
-            int x = sky[i].x;
-            if (x + c->w > width) break;
-            int y = 0;
-            for (size_t j = i; j < sky.size() && sky[j].x < x + c->w; ++j) y = std::max(y, sky[j].y);
-            if (y + c->h > maxHeight) continue;
-            int64_t waste = 0;
-            if (leastWaste)
-                for (size_t j = i; j < sky.size() && sky[j].x < x + c->w; ++j)
-                    waste += int64_t(y - sky[j].y) * (std::min(sky[j].x + sky[j].w, x + c->w) - sky[j].x);
-            if (waste < bestWaste || (waste == bestWaste && y < bestY)) bestY = y, bestX = x, bestWaste = waste;
-        }
-        if (bestY > maxHeight) continue;  // left for another page; smaller cells may still fit
-        out.placed.push_back({c, {bestX, bestY}});
-        out.height = std::max(out.height, bestY + c->h);
-        // The new span replaces whatever it covers.
-        std::vector<Span> next;
-        for (const Span& sp : sky) {
-            if (sp.x + sp.w <= bestX || sp.x >= bestX + c->w) {
-                next.push_back(sp);
-                continue;
-            }
-            if (sp.x < bestX) next.push_back({sp.x, bestX - sp.x, sp.y});
-            if (sp.x + sp.w > bestX + c->w) next.push_back({bestX + c->w, sp.x + sp.w - bestX - c->w, sp.y});
-        }
-        next.push_back({bestX, c->w, bestY + c->h});
-        std::sort(next.begin(), next.end(), [](const Span& a, const Span& b) { return a.x < b.x; });
-        sky.swap(next);
+        stbrp_rect r{0, c->w, c->h, 0, 0, 0};
+        stbrp_pack_rects(&context, &r, 1);
+        if (!r.was_packed) continue;  // left for another page; smaller cells may still fit
+        out.placed.push_back({c, {r.x, r.y}});
+        out.height = std::max(out.height, r.y + c->h);
     }
     out.height = powerOfTwoHeight ? nextPowerOfTwo(out.height) : (out.height + 3) / 4 * 4;
     return out;
@@ -129,8 +106,8 @@ Packed bestPage(const std::vector<const Cell*>& cells, bool mipmapped) {
     Packed best;
     for (const auto& order : orders(cells))
         for (int width : widths(mipmapped))
-            for (bool leastWaste : {false, true}) {
-                Packed p = shelve(order, width, mipmapped, kMaxPage, leastWaste);
+            for (bool bestFit : {false, true}) {
+                Packed p = shelve(order, width, mipmapped, bestFit);
                 bool all = p.placed.size() == cells.size();
                 if (all && (best.placed.size() != cells.size() || area(p) < area(best))) best = p;
                 if (!all && best.placed.size() != cells.size() && p.placed.size() > best.placed.size()) best = p;

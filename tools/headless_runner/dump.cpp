@@ -29,7 +29,7 @@ json objectJson(const engine::SceneObject& o) {
     }
     if (const auto* a = o.animation()) {
         json clips = json::array();
-        for (const auto& p : a->playing()) clips.push_back({{"name", p.name}, {"speed", a->speed(p.name)}});
+        for (const auto& p : a->playing()) clips.push_back({{"name", p.name()}, {"speed", a->speed(p.name())}});
         j["clips"] = clips;
     }
     if (const auto* c = o.camera()) {

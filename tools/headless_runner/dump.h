@@ -3,10 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/engine.h"
-#include "engine/core/fakes/fake_keyboard.h"
-#include "engine/core/fakes/memory_settings.h"
-#include "engine/core/fakes/recording_ads.h"
-#include "engine/core/fakes/scripted_http.h"
+#include "engine/fakes/fake_keyboard.h"
+#include "engine/fakes/memory_settings.h"
+#include "engine/fakes/recording_ads.h"
+#include "engine/fakes/scripted_http.h"
 
 namespace headless {
 

@@ -5,25 +5,16 @@
 #include <sstream>
 #include <string>
 
+#include <CLI/CLI.hpp>
+
 #include "engine/core/format/number_format.h"
 #include "tools/headless_runner/runner.h"
 
 namespace {
 
-void usage() {
-    std::puts(
-        "usage: frog_headless [--headless] [--seed N] [--fps N] [--scene N] [--size WxH] [--frames N]\n"
-        "                     [--script FILE] [--dump FILE] [--step] [--content DIR]\n"
-        "  --seed N      random seed (default 1)\n"
-        "  --fps N       frames per second of the fixed step (default 60)\n"
-        "  --scene N     start scene: 0 title, 1 round (default 0)\n"
-        "  --size WxH    screen size in pixels (default 1080x1920)\n"
-        "  --frames N    frames to run (default: up to the last script line)\n"
-        "  --script FILE script lines \"@FRAME command args\"\n"
-        "  --dump FILE   writes each dump asked for as one JSON line (default: standard output)\n"
-        "  --step        reads script lines from standard input; \"run N\" runs to frame N and prints a dump\n"
-        "  --content DIR scene content folder\n"
-        "  --record FILE records the start scene's round and writes it (raw) to FILE at the end");
+std::string sizeCheck(const std::string& text) { return engine::parseSize(text) ? "" : "wants WxH, as 1080x1920"; }
+std::string rateCheck(const std::string& text) {
+    return engine::parseDecimal(text).value_or(0) > 0 ? "" : "wants a number above 0";
 }
 
 bool readFile(const std::string& path, std::string& out) {
@@ -40,42 +31,30 @@ bool readFile(const std::string& path, std::string& out) {
 int main(int argc, char** argv) {
     headless::Options options;
     long long frames = -1;
-    std::string scriptPath, dumpPath, recordPath;
+    std::string scriptPath, dumpPath, recordPath, size;
     bool step = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-        if (a == "--headless") continue;
-        else if (a == "--seed") options.seed = static_cast<uint64_t>(engine::parseInteger(next()).value_or(1));
-        else if (a == "--fps") options.fps = engine::parseDecimal(next()).value_or(60);
-        else if (a == "--scene") options.scene = static_cast<int>(engine::parseInteger(next()).value_or(0));
-        else if (a == "--frames") frames = engine::parseInteger(next()).value_or(0);
-        else if (a == "--script") scriptPath = next();
-        else if (a == "--dump") dumpPath = next();
-        else if (a == "--step") step = true;
-        else if (a == "--content") options.contentDir = next();
-        else if (a == "--record") {
-            recordPath = next();
-            options.record = true;
-        } else if (a == "--size") {
-            std::string s = next();
-            auto x = s.find('x');
-            options.screen.width = static_cast<int>(engine::parseInteger(s.substr(0, x)).value_or(1080));
-            options.screen.height = static_cast<int>(
-                engine::parseInteger(x == std::string::npos ? "" : s.substr(x + 1)).value_or(1920));
-        } else if (a == "--help" || a == "-h") {
-            usage();
-            return 0;
-        } else {
-            std::fprintf(stderr, "unknown option %s\n", a.c_str());
-            usage();
-            return 2;
-        }
-    }
-    if (options.fps <= 0 || options.screen.width <= 0 || options.screen.height <= 0) {
-        std::fprintf(stderr, "fps and size must be positive\n");
-        return 2;
-    }
+    CLI::App cli("Runs the game without a window, frame by frame; the same seed and script give the same dumps.",
+                 "frog_headless");
+    cli.add_flag("--headless")->description("(always: there is no window)");
+    cli.add_option("--seed", options.seed, "random seed (default 1)")->type_name("N");
+    cli.add_option("--fps", options.fps, "frames per second of the fixed step (default 60)")
+        ->type_name("N")
+        ->check(rateCheck);
+    cli.add_option("--scene", options.scene, "start scene: 0 title, 1 round (default 0)")->type_name("N");
+    cli.add_option("--size", size, "screen size in pixels (default 1080x1920)")->type_name("WxH")->check(sizeCheck);
+    cli.add_option("--frames", frames, "frames to run (default: up to the last script line)")->type_name("N");
+    cli.add_option("--script", scriptPath, "script lines \"@FRAME command args\"")->type_name("FILE");
+    cli.add_option("--dump", dumpPath, "writes each dump asked for as one JSON line (default: standard output)")
+        ->type_name("FILE");
+    cli.add_flag("--step", step, "reads script lines from standard input; \"run N\" runs to frame N and prints a dump");
+    cli.add_option("--content", options.contentDir, "scene content folder")->type_name("DIR");
+    cli.add_option("--record", recordPath, "records the start scene's round and writes it (raw) to FILE at the end")
+        ->type_name("FILE");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) { return cli.exit(e) == 0 ? 0 : 2; }
+    if (auto wh = engine::parseSize(size)) options.screen = {wh->first, wh->second};
+    options.record = !recordPath.empty();
 
     headless::Run run(options);
     std::ofstream dumpFile;

@@ -10,11 +10,11 @@
 
 #include "engine/core/content/scene_loader.h"
 #include "engine/core/engine.h"
-#include "engine/core/fakes/fake_keyboard.h"
-#include "engine/core/fakes/memory_settings.h"
-#include "engine/core/fakes/recording_ads.h"
-#include "engine/core/fakes/scripted_http.h"
 #include "engine/core/services/null_services.h"
+#include "engine/fakes/fake_keyboard.h"
+#include "engine/fakes/memory_settings.h"
+#include "engine/fakes/recording_ads.h"
+#include "engine/fakes/scripted_http.h"
 #include "engine/platform/zlib/zlib_compressor.h"
 #include "tools/headless_runner/script.h"
 

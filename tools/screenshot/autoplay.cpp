@@ -46,4 +46,18 @@ void Autoplay::beforeFrame(headless::Run& run) {
     lastTap_ = frame;
 }
 
+void PadPresser::beforeFrame(headless::Run& run) {
+    engine::Input& input = run.engine().input();
+    if (holding_) {
+        input.pointerUp(at_);
+        holding_ = false;
+        return;
+    }
+    NextJump next = nextJump(run.world());
+    if (next.ready && run.pointOn(next.pad, at_)) {
+        input.pointerDown(at_);
+        holding_ = true;
+    }
+}
+
 }  // namespace shots

@@ -32,4 +32,17 @@ private:
     int lastNum_ = -1;
 };
 
+// Plays the round as a thumb on the screen would, straight through the input: presses the pad that reaches
+// the next leaf and lets go on the next frame. Allocates nothing of its own, so that counting allocations
+// counts the game's alone.
+class PadPresser {
+public:
+    // Before each frame.
+    void beforeFrame(headless::Run& run);
+
+private:
+    bool holding_ = false;
+    engine::Vec2 at_{};
+};
+
 }  // namespace shots

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include <CLI/CLI.hpp>
+
 #include "engine/core/format/number_format.h"
 #include "engine/platform/gles2/gles2_renderer.h"
 #include "engine/platform/gles2/png_writer.h"
@@ -27,13 +29,13 @@ struct Shot {
     std::string file;
 };
 
-void usage() {
-    std::puts(
-        "usage: frog_shots --shot FRAME:FILE.png [--shot ...] [--seed N] [--scene N] [--size WxH]\n"
-        "                  [--script FILE] [--autoplay LANDINGS] [--content DIR] [--assets DIR] [--sound]\n"
-        "  runs the game like frog_headless at 60 fps and writes what the screen shows at each FRAME;\n"
-        "  --autoplay taps the right pad for that many landings, then leaves the frog alone;\n"
-        "  --sound plays the game's sounds through OpenAL at the real pace of 60 frames a second");
+// "FRAME:FILE.png".
+std::optional<Shot> shot(const std::string& text) {
+    auto colon = text.find(':');
+    if (colon == std::string::npos) return std::nullopt;
+    auto frame = engine::parseInteger(text.substr(0, colon));
+    if (!frame) return std::nullopt;
+    return Shot{*frame, text.substr(colon + 1)};
 }
 
 }  // namespace
@@ -44,34 +46,29 @@ int main(int argc, char** argv) {
     std::string scriptPath, assetDir = FROG_ASSET_DIR;
     int autoplay = 0;
     bool sound = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-        if (a == "--shot") {
-            std::string v = next();
-            auto colon = v.find(':');
-            auto frame = engine::parseInteger(v.substr(0, colon));
-            if (colon == std::string::npos || !frame) return usage(), 2;
-            shots.push_back({*frame, v.substr(colon + 1)});
-        } else if (a == "--seed") options.seed = static_cast<uint64_t>(engine::parseInteger(next()).value_or(1));
-        else if (a == "--scene") options.scene = static_cast<int>(engine::parseInteger(next()).value_or(0));
-        else if (a == "--script") scriptPath = next();
-        else if (a == "--autoplay") autoplay = static_cast<int>(engine::parseInteger(next()).value_or(0));
-        else if (a == "--content") options.contentDir = next();
-        else if (a == "--sound") sound = true;
-        else if (a == "--assets") assetDir = next();
-        else if (a == "--size") {
-            std::string s = next();
-            auto x = s.find('x');
-            options.screen.width = static_cast<int>(engine::parseInteger(s.substr(0, x)).value_or(540));
-            options.screen.height = static_cast<int>(
-                engine::parseInteger(x == std::string::npos ? "" : s.substr(x + 1)).value_or(960));
-        } else {
-            usage();
-            return a == "--help" ? 0 : 2;
-        }
-    }
-    if (shots.empty()) return usage(), 2;
+    std::string size;
+    CLI::App cli("Runs the game like frog_headless at 60 fps and writes what the screen shows at each FRAME.",
+                 "frog_shots");
+    cli.add_option("--shot", "a screenshot at FRAME; may repeat")
+        ->type_name("FRAME:FILE.png")
+        ->required()
+        ->check([](const std::string& v) { return shot(v) ? "" : "wants FRAME:FILE.png"; })
+        ->each([&shots](const std::string& v) { shots.push_back(*shot(v)); });
+    cli.add_option("--seed", options.seed, "random seed (default 1)")->type_name("N");
+    cli.add_option("--scene", options.scene, "start scene: 0 title, 1 round (default 0)")->type_name("N");
+    cli.add_option("--size", size, "screen size in pixels (default 1080x1920)")
+        ->type_name("WxH")
+        ->check([](const std::string& v) { return engine::parseSize(v) ? "" : "wants WxH, as 1080x1920"; });
+    cli.add_option("--script", scriptPath, "script lines \"@FRAME command args\"")->type_name("FILE");
+    cli.add_option("--autoplay", autoplay, "taps the right pad for that many landings, then leaves the frog alone")
+        ->type_name("LANDINGS");
+    cli.add_option("--content", options.contentDir, "scene content folder")->type_name("DIR");
+    cli.add_option("--assets", assetDir, "pictures and sounds folder")->type_name("DIR");
+    cli.add_flag("--sound", sound, "plays the game's sounds through OpenAL at the real pace of 60 frames a second");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) { return cli.exit(e) == 0 ? 0 : 2; }
+    if (auto wh = engine::parseSize(size)) std::tie(options.screen.width, options.screen.height) = *wh;
     std::sort(shots.begin(), shots.end(), [](const Shot& a, const Shot& b) { return a.frame < b.frame; });
 
     engine::GlfwWindowDesc wd;

@@ -6,6 +6,7 @@
 
 #include "engine/core/math/vec.h"
 #include "engine/core/scene/scene_object.h"
+#include "engine/core/scene/shared_text.h"
 
 namespace engine {
 
@@ -25,6 +26,17 @@ public:
     virtual void field(const char* name, std::vector<std::string>& v) = 0;
     virtual void field(const char* name, std::vector<Vec3>& v) = 0;
     virtual void field(const char* name, std::vector<ObjRef>& v) = 0;
+    // Text that copies share, read and written through the plain forms above.
+    virtual void field(const char* name, SharedText& v) {
+        std::string text = v;
+        field(name, text);
+        if (!(v == text)) v = std::move(text);
+    }
+    virtual void field(const char* name, SharedTexts& v) {
+        std::vector<std::string> list = v.strings();
+        field(name, list);
+        if (list != v.strings()) v = std::vector<SharedText>(list.begin(), list.end());
+    }
 };
 
 }  // namespace engine

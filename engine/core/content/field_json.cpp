@@ -15,18 +15,6 @@ Vec3 vec3From(const json& j, Vec3 f) {
     return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
 }
 
-Vec2 vec2From(const json& j, Vec2 f) {
-    if (!j.is_array() || j.size() < 2 || !j[0].is_number() || !j[1].is_number()) return f;
-    return {j[0].get<float>(), j[1].get<float>()};
-}
-
-Color colorFrom(const json& j, Color f) {
-    if (!j.is_array() || j.size() < 3) return f;
-    for (const auto& e : j)
-        if (!e.is_number()) return f;
-    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() > 3 ? j[3].get<float>() : 1.0f};
-}
-
 json toJson(const Vec3& v) { return json::array({v.x, v.y, v.z}); }
 json toJson(const Color& c) { return json::array({c.r, c.g, c.b, c.a}); }
 json refJson(const ObjRef& r) {

@@ -17,6 +17,7 @@ using RefResolver = std::function<SceneObject*(const std::string&)>;
 class FieldsFromJson : public Fields {
 public:
     FieldsFromJson(const nlohmann::json& values, RefResolver resolve, std::function<void(const std::string&)> warn);
+    using Fields::field;
     void field(const char* name, int& v) override;
     void field(const char* name, unsigned& v) override;
     void field(const char* name, float& v) override;
@@ -50,6 +51,7 @@ private:
 class FieldsToJson : public Fields {
 public:
     explicit FieldsToJson(nlohmann::json& out) : out_(out) {}
+    using Fields::field;
     void field(const char* name, int& v) override { out_[name] = v; }
     void field(const char* name, unsigned& v) override { out_[name] = v; }
     void field(const char* name, float& v) override { out_[name] = v; }
@@ -72,7 +74,5 @@ nlohmann::json toJson(const Vec3& v);
 nlohmann::json toJson(const Color& c);
 nlohmann::json refJson(const ObjRef& r);
 Vec3 vec3From(const nlohmann::json& j, Vec3 fallback = {});
-Vec2 vec2From(const nlohmann::json& j, Vec2 fallback = {});
-Color colorFrom(const nlohmann::json& j, Color fallback = {});
 
 }  // namespace engine

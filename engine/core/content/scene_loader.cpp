@@ -161,6 +161,7 @@ bool SceneLoader::buildFrom(World& world, const json& scene) {
             auto m = std::make_shared<Material>();
             read(world, it.value(), "material " + it.key(), [&](Fields& f) { describePart(f, *m); });
             if (m->name.empty()) m->name = it.key();
+            m->nameCopies();
             materials_[it.key()] = m;
         }
     for (const char* key : {"templates", "objects"}) {
@@ -248,6 +249,7 @@ void SceneLoader::applyParts(World& world, SceneObject& o, const json& desc, con
             if (mat.is_string()) warn(world, where + ": renderer: no material \"" + mat.get<std::string>() + "\"");
             else read(world, mat, where + ": renderer: material", [&](Fields& f) { describePart(f, *m); });
             if (m->name.empty()) m->name = o.name();
+            m->nameCopies();  // made now, not by the first renderer that takes a copy in play
             r.setSharedMaterial(m);
         }
     }
@@ -271,6 +273,7 @@ void SceneLoader::applyAnimation(World& world, Animation& a, const json& j, cons
     const json& clips = member(j, "clips");
     if (!clips.is_null() && !clips.is_object()) warn(world, where + ": animation: clips wants an object");
     if (!clips.is_object()) return;
+    Animation::Clips all;
     for (auto c = clips.begin(); c != clips.end(); ++c) {
         AnimationClip clip;
         std::string at = where + ": animation: clip " + c.key();
@@ -291,19 +294,20 @@ void SceneLoader::applyAnimation(World& world, Animation& a, const json& j, cons
                         const json& v = member(k, name);
                         if (v.is_null()) return;
                         f.field(name, start);
-                        bool text = std::is_same_v<decltype(start), std::string>;
+                        bool text = std::is_same_v<decltype(start), SharedText>;
                         if (text ? v.is_string() : v.is_array()) slot = start;
                     };
                     track("position", key.position, Vec3{});
                     track("euler", key.euler, Vec3{});
                     track("scale", key.scale, Vec3{1, 1, 1});
-                    track("texture", key.texture, std::string{});
+                    track("texture", key.texture, SharedText{});
                     track("color", key.color, Color{});
                 });
                 clip.keys.push_back(key);
             }
-        a.clips[c.key()] = clip;
+        all[c.key()] = clip;
     }
+    a.setClips(std::move(all));
 }
 
 SceneObject* SceneLoader::resolve(World& world, const std::string& ref) const {

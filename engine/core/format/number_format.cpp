@@ -121,6 +121,18 @@ std::optional<double> parseDecimal(std::string_view text) {
     return value;
 }
 
+std::optional<std::pair<int, int>> parseSize(std::string_view text) {
+    size_t x = text.find('x');
+    if (x == std::string_view::npos) return std::nullopt;
+    int w = 0, h = 0;
+    auto whole = [](std::string_view part, int& out) {
+        auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), out);
+        return ec == std::errc() && end == part.data() + part.size() && out > 0;
+    };
+    if (!whole(text.substr(0, x), w) || !whole(text.substr(x + 1), h)) return std::nullopt;
+    return std::pair{w, h};
+}
+
 int32_t clampToInt32(long long value) {
     if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
     if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();

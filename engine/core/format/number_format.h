@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace engine {
 
@@ -20,6 +21,8 @@ std::string formatShortest(float value);
 std::optional<long long> parseInteger(std::string_view text);
 // Decimal number that may carry "," thousands separators ("1,000.00" -> 1000).
 std::optional<double> parseDecimal(std::string_view text);
+// A size in pixels, "WIDTHxHEIGHT", both whole and above 0: "1080x1920" -> {1080, 1920}.
+std::optional<std::pair<int, int>> parseSize(std::string_view text);
 
 // Clamps a 64-bit result into the 32-bit range the stored scores use.
 int32_t clampToInt32(long long value);

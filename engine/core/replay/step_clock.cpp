@@ -4,11 +4,6 @@
 
 namespace engine {
 
-void StepClock::rebase(double nowSeconds) {
-    last_ = std::llround(nowSeconds * rate_);
-    started_ = true;
-}
-
 double StepClock::step(double nowSeconds) {
     long long now = std::llround(nowSeconds * rate_);
     long long ticks = started_ ? now - last_ : std::llround(rate_ / 60.0);

@@ -11,8 +11,6 @@ public:
         : rate_(ticksPerSecond), longest_(longestTicks) {}
     // The step for a frame that starts at `nowSeconds`; the first frame takes a sixtieth of a second.
     double step(double nowSeconds);
-    // Starts counting again from `nowSeconds` (after a pause) without a step for the gap.
-    void rebase(double nowSeconds);
     uint32_t ticksPerSecond() const { return rate_; }
 
 private:

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/core/math/vec.h"
+#include "engine/core/scene/shared_text.h"
+#include "engine/core/sequence/pool_allocator.h"
 
 namespace engine {
 
@@ -15,11 +17,21 @@ class SceneObject;
 
 // Colour, main texture and its offset and scale ("_MainTex").
 struct Material {
-    std::string name;
+    SharedText name;
     Color color;
-    std::string texture;
+    SharedText texture;
     Vec2 offset{0, 0};
     Vec2 scale{1, 1};
+    // The name of this material's own copies, name + " (Instance)", made for the first copy and shared by
+    // every copy after.
+    const SharedText& instanceName();
+    // Makes that name, and the one the copies' own copies take, now (the scene loader, so that no copy
+    // made in play makes a text).
+    void nameCopies();
+
+private:
+    friend class MeshRenderer;
+    SharedText instanceName_, instanceOf_, copyInstanceName_;
 };
 
 // Draws a flat quad (or sprite) in the object's local XY plane, centred on it.
@@ -35,7 +47,7 @@ public:
     int order = 0;    // ties in depth are drawn by order, then creation
     bool enabled = true;
     bool sprite = false;  // a sprite renderer: the picture is `sprite` rather than the material's texture
-    std::string spriteName;
+    SharedText spriteName;
 
     // Shared material: every renderer that shares it shows the same change.
     Material& sharedMaterial() { return *shared_; }
@@ -48,7 +60,7 @@ public:
     }
     const std::shared_ptr<Material>& sharedPtr() const { return shared_; }
     // The picture this renderer shows now.
-    const std::string& shownTexture() const { return sprite ? spriteName : shared_->texture; }
+    const std::string& shownTexture() const { return sprite ? spriteName.str() : shared_->texture.str(); }
 
 private:
     friend class SceneObject;
@@ -81,6 +93,8 @@ struct Camera {
     Color background{0.2f, 0.5f, 0.6f, 1};
     unsigned cullingMask = 0xFFFFFFFFu;
     bool enabled = true;
+    // Whether it shows objects of this layer, and takes their taps: a layer outside 0..31 it never does.
+    bool sees(int layer) const { return layer >= 0 && layer < 32 && ((cullingMask >> layer) & 1u); }
 };
 
 // Box collider in local units; a trigger reports overlaps instead of taking presses.
@@ -93,7 +107,7 @@ struct Collider {
 
 // A sound source: the sound plays through the engine's audio at the master volume.
 struct AudioSource {
-    std::string clip;
+    SharedText clip;
     float volume = 1;
     bool loop = false;
     bool playOnStart = false;
@@ -105,29 +119,34 @@ struct AnimationKey {
     std::optional<Vec3> position;
     std::optional<Vec3> euler;
     std::optional<Vec3> scale;
-    std::optional<std::string> texture;
+    std::optional<SharedText> texture;
     std::optional<Color> color;
 };
 
 struct AnimationClip {
     float length = 1;
     bool loop = false;
-    float speed = 1;  // set by the game, not by content
     std::vector<AnimationKey> keys;
 };
 
-// Named clips with a playback speed each; several may play at once.
+// Named clips, each played at a speed of its own; several may play at once. The clips are content, shared
+// by the copies of an animation (a clone copies no keys); speeds and what plays are each copy's own.
 class Animation {
 public:
-    std::map<std::string, AnimationClip> clips;
-    std::string defaultClip;
+    using Clips = std::map<std::string, AnimationClip, std::less<>>;
+    SharedText defaultClip;
     bool playOnStart = false;
 
     struct Playing {
-        std::string name;
+        const std::string* clip;  // its name, as the clips hold it
         float time = 0;
+        const std::string& name() const { return *clip; }
     };
+    using PlayingList = std::vector<Playing, PoolAllocator<Playing>>;
 
+    const Clips& clips() const;
+    // Also stops every clip and forgets the speeds set.
+    void setClips(Clips clips);
     void play(const std::string& name);
     void play() {
         if (!defaultClip.empty()) play(defaultClip);
@@ -137,11 +156,19 @@ public:
     void setSpeed(const std::string& name, float speed);
     float speed(const std::string& name) const;
     bool isPlaying(const std::string& name) const;
-    const std::vector<Playing>& playing() const { return playing_; }
-    std::vector<Playing>& playingMutable() { return playing_; }
+    const PlayingList& playing() const { return playing_; }
+    PlayingList& playingMutable() { return playing_; }
 
 private:
-    std::vector<Playing> playing_;
+    friend class SceneObject;  // hands over the world's pool
+    void usePool(FramePool* pool);
+    struct Speed {
+        const std::string* clip;
+        float speed;
+    };
+    std::shared_ptr<const Clips> clips_;
+    PlayingList playing_;
+    std::vector<Speed, PoolAllocator<Speed>> speeds_;
 };
 
 }  // namespace engine

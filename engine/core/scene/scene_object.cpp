@@ -12,9 +12,9 @@ float safeDiv(float a, float b) { return b == 0.0f ? 0.0f : a / b; }
 Vec3 divEach(const Vec3& a, const Vec3& b) { return {safeDiv(a.x, b.x), safeDiv(a.y, b.y), safeDiv(a.z, b.z)}; }
 }  // namespace
 
-SceneObject::SceneObject(World& world, uint64_t id, std::string name)
-    : world_(&world), id_(id), name_(std::move(name)), children_(Children::allocator_type(&world.engine().framePool())),
-      behaviours_(Behaviours::allocator_type(&world.engine().framePool())) {}
+SceneObject::SceneObject(World& world, uint64_t id, SharedText name)
+    : world_(&world), id_(id), children_(Children::allocator_type(&world.engine().framePool())),
+      behaviours_(Behaviours::allocator_type(&world.engine().framePool())), name_(std::move(name)) {}
 
 SceneObject::~SceneObject() = default;
 
@@ -155,7 +155,10 @@ AudioSource& SceneObject::addAudio() {
     return *audio_;
 }
 Animation& SceneObject::addAnimation() {
-    if (!animation_) animation_.emplace();
+    if (!animation_) {
+        animation_.emplace();
+        animation_->usePool(&world_->engine().framePool());
+    }
     return *animation_;
 }
 

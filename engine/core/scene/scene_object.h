@@ -17,14 +17,19 @@ class World;
 
 class SceneObject : public std::enable_shared_from_this<SceneObject> {
 public:
-    SceneObject(World& world, uint64_t id, std::string name);
+    SceneObject(World& world, uint64_t id, SharedText name);
     ~SceneObject();
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
 
     uint64_t id() const { return id_; }
     const std::string& name() const { return name_; }
-    void setName(std::string name) { name_ = std::move(name); }
+    // The same name as a copy can share it (sound events, clones).
+    const SharedText& sharedName() const { return name_; }
+    void setName(std::string name) {
+        name_ = std::move(name);
+        cloneName_ = SharedText();
+    }
     const std::string& clonedFrom() const { return clonedFrom_; }
     World& world() const { return *world_; }
 
@@ -138,8 +143,6 @@ private:
 
     World* world_;
     uint64_t id_;
-    std::string name_;
-    std::string clonedFrom_;
     bool activeSelf_ = true;
     bool isTemplate_ = false;
     bool destroyPending_ = false;
@@ -164,6 +167,10 @@ private:
     std::optional<AudioSource> audio_;
     std::optional<Animation> animation_;
     Behaviours behaviours_;
+    // Names last: the frame's work reads the fields above.
+    SharedText name_;
+    SharedText clonedFrom_;
+    mutable SharedText cloneName_;  // name + "(Clone)", made on the first clone
 };
 
 // A reference to a scene object that turns empty once the object is gone.

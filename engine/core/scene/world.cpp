@@ -28,6 +28,8 @@ public:
     void field(const char*, Rect&) override {}
     void field(const char*, Color&) override {}
     void field(const char*, std::vector<std::string>&) override {}
+    void field(const char*, SharedText&) override {}
+    void field(const char*, SharedTexts&) override {}
     void field(const char*, std::vector<Vec3>&) override {}
     void field(const char*, ObjRef& v) override { remap(v); }
     void field(const char*, std::vector<ObjRef>& v) override {
@@ -129,7 +131,8 @@ void callStarted(SceneObject& o, void (Behaviour::*hook)()) {
 
 World::World(Engine& engine) : engine_(&engine) {
     // Room for a busy frame up front, so that the first destruction of a round does not allocate.
-    for (auto* list : {&destroyQueue_, &removing_, &pickCameras_}) list->reserve(64);
+    for (auto* list : {&destroyQueue_, &removing_}) list->reserve(64);
+    pickCameras_.reserve(64);
     triggers_.reserve(64);
     solids_.reserve(64);
     keepUntilClean_.reserve(64);
@@ -146,7 +149,7 @@ World::~World() {
     templates_.clear();
 }
 
-SceneObject& World::create(const std::string& name, SceneObject* parent) {
+SceneObject& World::create(SharedText name, SceneObject* parent) {
     auto o = std::allocate_shared<SceneObject>(PoolAllocator<SceneObject>(&engine_->framePool()), *this, nextId(),
                                                name);
     objects_.push_back(o);
@@ -158,6 +161,7 @@ SceneObject& World::createTemplate(const std::string& name, SceneObject* parent)
     auto o = std::allocate_shared<SceneObject>(PoolAllocator<SceneObject>(&engine_->framePool()), *this, nextId(),
                                                name);
     o->isTemplate_ = true;
+    o->cloneName_ = o->name_ + "(Clone)";  // here, so that the first clone in play makes no text
     templates_.push_back(o);
     if (parent) o->setParent(parent, false);
     return *o;
@@ -257,7 +261,9 @@ void World::copyTree(const SceneObject& src, SceneObject& dst,
 }
 
 SceneObject& World::clone(const SceneObject& src, const Vec3& position, const Quat& rotation, SceneObject* parent) {
-    SceneObject& dst = create(src.name_ + "(Clone)");
+    // Made once per source: its clones share the text.
+    if (src.cloneName_.empty()) src.cloneName_ = src.name_ + "(Clone)";
+    SceneObject& dst = create(src.cloneName_);
     // Filled and used up before any hook runs, so a clone made from a hook may reuse it.
     auto& map = cloneMap_;
     map.clear();
@@ -319,14 +325,21 @@ void World::runStarts() {
     }
 }
 
-void World::orderedCameras(std::vector<SceneObject*>& cams) const {
+void World::camerasInDrawOrder(std::vector<const SceneObject*>& cams) const {
     cams.clear();
-    for (SceneObject* o : cameras_)
-        if (o->camera_->enabled && o->activeInHierarchy()) cams.push_back(o);
-    // By insertion, as stable_sort would take a buffer.
+    for (const SceneObject* o : cameras_)
+        if (o->camera_->enabled && !o->isTemplate_ && o->activeInHierarchy()) cams.push_back(o);
+    // By insertion, as stable_sort would take a buffer every frame; a scene has a few cameras.
     for (size_t i = 1; i < cams.size(); ++i)
-        for (size_t k = i; k > 0 && cams[k - 1]->camera_->depth < cams[k]->camera_->depth; --k)
+        for (size_t k = i; k > 0 && cams[k]->camera_->depth < cams[k - 1]->camera_->depth; --k)
             std::swap(cams[k - 1], cams[k]);
+}
+
+const SceneObject* World::topCameraFor(int layer) const {
+    camerasInDrawOrder(pickCameras_);
+    for (auto it = pickCameras_.rbegin(); it != pickCameras_.rend(); ++it)
+        if ((*it)->camera_->sees(layer)) return *it;
+    return nullptr;
 }
 
 bool World::tapPoint(const SceneObject& target, Vec2& point) const {
@@ -335,10 +348,11 @@ bool World::tapPoint(const SceneObject& target, Vec2& point) const {
     if (const auto* c = target.collider())
         centre = target.position() + target.rotation() * scaleEach(target.lossyScale(), c->center);
     // Its own list: pick below fills the other.
-    orderedCameras(tapCameras_);
+    camerasInDrawOrder(tapCameras_);
     bool any = false;
-    for (SceneObject* cam : tapCameras_) {
-        if (!((cam->camera_->cullingMask >> (target.layer & 31)) & 1u)) continue;
+    for (auto it = tapCameras_.rbegin(); it != tapCameras_.rend(); ++it) {
+        const SceneObject* cam = *it;
+        if (!cam->camera_->sees(target.layer)) continue;
         Vec3 s = worldToScreen(*cam, centre, screen);
         Vec2 p{s.x, s.y};
         if (!insideViewport(*cam, p, screen)) continue;
@@ -356,9 +370,10 @@ bool World::tapPoint(const SceneObject& target, Vec2& point) const {
 
 SceneObject* World::pick(Vec2 p) const {
     ScreenSize screen = engine_->screen();
-    std::vector<SceneObject*>& cams = pickCameras_;
-    orderedCameras(cams);
-    for (SceneObject* cam : cams) {
+    std::vector<const SceneObject*>& cams = pickCameras_;
+    camerasInDrawOrder(cams);
+    for (auto it = cams.rbegin(); it != cams.rend(); ++it) {
+        const SceneObject* cam = *it;
         if (!insideViewport(*cam, p, screen)) continue;
         Vec3 origin = screenToWorld(*cam, {p.x, p.y, 0}, screen);
         Vec3 dir = cam->forward();
@@ -366,7 +381,7 @@ SceneObject* World::pick(Vec2 p) const {
         float bestT = std::numeric_limits<float>::infinity();
         for (SceneObject* o : colliders_) {
             if (!o->collider_->enabled || o->collider_->trigger) continue;
-            if (!((cam->camera_->cullingMask >> (o->layer & 31)) & 1u)) continue;
+            if (!cam->camera_->sees(o->layer)) continue;
             if (!o->activeInHierarchy()) continue;
             float t = rayHit(*o, origin, dir);
             if (t >= 0 && t < bestT) {
@@ -473,13 +488,13 @@ void World::runAnimations(float dt) {
         if (!anim || anim->playing().empty() || !o->activeInHierarchy()) continue;
         auto& playing = anim->playingMutable();
         for (size_t p = 0; p < playing.size();) {
-            auto clipIt = anim->clips.find(playing[p].name);
-            if (clipIt == anim->clips.end()) {
+            auto clipIt = anim->clips().find(playing[p].name());
+            if (clipIt == anim->clips().end()) {
                 playing.erase(playing.begin() + p);
                 continue;
             }
             const AnimationClip& clip = clipIt->second;
-            playing[p].time += dt * clip.speed;
+            playing[p].time += dt * anim->speed(clipIt->first);
             bool finished = false;
             float t = playing[p].time;
             if (t >= clip.length) {

@@ -25,7 +25,7 @@ public:
     Engine& engine() const { return *engine_; }
 
     // A new, active object. Its behaviours' creation hooks run when wake() is called.
-    SceneObject& create(const std::string& name, SceneObject* parent = nullptr);
+    SceneObject& create(SharedText name, SceneObject* parent = nullptr);
     // A template: never found by name and never runs hooks; only cloned.
     SceneObject& createTemplate(const std::string& name, SceneObject* parent = nullptr);
     // Runs the creation hook of every behaviour that is active and has not had it yet.
@@ -36,6 +36,11 @@ public:
     // Any object of that name, active or not (for content wiring and scripts).
     SceneObject* findAny(const std::string& name) const;
     SceneObject* findTemplate(const std::string& name) const;
+    // The cameras that draw, in the order they draw: enabled and active, by depth, equal depths in the order
+    // they were made. Taps ask them the other way round, the camera drawn on top first.
+    void camerasInDrawOrder(std::vector<const SceneObject*>& out) const;
+    // Of the cameras that show this layer, the one drawn on top; null when none does.
+    const SceneObject* topCameraFor(int layer) const;
 
     // Copy of src and its children at a world position and rotation. The copy is named
     // src's name + "(Clone)", so a lookup by the original name never finds it.
@@ -115,8 +120,7 @@ private:
     };
     std::vector<Boxed> triggers_, solids_;
     // The enabled, active cameras, highest depth first (ties in creation order).
-    void orderedCameras(std::vector<SceneObject*>& out) const;
-    mutable std::vector<SceneObject*> pickCameras_, tapCameras_;
+    mutable std::vector<const SceneObject*> pickCameras_, tapCameras_;
     // Objects with a camera, and with a collider, in creation order: picking and triggers look at these alone.
     std::vector<SceneObject*> cameras_, colliders_;
     std::vector<SceneObject*> removing_;

@@ -1,7 +1,8 @@
 #pragma once
 // Keeps the memory of ended sequences, dropped objects, behaviours and their lists by size for the next ones,
 // so that a behaviour relaunching its sequence every few frames, or a round cloning and destroying leaves,
-// allocates nothing once warm. Does not shrink before the engine goes.
+// allocates nothing once warm; a request takes the smallest free block that holds it, and the blocks of a
+// size double when they run out. Does not shrink before the engine goes.
 #include <cstddef>
 #include <vector>
 
@@ -21,11 +22,15 @@ public:
 
 private:
     struct Header;
+    struct Chunk;
     struct FreeList {
         std::size_t size;
         Header* head;
+        std::size_t made;  // blocks of this size asked for so far
     };
+    void* grow(FreeList& list);
     std::vector<FreeList> lists_;
+    Chunk* chunks_ = nullptr;
 };
 
 }  // namespace engine

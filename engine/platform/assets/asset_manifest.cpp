@@ -58,10 +58,4 @@ const TextureEntry* AssetManifest::tryTexture(const std::string& name) const {
     return nullptr;
 }
 
-const SoundEntry* AssetManifest::trySound(const std::string& name) const {
-    for (const auto& s : sounds_)
-        if (s.name == name) return &s;
-    return nullptr;
-}
-
 }  // namespace engine

@@ -31,7 +31,6 @@ public:
     const std::vector<SoundEntry>& sounds() const { return sounds_; }
     // Null when the name is not listed.
     const TextureEntry* tryTexture(const std::string& name) const;
-    const SoundEntry* trySound(const std::string& name) const;
 
 private:
     std::string assetDir_;

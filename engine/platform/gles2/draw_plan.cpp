@@ -27,10 +27,6 @@ void cameraMatrix(const SceneObject& cam, Vec2 half, float m[16]) {
     m[15] = 1;
 }
 
-bool drawnByCamera(const SceneObject& o, unsigned mask) {
-    return o.layer >= 0 && o.layer < 32 && ((mask >> o.layer) & 1u);
-}
-
 using Box = ViewBox;
 
 struct View {
@@ -328,14 +324,7 @@ Vec2 Overlay::uvAt(const Vec3& p) const {
 }
 
 std::span<const CameraPlan> DrawPlanner::plan(const World& world, int w, int h, const PictureLookup& lookup) {
-    cameras_.clear();
-    for (const auto& o : world.objects())
-        if (o->camera() && o->camera()->enabled && o->activeInHierarchy()) cameras_.push_back(o.get());
-    // By depth, ties in creation order: sorted in place, since a stable sort's buffer is an allocation a
-    // frame, and a scene has a few cameras.
-    for (size_t i = 1; i < cameras_.size(); ++i)
-        for (size_t k = i; k > 0 && cameras_[k]->camera()->depth < cameras_[k - 1]->camera()->depth; --k)
-            std::swap(cameras_[k - 1], cameras_[k]);
+    world.camerasInDrawOrder(cameras_);
     ScreenSize screen{w, h};
     size_t used = 0;
     for (const SceneObject* camObject : cameras_) {
@@ -369,7 +358,7 @@ std::span<const CameraPlan> DrawPlanner::plan(const World& world, int w, int h, 
             ++sequence;
             bool quad = o.renderer() && o.renderer()->enabled;
             bool label = o.label() && !o.label()->text.empty();
-            if ((!quad && !label) || !drawnByCamera(o, cam.cullingMask) || !o.activeInHierarchy()) continue;
+            if ((!quad && !label) || !cam.sees(o.layer) || !o.activeInHierarchy()) continue;
             float depth = dot(o.position() - v.eye, v.forward);
             if (depth < 0) continue;  // behind the camera
             if (quad) {

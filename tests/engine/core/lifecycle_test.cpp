@@ -160,4 +160,39 @@ TEST_F(Lifecycle, releaseGoesToTheObjectThePressBeganOn) {
     EXPECT_EQ(j.lines[j.lines.size() - 2], "button:press@2");
 }
 
+// Cameras draw by depth, equal depths in the order they were made; a tap asks the one drawn on top first,
+// and only for the layers it shows: a layer outside 0..31 no camera shows or taps.
+TEST_F(Lifecycle, tapsAskTheCameraDrawnOnTopAndOnlyForTheLayersItShows) {
+    struct Case {
+        int overLayer;
+        const char* picked;
+    };
+    for (auto c : std::initializer_list<Case>{{3, "over"}, {0, "over"}, {40, "under"}, {-1, "under"}}) {
+        SCOPED_TRACE(c.overLayer);
+        t.scenes[0] = [&](engine::World& w) {
+            for (auto [name, depth, mask] :
+                 {std::tuple{"back", 0.0f, ~0u}, std::tuple{"front", 1.0f, 1u << 3}, std::tuple{"beside", 1.0f, 0u}}) {
+                auto& cam = w.create(name);
+                cam.addCamera() = {5, {0, 0, 1, 1}, depth, true, {0, 0, 0, 1}, mask, true};
+                cam.setPosition({0, 0, -10});
+            }
+            add(w, "under").addCollider().size = {2, 2, 0.1f};
+            auto& over = add(w, "over");
+            over.addCollider().size = {2, 2, 0.1f};
+            over.setPosition({0, 0, -1});
+            over.layer = c.overLayer;
+        };
+        t.boot();
+        t.engine->setScreen({100, 100});
+        t.frames(1);
+        std::vector<const engine::SceneObject*> order;
+        t.engine->world().camerasInDrawOrder(order);
+        ASSERT_EQ(order.size(), 3u);
+        EXPECT_EQ(order[0]->name() + order[1]->name() + order[2]->name(), "backfrontbeside");
+        const engine::SceneObject* picked = t.engine->world().pick({50, 50});
+        ASSERT_TRUE(picked);
+        EXPECT_EQ(picked->name(), c.picked);
+    }
+}
+
 }  // namespace

@@ -119,6 +119,26 @@ TEST(numberFormat, parsingAcceptsSeparatorsAndRejectsJunk) {
     EXPECT_EQ(engine::clampToInt32(5000000000LL), 2147483647);
 }
 
+TEST(numberFormat, aSizeIsTwoWholePositiveNumbersAroundAnX) {
+    struct Case {
+        const char* text;
+        std::optional<std::pair<int, int>> size;
+    };
+    for (const auto& [text, size] : std::initializer_list<Case>{{"1080x1920", std::pair{1080, 1920}},
+                                                                {"1x1", std::pair{1, 1}},
+                                                                {"540", std::nullopt},
+                                                                {"540x", std::nullopt},
+                                                                {"x960", std::nullopt},
+                                                                {"0x960", std::nullopt},
+                                                                {"-540x960", std::nullopt},
+                                                                {"540x960x2", std::nullopt},
+                                                                {"540 x 960", std::nullopt},
+                                                                {"99999999999x1", std::nullopt}}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(engine::parseSize(text), size);
+    }
+}
+
 TEST(random, intDrawsExcludeTheUpperBoundAndFloatDrawsReachBoth) {
     engine::Random r(42);
     bool sawLow = false, sawHigh = false;

@@ -8,10 +8,10 @@
 
 #include "engine/core/content/scene_loader.h"
 #include "engine/core/engine.h"
-#include "engine/core/fakes/fake_keyboard.h"
-#include "engine/core/fakes/memory_settings.h"
-#include "engine/core/fakes/recording_ads.h"
 #include "engine/core/services/null_services.h"
+#include "engine/fakes/fake_keyboard.h"
+#include "engine/fakes/memory_settings.h"
+#include "engine/fakes/recording_ads.h"
 #include "game/register.h"
 #include "game/round/lotusLeafCreat.h"
 #include "game/score/scoreUpload.h"

@@ -26,23 +26,21 @@ struct Cam {
 
 std::vector<Cam> cameras(engine::World& world, engine::ScreenSize size) {
     std::vector<Cam> out;
-    for (const auto& o : world.objects()) {
-        if (!o->camera() || !o->camera()->enabled || !o->activeInHierarchy()) continue;
+    std::vector<const engine::SceneObject*> drawing;
+    world.camerasInDrawOrder(drawing);
+    // The camera drawn on top first, as presses are routed.
+    for (auto it = drawing.rbegin(); it != drawing.rend(); ++it) {
+        const engine::SceneObject* o = *it;
         const engine::Rect& v = o->camera()->viewport;
         float w = static_cast<float>(size.width), h = static_cast<float>(size.height);
         Box view{std::max(0.0f, v.x * w), std::max(0.0f, v.y * h), std::min(w, (v.x + v.w) * w),
                  std::min(h, (v.y + v.h) * h)};
-        out.push_back({o.get(), view});
+        out.push_back({o, view});
     }
-    // Highest depth first, as presses are routed.
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Cam& a, const Cam& b) { return a.object->camera()->depth > b.object->camera()->depth; });
     return out;
 }
 
-bool sees(const Cam& c, const engine::SceneObject& o) {
-    return o.layer >= 0 && o.layer < 32 && ((c.object->camera()->cullingMask >> o.layer) & 1u);
-}
+bool sees(const Cam& c, const engine::SceneObject& o) { return c.object->camera()->sees(o.layer); }
 
 // Screen box of local points of o through a camera.
 Box project(const Cam& c, const engine::SceneObject& o, engine::ScreenSize size,

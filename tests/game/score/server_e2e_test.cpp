@@ -133,10 +133,9 @@ std::string serverBinary() {
 struct Server {
     pid_t pid = -1;
     int port = 0;
-    fs::path dir;
+    frogtest::TempDir folder{"frog-game-e2e"};
+    fs::path dir = folder.path();
     explicit Server(const std::string& binary) {
-        dir = fs::temp_directory_path() / ("frog-game-e2e-" + std::to_string(getpid()));
-        fs::create_directories(dir);
         std::string portFile = (dir / "port").string(), db = "sqlite:" + (dir / "rank.db").string();
         pid = frogtest::spawn({binary, "--listen", "127.0.0.1", "--port", "0", "--port-file", portFile, "--db", db,
                                "--access-log", "off", "--write-rate", "0"},
@@ -154,8 +153,6 @@ struct Server {
             std::string log = frogtest::readAll((dir / "server.log").string());
             EXPECT_EQ(frogtest::badEnding(status, log), "") << log;
         }
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
     std::string base() const { return "http://127.0.0.1:" + std::to_string(port); }
 };

@@ -14,6 +14,7 @@
 #include "played_round.h"
 #include "score_form.h"
 #include "service_fixture.h"
+#include "tests/support/temp_dir.h"
 
 using namespace frogrank;
 using namespace frogrank::test;
@@ -58,18 +59,18 @@ void copyContent(const std::filesystem::path& to, std::initializer_list<Edit> ed
 // A build changes a value the round reads; phones keep the old page for a while. The server holds both
 // builds' content, so the old recordings still verify, each played with its own.
 TEST(replayedWrite, aRecordingMadeBeforeAContentChangeVerifiesAfterItWithItsOwnContent) {
-    TempFolder tmp;
-    copyContent(tmp.path / "sets" / "before");
-    copyContent(tmp.path / "now", {{"round_field.json", "\"stateSpeed\": 4,", "\"stateSpeed\": 4.01,"},
-                                   {"title_bonus.json", "\"halfHeight\": 0.21", "\"halfHeight\": 0.22"}});
-    const replaytest::Upload old = replaytest::playAndUpload(7, 51, (tmp.path / "sets" / "before").string());
-    const replaytest::Upload fresh = replaytest::playAndUpload(11, 51, (tmp.path / "now").string());
+    frogtest::TempDir tmp("frog-sets");
+    copyContent(tmp / "sets" / "before");
+    copyContent(tmp / "now", {{"round_field.json", "\"stateSpeed\": 4,", "\"stateSpeed\": 4.01,"},
+                              {"title_bonus.json", "\"halfHeight\": 0.21", "\"halfHeight\": 0.22"}});
+    const replaytest::Upload old = replaytest::playAndUpload(7, 51, (tmp / "sets" / "before").string());
+    const replaytest::Upload fresh = replaytest::playAndUpload(11, 51, (tmp / "now").string());
     // The changed values play the old recordings another way.
-    replay::Replayer now((tmp.path / "now").string());
+    replay::Replayer now((tmp / "now").string());
     EXPECT_TRUE(now.playField(old.form.at("dataReplay")).divergence);
     EXPECT_TRUE(now.playField(replaytest::keptField("v1-bonus.field")).divergence);
 
-    Fixture f(false, {}, (tmp.path / "now").string(), (tmp.path / "sets").string());
+    Fixture f(false, {}, (tmp / "now").string(), (tmp / "sets").string());
     ASSERT_EQ(f.write(bodyOf(old)).body, "good");
     ASSERT_EQ(f.write(bodyOf(fresh, "Bob")).body, "good");
     // The first recordings name no content: one made before the change verifies with the kept set.
@@ -83,12 +84,12 @@ TEST(replayedWrite, aRecordingMadeBeforeAContentChangeVerifiesAfterItWithItsOwnC
 // A build the server holds no content for: never refused, stored unverified with the reason, counted;
 // once its content is put beside the others, its recordings are played.
 TEST(replayedWrite, aRecordingOfAnUnknownBuildIsStoredUnverifiedUntilItsContentArrives) {
-    TempFolder tmp;
-    copyContent(tmp.path / "elsewhere", {{"round_field.json", "\"stateSpeed\": 4,", "\"stateSpeed\": 4.02,"}});
-    const replaytest::Upload a = replaytest::playAndUpload(7, 51, (tmp.path / "elsewhere").string());
-    const replaytest::Upload b = replaytest::playAndUpload(11, 52, (tmp.path / "elsewhere").string());
-    std::filesystem::create_directories(tmp.path / "sets");
-    Fixture f(false, {}, FROG_CONTENT_DIR, (tmp.path / "sets").string());
+    frogtest::TempDir tmp("frog-sets");
+    copyContent(tmp / "elsewhere", {{"round_field.json", "\"stateSpeed\": 4,", "\"stateSpeed\": 4.02,"}});
+    const replaytest::Upload a = replaytest::playAndUpload(7, 51, (tmp / "elsewhere").string());
+    const replaytest::Upload b = replaytest::playAndUpload(11, 52, (tmp / "elsewhere").string());
+    std::filesystem::create_directories(tmp / "sets");
+    Fixture f(false, {}, FROG_CONTENT_DIR, (tmp / "sets").string());
     Reply r = f.write(bodyOf(a));
     EXPECT_EQ(r.status, 200);
     EXPECT_EQ(r.body, "good");
@@ -103,7 +104,7 @@ TEST(replayedWrite, aRecordingOfAnUnknownBuildIsStoredUnverifiedUntilItsContentA
     // The same round under another name still ranks once.
     EXPECT_EQ(f.write(bodyOf(a, "Bob")).status, 422);
 
-    std::filesystem::rename(tmp.path / "elsewhere", tmp.path / "sets" / "elsewhere");
+    std::filesystem::rename(tmp / "elsewhere", tmp / "sets" / "elsewhere");
     EXPECT_EQ(f.write(body(b.nowScore, "Cid", "052", b.form.at("dataReplay"))).body, "good");
     EXPECT_EQ(f.pool->counts().verified, 1u);
     EXPECT_EQ(f.pool->counts().unknownBuild, 2u);

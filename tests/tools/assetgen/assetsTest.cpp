@@ -1,7 +1,6 @@
 // The generator writes every listed asset as a file the game can load, and the checked-in
 // manifest is the one the generator describes.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -15,6 +14,7 @@
 #include <stb/stb_image.h>
 
 #include "manifest.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -47,9 +47,8 @@ double seamRatio(const uint8_t* px, int w, int h) {
 }  // namespace
 
 TEST(assetgen, writesEveryListedPictureAndSoundAsLoadableFileOfItsSize) {
-    // One folder per process: several builds may run this test at once.
-    auto dir = std::filesystem::temp_directory_path() / ("assetgen_test_out." + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
+    frogtest::TempDir folder("frog-assetgen");
+    auto dir = folder / "out";
     std::string error;
     ASSERT_TRUE(assets::writeAll(dir.string(), &error)) << error;
 
@@ -100,7 +99,6 @@ TEST(assetgen, writesEveryListedPictureAndSoundAsLoadableFileOfItsSize) {
         EXPECT_LT(peakDb, -1.0) << "too loud, close to clipping";
         EXPECT_LT(std::abs(sum / double(count)), 32768 * 0.005) << "DC offset";
     }
-    std::filesystem::remove_all(dir);
 }
 
 TEST(assetgen, checkedInManifestListsExactlyWhatTheToolWrites) {

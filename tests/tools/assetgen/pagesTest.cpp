@@ -1,7 +1,6 @@
 // Texture pages hold each scene's pictures premultiplied where the list says, inside a border copied from
 // the right edge, and their mipmap levels are the pictures' own.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +10,7 @@
 #include "engine/core/pictures/page_texels.h"
 #include "manifest.h"
 #include "scene_pictures.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -158,8 +158,8 @@ TEST(pages, keepAPictureNeverDrawnSmallerWithoutMipmapsAndOneAlwaysDrawnSmallerA
 }
 
 TEST(pages, readTheSizeListLeavingOutWhatIsNotAList) {
-    auto dir = std::filesystem::temp_directory_path() / ("frog_sizes_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    frogtest::TempDir folder("frog-sizes");
+    std::filesystem::path dir = folder.path();
     struct Case {
         const char* what;
         const char* json;
@@ -178,5 +178,4 @@ TEST(pages, readTheSizeListLeavingOutWhatIsNotAList) {
         if (c.scenes) { EXPECT_EQ(sizes[0].flat.size(), c.flatInFirst); }
     }
     EXPECT_TRUE(assets::pictureSizes("/no/such/folder").empty());
-    std::filesystem::remove_all(dir);
 }

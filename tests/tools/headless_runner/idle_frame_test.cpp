@@ -5,9 +5,11 @@
 #include <new>
 #include <vector>
 
-#include "engine/core/fakes/counting_new.h"
+#include "engine/fakes/counting_new.h"
 #include "engine/platform/gles2/draw_plan.h"
+#include "game/round/frog.h"
 #include "tools/headless_runner/runner.h"
+#include "tools/screenshot/autoplay.h"
 
 namespace {
 
@@ -108,6 +110,35 @@ TEST(idleFrame, cloningAndDestroyingThingsAllocatesNothingOnceWarm) {
     churn(389);
     EXPECT_EQ(counting::allocations - before, 0) << "over " << 389 - 290 << " frames";
     EXPECT_EQ(made[0]->behaviour<Chip>()->starts, 1);
+}
+
+// Played as a thumb would, a round after the first allocates nothing: leaves, ripples, items and flies come
+// and go, and their copies share the templates' texts while their memory comes from the engine's pool.
+TEST(playedRound, allocatesNothingFromTheSecondRoundOn) {
+    headless::Options o;
+    o.scene = 1;
+    headless::Run run(o);
+    run.boot();
+    shots::PadPresser thumb;
+    auto play = [&](int frames) {
+        run.stepFrames(215);  // the countdown
+        long long before = counting::allocations;
+        for (int k = 0; k < frames && run.engine().sceneIndex() == 1; ++k) {
+            thumb.beforeFrame(run);
+            run.stepFrames(1);
+        }
+        return counting::allocations - before;
+    };
+    play(1500);
+    run.engine().loadScene(1);
+    const long long frame = run.engine().frame();
+    EXPECT_EQ(play(1500), 0);
+    // It was played, and on: the frog is well down the pond and still jumping.
+    EXPECT_EQ(run.engine().frame() - frame, 1500 + 215);
+    const engine::SceneObject* frog = run.world().findActive("frog");
+    ASSERT_TRUE(frog && frog->behaviour<game::frog>());
+    EXPECT_GT(frog->behaviour<game::frog>()->num, 30);
+    EXPECT_FALSE(frog->behaviour<game::frog>()->gameOver);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "core/test_engine.h"
 #include "engine/core/content/scene_loader.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -18,13 +19,13 @@ public:
 
 // Writes a one-file scene into a fresh content folder and loads it as scene 0.
 struct LoadedScene {
+    // A folder of its own: ctest runs these side by side, and one would read the other's half-written file.
+    frogtest::TempDir folder{"frog-bad-content"};
     test::TestEngine t;
     std::unique_ptr<engine::SceneLoader> loader;
 
     explicit LoadedScene(const std::string& objects) {
-        // A folder per test: ctest runs these side by side, and one would read the other's half-written file.
-        auto dir = std::filesystem::path(testing::TempDir()) /
-                   ("bad_content_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::path dir = folder.path();
         std::filesystem::create_directories(dir / "scenes");
         std::ofstream(dir / "scenes/index.json") << R"({"scenes": ["bad.json"]})";
         std::ofstream(dir / "scenes/bad.json")
@@ -93,7 +94,7 @@ TEST(sceneLoader, logsAWrongContentValueWithFileObjectAndKeyAndKeepsTheDefault) 
          [](LoadedScene& s) { EXPECT_EQ(s.thing().position(), (engine::Vec3{})); }},
         {R"([{"name": "thing", "animation": {"clips": {"spin": {"length": "long", "keys": [5, {"t": "x"}]}}}}])",
          "bad.json: thing: animation: clip spin: field length wants a number",
-         [](LoadedScene& s) { EXPECT_EQ(s.thing().animation()->clips.at("spin").length, 1.0f); }},
+         [](LoadedScene& s) { EXPECT_EQ(s.thing().animation()->clips().at("spin").length, 1.0f); }},
         {R"([{"name": "thing", "collider": {"size": [1, 2, "deep"], "trigger": "yes"}}])",
          "bad.json: thing: collider: field trigger wants true or false",
          [](LoadedScene& s) { EXPECT_FALSE(s.thing().collider()->trigger); }},

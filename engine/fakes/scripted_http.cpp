@@ -1,4 +1,4 @@
-#include "engine/core/fakes/scripted_http.h"
+#include "engine/fakes/scripted_http.h"
 
 namespace engine {
 namespace {
