@@ -21,18 +21,17 @@ for layer in engine/core game; do
     status=1
   done < <(grep -rn --include='*.h' --include='*.cpp' "__EMSCRIPTEN__" "$root/$layer" || true)
 done
-for layer in engine/core engine/platform game app; do
-  [[ -d "$root/$layer" ]] || continue
-  while IFS= read -r hit; do
-    echo "$hit: $layer must not include a test fake (engine/fakes/ is for tests and tools)" >&2
-    status=1
-  done < <(grep -rnE --include='*.h' --include='*.cpp' "^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"]engine/fakes/" "$root/$layer" || true)
-done
-for layer in engine game replay app server; do
-  [[ -d "$root/$layer" ]] || continue
-  while IFS= read -r hit; do
-    echo "$hit: $layer must not include a tool's header (tools stand on the products, not under them)" >&2
-    status=1
-  done < <(grep -rnE --include='*.h' --include='*.cpp' "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"tools/" "$root/$layer" || true)
-done
+# refuse LAYERS PATTERN WHY: every include in LAYERS of a header whose path starts as PATTERN says.
+refuse() {
+  local layer
+  for layer in $1; do
+    [[ -d "$root/$layer" ]] || continue
+    while IFS= read -r hit; do
+      echo "$hit: $layer must not include $3" >&2
+      status=1
+    done < <(grep -rnE --include='*.h' --include='*.cpp' "^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"]$2" "$root/$layer" || true)
+  done
+}
+refuse "engine/core engine/platform game app" "engine/fakes/" "a test fake (engine/fakes/ is for tests and tools)"
+refuse "engine game replay app server" "tools/" "a tool's header (tools stand on the products, not under them)"
 exit $status
