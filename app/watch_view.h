@@ -11,7 +11,7 @@
 #include "engine/core/engine.h"
 #include "engine/platform/house_ads/house_ads.h"
 #include "engine/platform/overlay/screen_overlay.h"
-#include "watch_player.h"
+#include "replay/watch_player.h"
 
 namespace frameloop {
 

@@ -30,7 +30,7 @@ cmake --build "$host" -j "$jobs" --target assets font_pieces picture_scales
 #    Sounds are not downloaded: a worker synthesises them. Each part is made again only when what it
 #    is made from changes.
 pictures_key=$({
-  cat scripts/build-web.sh content/assets.json
+  cat scripts/build-web.sh content/assets.json content/scene_flow.json
   find content/scenes "$host/assets" -type f \( -name '*.json' -o -name '*.png' \) | sort | xargs cat
 } | sha256sum)
 if [[ ! -d "$stage/pictures" || "$(cat "$web/pictures.key" 2>/dev/null)" != "$pictures_key" ]]; then
@@ -39,6 +39,7 @@ if [[ ! -d "$stage/pictures" || "$(cat "$web/pictures.key" 2>/dev/null)" != "$pi
   mkdir -p "$stage/pictures" "$stage/original" "$stage/content" "$stage/quant" "$stage/assets"
   cp -r content/scenes "$stage/content/"
   cp content/assets.json "$stage/content/"
+  cp content/scene_flow.json "$stage/"
   # Where each picture lies on the texture pages; the page lays the pages out of the pictures.
   cp "$host/assets/atlas.json" "$stage/assets/"
   "$py" - "$host/assets" "$stage/quant" "$stage/pictures" "$stage/original" <<'EOF'
@@ -80,12 +81,12 @@ step "wasm (emscripten, $web)"
 cmake --preset web -B "$web" >/dev/null
 game=frog_game
 [[ "${FROG_WEB_TEST:-0}" != 1 ]] || game=frog_game_test
-cmake --build "$web" -j "$jobs" --target "$game" frog_sounds
+cmake --build "$web" -j "$jobs" --target "$game" frog_sounds frog_pages
 
 # 4. The page around them; laid again only when something in it changed. The first pack carries only the
 #    pictures the first scene draws in its first two seconds.
 "$host/tools/picture_scales/picture_scales" --shown-first 0 120 >"$stage/shown_first.txt"
-page_key=$({ cat engine/platform/web/shell/* app/web/lay_page.py "$web"/app/web/{$game,frog_sounds}.{js,wasm}
+page_key=$({ cat engine/platform/web/shell/* app/web/lay_page.py "$web"/app/web/{$game,frog_sounds}.{js,wasm} "$web"/app/web/frog_pages.wasm
   cat "$stage/shown_first.txt"
   find "$stage/content" "$stage/assets" "$stage/pictures" "$stage/original" "$fonts" -type f | sort | xargs cat; } | sha256sum)
 if [[ ! -f "$out/index.html" || "$(cat "$web/page.key" 2>/dev/null)" != "$out $page_key" ]]; then

@@ -1,7 +1,7 @@
 #include "watchBody.h"
 
-#include "round_replay.h"
-#include "unpack.h"
+#include "replay/round_replay.h"
+#include "replay/unpack.h"
 
 #include <zlib.h>
 

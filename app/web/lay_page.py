@@ -240,8 +240,12 @@ def main():
         # Every picture as drawn, lossless: only "?pictures=original" fetches it, never the offline copy.
         "original": page.pack("original.bin", pictures({**late, **early}, "original"), compress=False),
         "pages": pages,
+        # The scene the game goes on to from each scene, whose pages are laid out while it plays.
+        "next": json.loads(read(os.path.join(stage, "scene_flow.json")))["next"],
         "script": {"file": page.put(read(os.path.join(game, args.game_name + ".js")), "frog_game.js")},
         "wasm": {"file": page.put(read(os.path.join(game, args.game_name + ".wasm")), "frog_game.wasm")},
+        # The picture worker's page finisher, as soon as the page starts (the first pages need it).
+        "finisher": {"file": page.put(read(os.path.join(game, "frog_pages.wasm")), "frog_pages.wasm")},
         "sounds": {"file": page.put(read(os.path.join(game, "frog_sounds.js")), "frog_sounds.js"),
                    "wasm": page.put(read(os.path.join(game, "frog_sounds.wasm")), "frog_sounds.wasm")},
     }

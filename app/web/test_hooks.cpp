@@ -10,7 +10,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/replay/state_digest.h"
 #include "game/common/round_recording.h"
-#include "round_replay.h"
+#include "replay/round_replay.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include "game/round/moveBase.h"
 #include "game/score/scoreUpload.h"
 #include "replay/replayPool.h"
+#include "replay/unpack.h"
 #include "tools/headless_runner/runner.h"
-#include "unpack.h"
 
 namespace {
 

@@ -137,9 +137,9 @@ function phoneMarks() {
 }
 
 // The body bytes (as sent, compressed) of what the first frame waits for: the page, its style and script,
-// the game's script and wasm and the first pack.
+// the game's script and wasm, the picture worker's page finisher and the first pack.
 const bytesBeforeFirstFrame = (page) => page.evaluate(() => {
-  const b = window.frogBuild, names = [b.script.file, b.wasm.file, b.first.file];
+  const b = window.frogBuild, names = [b.script.file, b.wasm.file, b.first.file].concat(b.finisher ? [b.finisher.file] : []);
   const own = [document.querySelector('link[rel=stylesheet]').href, document.querySelector('script[src]').src];
   return performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource'))
     .filter((e) => e.entryType === 'navigation' || own.includes(e.name) || names.some((n) => e.name.endsWith('/' + n)))

@@ -1,7 +1,7 @@
 #include "replayPool.h"
 
 #include "log.h"
-#include "unpack.h"
+#include "replay/unpack.h"
 
 #include <sys/resource.h>
 #include <sys/syscall.h>

@@ -8,7 +8,7 @@
 #include "rankList.h"
 #include "replay/contentSets.h"
 #include "replay/fairQueue.h"
-#include "round_replay.h"
+#include "replay/round_replay.h"
 
 #include <atomic>
 #include <chrono>

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "round_replay.h"
+#include "replay/round_replay.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static replay::Replayer replayer(FROG_CONTENT_DIR);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# scripts/check-layers.sh refuses a platform include in engine/core or game and a test fake in what the games
-# are built from, and passes the real tree.
+# scripts/check-layers.sh refuses a platform include in engine/core or game, a test fake in what the games are
+# built from and a tool's header in a product, and passes the real tree.
 set -uo pipefail
 repo=$1
 check="$repo/scripts/check-layers.sh"
@@ -20,6 +20,8 @@ cases=(
   'game/g.h|#ifdef __EMSCRIPTEN__'
   'app/h.cpp|#include "engine/fakes/memory_settings.h"'
   'engine/platform/web/i.cpp|#include "engine/fakes/scripted_http.h"'
+  'server/h.cpp|#include "tools/headless_runner/runner.h"'
+  'replay/i.h|#include "tools/replay/x.h"'
 )
 for c in "${cases[@]}"; do
   file=${c%%|*} line=${c#*|}
@@ -31,4 +33,4 @@ for c in "${cases[@]}"; do
   [[ "$out" == *"$file:1:"* ]] || fail "the refusal does not name $file: $out"
   [[ "$out" != *ok.cpp* && "$out" != *fine.cpp* ]] || fail "a clean file was refused: $out"
 done
-echo "layer check: ${#cases[@]} kinds of platform or fake include refused"
+echo "layer check: ${#cases[@]} kinds of include out of place refused"

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "played_round.h"
-#include "round_replay.h"
+#include "replay/round_replay.h"
 
 using namespace frogtest;
 

@@ -138,7 +138,8 @@ test('a new build fetches only what changed, and its cache replaces the old one 
     const css = /frog\.[0-9a-f]{10}\.css/.exec(html)[0];
     const text = readFileSync(join(dir, css), 'utf8') + '\n/* next build */\n';
     const nextCss = `frog.${createHash('sha256').update(text).digest('hex').slice(0, 10)}.css`;
-    const newId = 'b' + oldId.slice(1);
+    // Another first letter (a build id may start with b itself).
+    const newId = (oldId[0] === 'b' ? 'c' : 'b') + oldId.slice(1);
     writeFileSync(join(dir, nextCss), text);
     const swap = (s) => s.replaceAll(css, nextCss).replaceAll(oldId, newId);
     for (const f of ['index.html', 'sw.js']) {

@@ -144,6 +144,12 @@ test('the game\'s files hold one scene\'s texture pages at a time, and the title
     await game.until('btn_Start', (o) => o.btn_Start && o.btn_Start.x !== undefined);
     // Once the loading cover has faded out.
     await game.page.waitForFunction(() => getComputedStyle(document.getElementById('loading')).opacity === '0');
+    // Both shots two seconds into the title, when what slides and fades in as it opens has settled.
+    const settled = async () => {
+      const from = (await game.state('')).frame;
+      await game.page.waitForFunction((f) => Module.frogState('').frame >= f + 120, from, { polling: 'raf', timeout: 60000 });
+    };
+    await settled();
     const drawn = await game.page.screenshot();
     // While the title plays, the round's pages are laid out and the title's are with the GPU alone (once
     // the rest of its pictures have come and its pages have been read again).
@@ -156,6 +162,7 @@ test('the game\'s files hold one scene\'s texture pages at a time, and the title
     assert.deepEqual(await inFiles(round.filter((f) => !title.includes(f))), []);
     await game.page.keyboard.press('Escape');
     await game.until('btn_Start', (o, scene) => scene === 0 && o.btn_Start && o.btn_Start.x !== undefined);
+    await settled();
     const again = await game.page.screenshot();
     const difference = await shotDifference(game.page, drawn, again);
     assert.ok(difference < 4, `title before and after a round: mean difference ${difference}`);

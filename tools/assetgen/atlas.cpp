@@ -6,6 +6,9 @@
 #include <map>
 #include <sstream>
 
+#include "engine/core/pictures/page_file.h"
+#include "engine/core/pictures/page_texels.h"
+
 #define STB_RECT_PACK_IMPLEMENTATION
 #include <stb/stb_rect_pack.h>
 
@@ -31,37 +34,13 @@ bool opaque(const ShippedPicture& p) {
     return true;
 }
 
-// The same rounding the game used when it premultiplied pictures itself.
-uint8_t premultiply(uint8_t c, uint8_t a) { return uint8_t((unsigned(c) * a + 127) / 255); }
-
-// The next smaller level: each texel the rounded mean of up to 2x2 above it.
-std::vector<uint8_t> halve(const std::vector<uint8_t>& src, int w, int h, int& dw, int& dh) {
-    dw = std::max(1, w / 2);
-    dh = std::max(1, h / 2);
-    std::vector<uint8_t> dst(size_t(dw) * dh * 4);
-    int sx = w > 1 ? 2 : 1, sy = h > 1 ? 2 : 1;
-    unsigned n = unsigned(sx * sy);
-    for (int y = 0; y < dh; ++y)
-        for (int x = 0; x < dw; ++x)
-            for (int c = 0; c < 4; ++c) {
-                unsigned sum = 0;
-                for (int j = 0; j < sy; ++j)
-                    for (int i = 0; i < sx; ++i) sum += src[(size_t(y * sy + j) * w + (x * sx + i)) * 4 + c];
-                dst[(size_t(y) * dw + x) * 4 + c] = uint8_t((sum + n / 2) / n);
-            }
-    return dst;
-}
-
 // The picture at half size, premultiplied: exactly what its first mipmap level held on a page.
 ShippedPicture halfSize(const ShippedPicture& p) {
     ShippedPicture out{p.name, p.width / 2, p.height / 2, p.repeat, {}, true};
-    std::vector<uint8_t> pm(p.rgba.size());
-    for (size_t i = 0; i < p.rgba.size(); i += 4) {
-        for (int c = 0; c < 3; ++c) pm[i + c] = premultiply(p.rgba[i + c], p.rgba[i + 3]);
-        pm[i + 3] = p.rgba[i + 3];
-    }
+    std::vector<uint8_t> pm = p.rgba;
+    engine::pictures::premultiplyTexels(pm.data(), pm.size() / 4);
     int w = 0, h = 0;
-    out.rgba = halve(pm, p.width, p.height, w, h);
+    engine::pictures::halve(pm.data(), p.width, p.height, out.rgba, w, h);
     return out;
 }
 
@@ -164,21 +143,17 @@ std::vector<Packed> pagesFor(const std::vector<const Cell*>& cells, bool mipmapp
     return best;
 }
 
-void blit(const Cell& cell, int px, int pyTop, Page& page) {
-    const ShippedPicture& p = *cell.picture;
+// The picture premultiplied into its place on level 0, then its border around it.
+void blit(const Placement& at, const ShippedPicture& p, Page& page) {
     std::vector<uint8_t>& dst = page.levels[0];
-    int b = cell.border;
-    for (int y = -b; y < p.height + b; ++y)
-        for (int x = -b; x < p.width + b; ++x) {
-            // The border repeats the opposite edge for a repeating picture, else its own edge.
-            int sx = p.repeat ? (x + p.width) % p.width : std::clamp(x, 0, p.width - 1);
-            int sy = p.repeat ? (y + p.height) % p.height : std::clamp(y, 0, p.height - 1);
-            const uint8_t* s = &p.rgba[(size_t(sy) * p.width + sx) * 4];
-            int row = page.height - 1 - (pyTop + b + y);  // bottom row first
-            uint8_t* d = &dst[(size_t(row) * page.width + (px + b + x)) * 4];
-            for (int c = 0; c < 3; ++c) d[c] = p.premultiplied ? s[c] : premultiply(s[c], s[3]);
-            d[3] = s[3];
-        }
+    for (int y = 0; y < p.height; ++y) {
+        const uint8_t* s = &p.rgba[size_t(y) * p.width * 4];
+        int row = at.y + p.height - 1 - y;  // bottom row first
+        uint8_t* d = &dst[(size_t(row) * page.width + at.x) * 4];
+        std::copy_n(s, size_t(p.width) * 4, d);
+        if (!p.premultiplied) engine::pictures::premultiplyTexels(d, size_t(p.width));
+    }
+    engine::pictures::copyBorder(dst.data(), page.width, page.height, {at.x, at.y, at.w, at.h, at.border, at.repeat});
 }
 
 void appendPages(std::vector<Cell>& cells, bool mipmapped, int scene, PageSet& set,
@@ -203,29 +178,19 @@ void appendPages(std::vector<Cell>& cells, bool mipmapped, int scene, PageSet& s
             page.levels.emplace_back(size_t(page.width) * page.height * 4, 0);
             int index = int(set.pages.size());
             for (const auto& [cell, at] : packed.placed) {
-                blit(*cell, at.first, at.second, page);
                 const ShippedPicture& p = *cell->picture;
                 int b = cell->border;
                 Placement pl{
                     p.name, index,    at.first + b, page.height - (at.second + b) - p.height, p.width, p.height,
                     b,      p.repeat, opaque(p)};
+                blit(pl, p, page);
                 where[p.name] = pl;
             }
-            if (mipmapped)
-                for (int w = page.width, h = page.height; w > 1 || h > 1;) {
-                    int nw = 0, nh = 0;
-                    page.levels.push_back(halve(page.levels.back(), w, h, nw, nh));
-                    w = nw;
-                    h = nh;
-                }
+            if (mipmapped) engine::pictures::appendMipLevels(page.levels, page.width, page.height);
             set.pages.push_back(std::move(page));
             left = unplaced(left, packed);
         }
     }
-}
-
-void put32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
 }
 
 int64_t pageBytes(const Page& p) {
@@ -308,13 +273,7 @@ PageSet packPages(const std::vector<ShippedPicture>& pictures, const std::vector
 }
 
 std::vector<uint8_t> encodePage(const Page& page) {
-    std::vector<uint8_t> out{'F', 'P', 'M', 'A'};
-    put32(out, 1);
-    put32(out, uint32_t(page.width));
-    put32(out, uint32_t(page.height));
-    put32(out, uint32_t(page.levels.size()));
-    for (const auto& level : page.levels) out.insert(out.end(), level.begin(), level.end());
-    return out;
+    return engine::pictures::encodePage(page.width, page.height, page.levels);
 }
 
 std::string pageListJson(const PageSet& set) {

@@ -53,7 +53,7 @@ PageSet packPages(const std::vector<ShippedPicture>& pictures, const std::vector
 bool writePages(const PageSet& set, const std::string& dir, std::string* error);
 std::string pageListJson(const PageSet& set);
 
-// The game's page file: "FPMA", version, width, height, level count (little-endian 32-bit), then the levels.
+// The game's page file (engine/core/pictures/page_file.h).
 std::vector<uint8_t> encodePage(const Page& page);
 
 }  // namespace assets

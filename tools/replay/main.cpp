@@ -8,8 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "round_replay.h"
-#include "unpack.h"
+#include "replay/round_replay.h"
+#include "replay/unpack.h"
 
 namespace {
 

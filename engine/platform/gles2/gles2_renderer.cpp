@@ -8,8 +8,9 @@
 #include <future>
 
 #include "engine/core/engine.h"
+#include "engine/core/pictures/page_texels.h"
+#include "engine/platform/gles2/scene_sharp_copies.h"
 #include "engine/platform/gles2/seam_cut.h"
-#include "engine/platform/gles2/sharp_copy.h"
 #include "engine/platform/process_memory.h"
 
 namespace engine {
@@ -208,24 +209,6 @@ unsigned compile(GLenum kind, const char* src, std::string& error) {
 
 bool powerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
 
-// The next smaller mipmap level of premultiplied RGBA: each pixel the mean of up to 2x2 above it.
-void halve(const std::vector<uint8_t>& src, int w, int h, std::vector<uint8_t>& dst, int& dw, int& dh) {
-    dw = std::max(1, w / 2);
-    dh = std::max(1, h / 2);
-    dst.resize(static_cast<size_t>(dw) * dh * 4);
-    int sx = w > 1 ? 2 : 1, sy = h > 1 ? 2 : 1;
-    for (int y = 0; y < dh; ++y)
-        for (int x = 0; x < dw; ++x)
-            for (int c = 0; c < 4; ++c) {
-                unsigned sum = 0;
-                for (int j = 0; j < sy; ++j)
-                    for (int i = 0; i < sx; ++i)
-                        sum += src[(static_cast<size_t>(y * sy + j) * w + (x * sx + i)) * 4 + c];
-                unsigned n = static_cast<unsigned>(sx * sy);
-                dst[(static_cast<size_t>(y) * dw + x) * 4 + c] = static_cast<uint8_t>((sum + n / 2) / n);
-            }
-}
-
 void pixelMatrix(int w, int h, float m[16]) {
     std::fill(m, m + 16, 0.0f);
     m[0] = 2.0f / static_cast<float>(w);
@@ -370,12 +353,7 @@ const Gles2Renderer::Texture& Gles2Renderer::texture(const std::string& name) {
         return textures_.emplace(name, white_).first->second;
     }
     // Premultiplied, so filtering never pulls in the colour of transparent pixels.
-    bool opaque = true;
-    for (size_t i = 0; i < static_cast<size_t>(w) * h; ++i) {
-        unsigned a = pixels[i * 4 + 3];
-        opaque = opaque && a == 255;
-        for (int c = 0; c < 3; ++c) pixels[i * 4 + c] = static_cast<unsigned char>((pixels[i * 4 + c] * a + 127) / 255);
-    }
+    bool opaque = pictures::premultiplyTexels(pixels, static_cast<size_t>(w) * h);
     bool pot = powerOfTwo(w) && powerOfTwo(h);
     if (repeat && !pot) {
         log_.once("npot " + name, "picture \"" + name + "\" repeats but is not power-of-two sized; clamped");
@@ -399,7 +377,7 @@ const Gles2Renderer::Texture& Gles2Renderer::texture(const std::string& name) {
         int lw = w, lh = h;
         for (int l = 1; lw > 1 || lh > 1; ++l) {
             int nw = 0, nh = 0;
-            halve(level, lw, lh, next, nw, nh);
+            pictures::halve(level.data(), lw, lh, next, nw, nh);
             glTexImage2D(GL_TEXTURE_2D, l, GL_RGBA, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
             level.swap(next);
             lw = nw;
@@ -479,8 +457,8 @@ void Gles2Renderer::uploadAhead(int scene, std::function<void()> enter, std::fun
     if (pages.empty()) return;
     std::vector<std::pair<std::string, unsigned>> sharp = newSharpCopies(scene);
     // Worked out beside the upload, which mostly waits on the page files.
-    std::future<std::vector<Doubled>> doubled = std::async(std::launch::async, [this, scene, sharp] {
-        return doubleSharpCopies(scene, sharp);
+    std::future<std::vector<SharpTexels>> doubled = std::async(std::launch::async, [this, scene, sharp] {
+        return sharpTexels(scene, sharp);
     });
     aheadSharpScene_ = -1;
     // Names are made here, so they belong to this context's share group before the thread fills them.
@@ -589,72 +567,13 @@ void Gles2Renderer::reloadPictures() {
     scene_ = -2;
 }
 
-std::vector<std::string> Gles2Renderer::sharpWanted(int scene) const {
-    std::vector<std::string> wanted;
-#ifndef __EMSCRIPTEN__
-    // A browser's GPU filters for nothing, and the copies would be four times the memory.
-    std::vector<int> pages = book_.scenePages(scene);
-    if (pages.size() > static_cast<size_t>(kPageSlots)) pages.resize(kPageSlots);
-    for (const auto& [name, picture] : book_.scenePictures(scene)) {
-        bool bound = std::find(pages.begin(), pages.end(), picture.page) != pages.end();
-        TexelRect r = book_.texelRect(picture);
-        if (bound && wantsSharpCopy(picture, r.w, r.h)) wanted.push_back(name);
-    }
-    std::sort(wanted.begin(), wanted.end());
-    if (wanted.size() > static_cast<size_t>(kSharpCopies)) wanted.resize(kSharpCopies);
-#else
-    (void)scene;
-#endif
-    return wanted;
-}
-
-std::vector<Gles2Renderer::Doubled> Gles2Renderer::doubleSharpCopies(
-    int scene, const std::vector<std::pair<std::string, unsigned>>& copies) const {
-    std::vector<Doubled> out(copies.size());
-    std::vector<TexelRect> rects(copies.size());
-    std::vector<std::vector<uint8_t>> texels(copies.size());
-    std::vector<int> pages(copies.size(), -1);  // -1: nothing to read
-    for (size_t i = 0; i < copies.size(); ++i) {
-        const PagePicture* picture = book_.find(scene, copies[i].first);
-        if (!picture) continue;
-        const PageFile& page = book_.pages()[static_cast<size_t>(picture->page)];
-        TexelRect r = rects[i] = book_.texelRect(*picture);
-        if (r.x < 0 || r.y < 0 || r.w <= 0 || r.h <= 0 || r.x + r.w > page.width || r.y + r.h > page.height) continue;
-        pages[i] = picture->page;
-        texels[i].resize(static_cast<size_t>(r.w) * r.h * 4);
-    }
-    // Each page file once, keeping only its pictures' own rows as they stream past.
-    for (size_t first = 0; first < copies.size(); ++first) {
-        if (pages[first] < 0 || std::find(pages.begin(), pages.begin() + first, pages[first]) != pages.begin() + first)
-            continue;
-        const PageFile& page = book_.pages()[static_cast<size_t>(pages[first])];
-        bool read = PictureBook::readPage(page, [&](int level, int, int, int row, int rows, const uint8_t* rgba) {
-            if (level != 0) return;
-            for (size_t i = first; i < copies.size(); ++i) {
-                if (pages[i] != pages[first]) continue;
-                const TexelRect& r = rects[i];
-                for (int y = std::max(row, r.y); y < std::min(row + rows, r.y + r.h); ++y)
-                    std::copy_n(rgba + (static_cast<size_t>(y - row) * page.width + r.x) * 4,
-                                static_cast<size_t>(r.w) * 4, &texels[i][static_cast<size_t>(y - r.y) * r.w * 4]);
-            }
-        });
-        for (size_t i = first; i < copies.size(); ++i) {
-            if (pages[i] != pages[first] || !read) continue;
-            out[i].texels = doubledRepeating(texels[i].data(), rects[i].w, rects[i].h, rects[i].w);
-            out[i].width = 2 * rects[i].w;
-            out[i].height = 2 * rects[i].h;
-        }
-    }
-    return out;
-}
-
 bool Gles2Renderer::fillSharpCopies(const std::vector<std::pair<std::string, unsigned>>& copies,
-                                    const std::vector<Doubled>& doubled) const {
+                                    const std::vector<SharpTexels>& doubled) const {
     bool all = doubled.size() == copies.size();
     // Filled on the copies' own first unit: the pages stay bound to theirs.
     glActiveTexture(GL_TEXTURE0 + kSharpUnit);
     for (size_t i = 0; i < copies.size() && i < doubled.size(); ++i) {
-        const Doubled& d = doubled[i];
+        const SharpTexels& d = doubled[i];
         if (d.texels.empty()) {
             all = false;
             continue;
@@ -673,12 +592,24 @@ bool Gles2Renderer::fillSharpCopies(const std::vector<std::pair<std::string, uns
 
 std::vector<std::pair<std::string, unsigned>> Gles2Renderer::newSharpCopies(int scene) {
     std::vector<std::pair<std::string, unsigned>> copies;
-    for (std::string& name : sharpWanted(scene)) {
+#ifndef __EMSCRIPTEN__
+    // A browser's GPU filters for nothing, and the copies would be four times the memory.
+    for (std::string& name : sharpCopiesWanted(book_, scene)) {
         GLuint id = 0;
         glGenTextures(1, &id);
         copies.emplace_back(std::move(name), id);
     }
+#else
+    (void)scene;
+#endif
     return copies;
+}
+
+std::vector<SharpTexels> Gles2Renderer::sharpTexels(int scene,
+                                                    const std::vector<std::pair<std::string, unsigned>>& copies) const {
+    std::vector<std::string> names;
+    for (const auto& [name, id] : copies) names.push_back(name);
+    return doubleSharpCopies(book_, scene, names);
 }
 
 void Gles2Renderer::makeSharpCopies(int scene) {
@@ -690,7 +621,7 @@ void Gles2Renderer::makeSharpCopies(int scene) {
     aheadSharpScene_ = -1;
     if (!filled) {
         copies = newSharpCopies(scene);
-        filled = fillSharpCopies(copies, doubleSharpCopies(scene, copies));
+        filled = fillSharpCopies(copies, sharpTexels(scene, copies));
     }
     if (!filled) log_.once("sharp copies", "a ground picture's page did not read again; it is filtered as before");
     GLint units = 0;

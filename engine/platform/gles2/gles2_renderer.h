@@ -21,6 +21,7 @@
 #include "engine/platform/assets/asset_manifest.h"
 #include "engine/platform/gles2/draw_plan.h"
 #include "engine/platform/gles2/picture_pages.h"
+#include "engine/platform/gles2/scene_sharp_copies.h"
 #ifndef __EMSCRIPTEN__
 #include "engine/platform/gles2/page_prefetch.h"
 #endif
@@ -139,20 +140,14 @@ private:
     // The scene's sharp copies (sharp_copy.h), bound to their units once its pages are up, made then
     // unless the upload thread made them.
     void makeSharpCopies(int scene);
-    std::vector<std::string> sharpWanted(int scene) const;
     // Texture names for the scene's copies, made in this context.
     std::vector<std::pair<std::string, unsigned>> newSharpCopies(int scene);
-    // The copies' texels, from the scene's page files; none for a picture whose page does not read.
-    // Touches no GL, so that it can run beside an upload.
-    struct Doubled {
-        int width = 0, height = 0;
-        std::vector<uint8_t> texels;
-    };
-    std::vector<Doubled> doubleSharpCopies(int scene,
-                                           const std::vector<std::pair<std::string, unsigned>>& copies) const;
+    // The copies' texels, from the scene's page files (scene_sharp_copies.h); touches no GL, so that it
+    // can run beside an upload.
+    std::vector<SharpTexels> sharpTexels(int scene, const std::vector<std::pair<std::string, unsigned>>& copies) const;
     // Uploads them, in the current context; false when one had nothing to upload.
     bool fillSharpCopies(const std::vector<std::pair<std::string, unsigned>>& copies,
-                         const std::vector<Doubled>& doubled) const;
+                         const std::vector<SharpTexels>& doubled) const;
     void uploadAhead(int scene, std::function<void()> enter, std::function<void()> leave);
     // Waits for uploadAhead's thread and takes its pages.
     void finishAhead();

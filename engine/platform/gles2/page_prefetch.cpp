@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 
 namespace engine {
 
@@ -17,14 +16,15 @@ bool readThrough(const PageFile& page) {
     int fd = ::open(page.path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st {};
-    // A mipmapped page's file may hold its level 0 alone, as the upload takes it.
-    bool good = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-                (size_t(st.st_size) == PictureBook::fileSize(page, page.levels) ||
-                 size_t(st.st_size) == PictureBook::fileSize(page, 1));
+    bool good = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     char buf[1 << 16];
     size_t total = 0;
     for (ssize_t n; good && (n = ::read(fd, buf, sizeof buf)) > 0;) {
-        if (total == 0) good = n >= 4 && std::memcmp(buf, "FPMA", 4) == 0;
+        // The header as the upload checks it.
+        if (total == 0)
+            good = size_t(n) >= pictures::kPageHeaderBytes &&
+                   pictures::pageFileLevels(reinterpret_cast<const uint8_t*>(buf), size_t(st.st_size),
+                                            {page.width, page.height, page.levels, {}}) > 0;
         total += size_t(n);
     }
     ::close(fd);

@@ -16,7 +16,6 @@ namespace {
 
 constexpr int kMaxEdge = 4096;
 constexpr int kMaxPages = 64;
-constexpr size_t kStripBytes = size_t(1) << 21;
 
 bool sane(const nlohmann::json& j, const char* key, int lo, int hi, int& out) {
     auto it = j.find(key);
@@ -25,17 +24,6 @@ bool sane(const nlohmann::json& j, const char* key, int lo, int hi, int& out) {
     if (v < lo || v > hi) return false;
     out = static_cast<int>(v);
     return true;
-}
-
-// Levels down to 1x1, each half the one before, as GLES2 wants a complete chain.
-int fullChain(int w, int h) {
-    int n = 1;
-    while (w > 1 || h > 1) w = std::max(1, w / 2), h = std::max(1, h / 2), ++n;
-    return n;
-}
-
-uint32_t le32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
 // Files are read through the C library: file streams would bring iostreams and locales into the phone build.
@@ -72,7 +60,7 @@ PictureBook PictureBook::parse(const std::string& assetDir, const std::string& j
         std::string name = good ? file->get<std::string>() : "";
         // A bare file name only: the list must not point outside the asset folder.
         good = good && !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
-               name != "." && name != ".." && (f.levels == 1 || f.levels == fullChain(f.width, f.height));
+               name != "." && name != ".." && (f.levels == 1 || f.levels == pictures::fullMipChain(f.width, f.height));
         if (!good) f = PageFile{};  // kept as a hole so that indices still match
         else f.path = assetDir + "/" + name;
         book.pages_.push_back(f);
@@ -89,13 +77,14 @@ PictureBook PictureBook::parse(const std::string& assetDir, const std::string& j
             if (!sane(e, "x", 0, f.width - 1, x) || !sane(e, "y", 0, f.height - 1, y) ||
                 !sane(e, "w", 1, f.width - x, w) || !sane(e, "h", 1, f.height - y, h))
                 continue;
+            bool repeat = e.value("repeat", false) == true;
             PagePicture pic;
             pic.page = page;
             pic.u0 = float(x) / float(f.width);
             pic.v0 = float(y) / float(f.height);
             pic.du = float(w) / float(f.width);
             pic.dv = float(h) / float(f.height);
-            pic.repeat = e.value("repeat", false) == true;
+            pic.repeat = repeat;
             pic.opaque = e.value("opaque", false) == true;
             pic.mipmapped = f.levels > 1;
             book.scenes_.back().emplace(e["name"].get<std::string>(), pic);
@@ -130,42 +119,14 @@ std::vector<int> PictureBook::scenePages(int scene) const {
     return {pages.begin(), pages.end()};
 }
 
-size_t PictureBook::fileSize(const PageFile& page, int levels) {
-    size_t bytes = 20;
-    for (int l = 0, w = page.width, h = page.height; l < levels; ++l, w = std::max(1, w / 2), h = std::max(1, h / 2))
-        bytes += size_t(w) * size_t(h) * 4;
-    return bytes;
-}
-
 bool PictureBook::readPage(const PageFile& page, const LevelSink& each) {
     if (page.width == 0) return false;
+    pictures::PageShape shape{page.width, page.height, page.levels, {}};
     // Mapped, not read into a buffer: each level goes from the file cache straight into its upload.
     MappedFile file(page.path);
-    if (!file.ok() || file.size() < 20) return false;
-    const uint8_t* head = file.data();
-    // A mipmapped page may hold its level 0 alone, the rest left to the GPU (the browser build's pages).
-    int levels = static_cast<int>(le32(head + 16));
-    if (std::string(head, head + 4) != "FPMA" || le32(head + 4) != 1 || le32(head + 8) != uint32_t(page.width) ||
-        le32(head + 12) != uint32_t(page.height) || (levels != page.levels && levels != 1))
-        return false;
-    // The whole size first: nothing is handed on from a file that turns out short or long.
-    if (file.size() != fileSize(page, levels)) return false;
-    const uint8_t* at = head + 20;
-    for (int l = 0, w = page.width, h = page.height; l < levels; ++l) {
-        // In strips of rows, each let go once handed on: a large level is never resident whole beside its
-        // upload.
-        int strip = std::max(1, int(kStripBytes / (size_t(w) * 4)));
-        for (int row = 0; row < h; row += strip) {
-            int rows = std::min(strip, h - row);
-            size_t bytes = size_t(w) * size_t(rows) * 4;
-            each(l, w, h, row, rows, at);
-            file.doneWith(size_t(at - head), bytes);
-            at += bytes;
-        }
-        w = std::max(1, w / 2);
-        h = std::max(1, h / 2);
-    }
-    return true;
+    if (!file.ok()) return false;
+    return pictures::readPageFile(file.data(), file.size(), shape, each,
+                                  [&file](size_t offset, size_t bytes) { file.doneWith(offset, bytes); });
 }
 
 std::optional<PageLevels> PictureBook::readPage(const PageFile& page) {

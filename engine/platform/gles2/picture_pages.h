@@ -10,20 +10,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/pictures/page_file.h"
+#include "engine/core/pictures/page_picture.h"
+
 namespace engine {
-
-struct PagePicture {
-    int page = -1;                         // index into pages()
-    float u0 = 0, v0 = 0, du = 1, dv = 1;  // the picture's rectangle on its page, in page coordinates
-    bool repeat = false;
-    bool opaque = false;
-    bool mipmapped = false;  // its page has mipmap levels
-};
-
-// Where a picture lies on its page, in whole texels (y from the page's bottom row).
-struct TexelRect {
-    int x = 0, y = 0, w = 0, h = 0;
-};
 
 struct PageFile {
     std::string path;
@@ -55,13 +45,10 @@ public:
     static std::optional<PageLevels> readPage(const PageFile& page);
     // The same, straight from the file a strip of rows at a time (bottom first, each level in order), so
     // that a page never sits in memory whole beside its upload; false (and nothing given) when the file
-    // is not what the list says. A mipmapped page's file may hold level 0 alone: only that level is
-    // given, and the GPU makes the others.
-    using LevelSink =
-        std::function<void(int level, int width, int height, int firstRow, int rows, const uint8_t* rgba)>;
+    // is not what the list says (page_file.h). A mipmapped page's file may hold level 0 alone: only that
+    // level is given, and the GPU makes the others.
+    using LevelSink = pictures::LevelSink;
     static bool readPage(const PageFile& page, const LevelSink& each);
-    // The bytes a file of that page holds with its first `levels` levels.
-    static size_t fileSize(const PageFile& page, int levels);
 
 private:
     std::vector<PageFile> pages_;

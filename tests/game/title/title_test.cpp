@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
 
 #include "common/run_helpers.h"
 #include "game/title/buttonStart.h"
@@ -176,3 +179,23 @@ TEST(U_ScreenSizeSet, widensItsCameraOnTallScreensAndLogsTheSize) {
 }
 
 }  // namespace
+
+// The phone page lays out the pages of the scene content/scene_flow.json says comes next: the title's
+// start pad and the round's back key go there.
+TEST(sceneFlow, namesTheSceneTheTitleAndTheRoundGoOnTo) {
+    auto flow = nlohmann::json::parse(std::ifstream(std::string(FROG_CONTENT_DIR) + "/scene_flow.json"), nullptr,
+                                      false);
+    ASSERT_TRUE(flow.is_object() && flow["next"].is_array() && flow["next"].size() >= 2);
+    struct Case {
+        int scene;
+        const char* script;
+    };
+    for (auto c : std::initializer_list<Case>{{0, "@10 press btn_Start\n@11 release btn_Start\n"}, {1, "@10 back\n"}}) {
+        SCOPED_TRACE(c.scene);
+        headless::Run run(test::options(c.scene));
+        run.addScript(c.script);
+        run.boot();
+        run.stepTo(60);
+        EXPECT_EQ(run.engine().sceneIndex(), flow["next"][size_t(c.scene)].get<int>());
+    }
+}

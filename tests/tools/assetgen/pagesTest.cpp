@@ -7,6 +7,7 @@
 #include <set>
 
 #include "atlas.h"
+#include "engine/core/pictures/page_texels.h"
 #include "manifest.h"
 #include "scene_pictures.h"
 #include "tests/support/temp_dir.h"
@@ -70,6 +71,29 @@ TEST(pages, holdEachScenesPicturesPremultipliedInsideTheirBorders) {
                 EXPECT_EQ(onPage(set, at, 1, 1, 1)[0], (a[0] + b[0] + c[0] + d[0] + 2) / 4);
             }
         }
+}
+
+TEST(pages, aCanvasOfThePicturesWhereTheListPlacesThemFinishesIntoTheSamePage) {
+    // What the browser lays: straight pictures drawn upright in their places, nothing else.
+    std::vector<assets::ShippedPicture> pictures{picture("sprite", 16, 16, false), picture("tile", 8, 8, true)};
+    assets::PageSet set = assets::packPages(pictures, {{{"sprite", 0}, {"tile", 0}}});
+    for (size_t index = 0; index < set.pages.size(); ++index) {
+        const assets::Page& page = set.pages[index];
+        std::vector<uint8_t> canvas(page.levels[0].size(), 0);
+        std::vector<engine::pictures::PageCell> cells;
+        for (const assets::Placement& at : set.scenes[0]) {
+            if (at.page != int(index)) continue;
+            const assets::ShippedPicture& p = at.name == "sprite" ? pictures[0] : pictures[1];
+            for (int y = 0; y < p.height; ++y)
+                std::copy_n(&p.rgba[size_t(y) * p.width * 4], size_t(p.width) * 4,
+                            &canvas[(size_t(page.height - at.y - p.height + y) * page.width + at.x) * 4]);
+            cells.push_back({at.x, at.y, at.w, at.h, at.border, at.repeat});
+        }
+        SCOPED_TRACE(page.file);
+        ASSERT_FALSE(cells.empty());
+        engine::pictures::finishCanvas(canvas.data(), page.width, page.height, cells);
+        EXPECT_TRUE(canvas == page.levels[0]);
+    }
 }
 
 TEST(pages, encodeTheGameReadsAHeaderThenEveryLevel) {

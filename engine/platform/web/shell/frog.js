@@ -53,12 +53,13 @@
       .catch(function () {});
 
   // A pack is a run of files laid end to end; pictures are WebP, decoded by the browser. The decoder
-  // keeps each picture and lays the scene's texture pages out of them as the asset generator's
-  // atlas.json places them (each picture with its border of copied edge, premultiplied, bottom row
-  // first; the mipmap levels are the GPU's to make), as the page files the desktop game reads, so both
-  // draw from the same pages. A picture the game also reads as a file of its own goes to it as plain RGBA (a TGA
-  // image its picture reader takes as it takes PNG). It runs in a worker where the browser can, so
-  // the page's thread is free to start the game meanwhile.
+  // keeps each picture and draws a scene's texture pages out of them where the asset generator's
+  // atlas.json places them, each page on a canvas of its size, and has the finisher (a small wasm of
+  // the game's own page code) make the canvas into the page file the desktop game reads: premultiplied,
+  // borders, mipmap levels, as the asset generator makes it, so both draw from the same pages. A picture
+  // the game also reads as a file of its own goes to it as plain RGBA (a TGA image its picture reader
+  // takes as it takes PNG). It runs in a worker where the browser can, so the page's thread is free to
+  // start the game meanwhile.
   function pictureDecoder(scope) {
     var held = {};  // pack path -> decoded picture, for the pages of this pack and later ones
     var canvas = scope.OffscreenCanvas ? new scope.OffscreenCanvas(1, 1) : document.createElement("canvas");
@@ -86,102 +87,63 @@
       return out;
     }
     var whole = function (v, lo, hi) { return typeof v === "number" && v === Math.floor(v) && v >= lo && v <= hi; };
-    function chain(w, h) { var n = 1; while (w > 1 || h > 1) { w = Math.max(1, w >> 1); h = Math.max(1, h >> 1); n++; } return n; }
-    // c * a / 255 rounded, as the asset generator premultiplies: premul[a * 256 + c].
-    var premul = new Uint8Array(65536);
-    for (var a = 0; a < 256; a++) for (var c = 0; c < 256; c++) premul[a * 256 + c] = (c * a + 127) / 255 | 0;
-    // The next smaller level: each texel the rounded mean of up to 2x2 above it, as the asset generator
-    // makes it. The full 2x2 case reads texels whole and sums two channels at a time in 16-bit lanes.
-    function halve(src, w, h, dst) {
-      var dw = Math.max(1, w >> 1), dh = Math.max(1, h >> 1), x, y;
-      if (w > 1 && h > 1) {
-        var s32 = new Uint32Array(src.buffer, src.byteOffset, w * h), d32 = new Uint32Array(dst.buffer, dst.byteOffset, dw * dh);
-        var m = 0x00ff00ff, round = 0x00020002;
-        for (y = 0; y < dh; y++)
-          for (var r0 = 2 * y * w, r1 = r0 + w, o = y * dw, x = 0; x < dw; x++) {
-            var p = s32[r0 + 2 * x], q = s32[r0 + 2 * x + 1], r = s32[r1 + 2 * x], t = s32[r1 + 2 * x + 1];
-            var lo = (p & m) + (q & m) + (r & m) + (t & m) + round;
-            var hi = ((p >>> 8) & m) + ((q >>> 8) & m) + ((r >>> 8) & m) + ((t >>> 8) & m) + round;
-            d32[o + x] = ((lo >>> 2) & m) | (((hi >>> 2) & m) << 8);
-          }
-        return;
-      }
-      var sx = w > 1 ? 2 : 1, sy = h > 1 ? 2 : 1, n = sx * sy;
-      for (y = 0; y < dh; y++)
-        for (x = 0; x < dw; x++)
-          for (var c = 0; c < 4; c++) {
-            var sum = 0;
-            for (var j = 0; j < sy; j++)
-              for (var i = 0; i < sx; i++) sum += src[((y * sy + j) * w + x * sx + i) * 4 + c];
-            dst[(y * dw + x) * 4 + c] = ((sum + (n >> 1)) / n) | 0;
-          }
-    }
-    // A page file as the desktop game reads it: "FPMA", version 1, width, height, level count, then
-    // the levels. The list comes from outside like any file: a page that does not add up is left out
-    // (the game then says so), and nothing is written outside the page.
+    // The list comes from outside like any file: a page that does not add up is left out (the game then
+    // says so), and nothing is drawn outside the page.
     function newPage(p) {
-      var w = p.width, h = p.height, levels = p.levels;
+      var w = p.width, h = p.height;
       if (typeof p.file !== "string" || !/^[A-Za-z0-9_-][A-Za-z0-9_.-]*$/.test(p.file) || !whole(w, 1, 4096) ||
-          !whole(h, 1, 4096) || !(levels === 1 || levels === chain(w, h)) || !Array.isArray(p.pictures))
+          !whole(h, 1, 4096) || !Array.isArray(p.pictures))
         return null;
-      // A mipmapped page of power-of-two sides goes as its level 0 alone: the GPU makes the other levels
-      // sooner than this thread would, and they are fewer bytes to upload. (WebGL 1 makes none for
-      // other sizes, so those take their levels along.)
-      var pow2 = function (v) { return (v & (v - 1)) === 0; };
-      if (levels > 1 && pow2(w) && pow2(h)) levels = 1;
-      var bytes = 20;
-      for (var l = 0, lw = w, lh = h; l < levels; l++, lw = Math.max(1, lw >> 1), lh = Math.max(1, lh >> 1)) bytes += lw * lh * 4;
-      var out = new Uint8Array(bytes), head = new DataView(out.buffer);
-      [0x46, 0x50, 0x4d, 0x41].forEach(function (b, i) { out[i] = b; });
-      [1, w, h, levels].forEach(function (v, i) { head.setUint32(4 + i * 4, v, true); });
       // The pictures are drawn upright onto a canvas of the page's size, read back once at the end.
       var board = scope.OffscreenCanvas ? new scope.OffscreenCanvas(w, h) : document.createElement("canvas");
       board.width = w;
       board.height = h;
-      return { listed: p, levels: levels, data: out, board: board, ctx: board.getContext("2d", { willReadFrequently: true }), placed: [] };
+      return { listed: p, board: board, ctx: board.getContext("2d", { willReadFrequently: true }) };
     }
     // y counts from the page's bottom row, as the game samples it.
     function place(pg, e) {
       var w = pg.listed.width, h = pg.listed.height, bitmap = held[e[0]];
-      var x = e[1], y = e[2], pw = e[3], ph = e[4], b = e[5];
+      var x = e[1], y = e[2], pw = e[3], ph = e[4];
       if (!bitmap) return;
-      if (!whole(pw, 1, w) || !whole(ph, 1, h) || !whole(x, 0, w - pw) || !whole(y, 0, h - ph) || !whole(b, 0, 64))
+      if (!whole(pw, 1, w) || !whole(ph, 1, h) || !whole(x, 0, w - pw) || !whole(y, 0, h - ph))
         return console.warn("frogpond: picture " + e[0] + " left out of " + pg.listed.file);
       pg.ctx.drawImage(bitmap, x, h - y - ph, pw, ph);
-      pg.placed.push(e);
     }
-    // Level 0 premultiplied, bottom row first, each picture with its border: the opposite edge of a
-    // repeating picture, else its own edge. Then any mipmap levels the page takes along.
-    function finish(pg) {
-      var p = pg.listed, out = pg.data, W = p.width, H = p.height;
-      var src = pg.ctx.getImageData(0, 0, W, H).data, level = new Uint32Array(out.buffer, 20, W * H);
-      pg.board.width = pg.board.height = 1;
-      pg.placed.forEach(function (e) {
-        var x = e[1], y = e[2], pw = e[3], ph = e[4], b = e[5], repeat = !!e[6], top = H - y - ph;
-        var x0 = Math.max(0, x - b), x1 = Math.min(W, x + pw + b);
-        for (var py = -b; py < ph + b; py++) {
-          var row = y + ph - 1 - py;
-          if (row < 0 || row >= H) continue;
-          var sy = top + (repeat ? ((py % ph) + ph) % ph : Math.min(ph - 1, Math.max(0, py))), at = row * W;
-          for (var col = x0, from = sy * W; col < x1; col++) {
-            var px = col - x, sx = px >= 0 && px < pw ? col : x + (repeat ? ((px % pw) + pw) % pw : px < 0 ? 0 : pw - 1);
-            var i = (from + sx) * 4, a = src[i + 3], a8 = a << 8;
-            level[at + col] = premul[a8 | src[i]] | premul[a8 | src[i + 1]] << 8 | premul[a8 | src[i + 2]] << 16 | a << 24;
-          }
-        }
-      });
-      for (var at = 20, w = W, h = H, n = 1; n < pg.levels; n++) {
-        var next = at + w * h * 4, nw = Math.max(1, w >> 1), nh = Math.max(1, h >> 1);
-        halve(out.subarray(at, next), w, h, out.subarray(next, next + nw * nh * 4));
-        at = next; w = nw; h = nh;
+    // The finisher's instance, made from its compiled module when a batch of pages wants it.
+    var finisher = null;
+    function finisherOf(module) {
+      if (!finisher) {
+        var imports = { env: { emscripten_notify_memory_growth: function () {} },
+          wasi_snapshot_preview1: { proc_exit: function () { throw new Error("page finisher stopped"); } } };
+        finisher = module.then(function (m) { return WebAssembly.instantiate(m, imports); }).then(function (i) {
+          if (i.exports._initialize) i.exports._initialize();
+          return i.exports;
+        });
       }
+      return finisher;
+    }
+    function finish(pg, f) {
+      var p = pg.listed, data = pg.ctx.getImageData(0, 0, p.width, p.height).data;
+      pg.board.width = pg.board.height = 1;
+      var cells = [];
+      p.pictures.forEach(function (e) { cells.push(e[1], e[2], e[3], e[4], e[5], e[6] ? 1 : 0); });
+      var at = f.malloc(data.length), list = f.malloc(cells.length * 4 + 4), size = f.malloc(4), made = 0, out = null;
+      if (at && list && size) {
+        new Uint8Array(f.memory.buffer, at, data.length).set(data);
+        new Int32Array(f.memory.buffer, list, cells.length).set(cells);
+        made = f.frog_finish_page(at, p.width, p.height, p.levels, list, cells.length / 6, size);
+      }
+      if (made) out = new Uint8Array(f.memory.buffer, made, new Uint32Array(f.memory.buffer, size, 1)[0]).slice();
+      [at, list, size, made].forEach(function (m) { if (m) f.free(m); });
+      if (!out) return console.warn("frogpond: texture page " + p.file + " left out");
       return { path: "/assets/" + p.file, data: out };
     }
     // The pictures of a pack (entries [path, offset, length, kind]: 1 for the pages only, 2 a file too),
     // each placed on its pages as soon as it is decoded, then the pages finished; with no pack, pages
     // laid out of the pictures held. A picture that cannot be read is left out and said once. With a
     // list to keep, every other picture held is let go afterwards.
-    return function (buffer, entries, pages, keep) {
+    // `finisherModule`: a promise of the finisher's compiled module.
+    return function (buffer, entries, pages, keep, finisherModule) {
       var files = [], made = [], wanted = {};
       entries.forEach(function (e) { wanted[e[0]] = []; });  // this pack's own copy comes first
       pages.forEach(function (p) {
@@ -202,8 +164,10 @@
             if (e[3] === 2) files.push({ path: e[0], data: tga(b) });
             (wanted[e[0]] || []).forEach(function (w) { place(w[0], w[1]); });
           }, function () { console.warn("frogpond: picture " + e[0] + " unreadable"); });
-      })).then(function () {
-        var out = files.concat(made.map(finish));
+      })).then(function () { return made.length ? finisherOf(finisherModule) : null; }).then(function (f) {
+        var out = files.concat(made.map(function (pg) { return finish(pg, f); }).filter(Boolean));
+        // A wasm memory never shrinks: the next pages get a fresh finisher, and this one's memory goes.
+        finisher = null;
         if (keep) {
           var kept = {};
           keep.forEach(function (k) { kept[k] = true; });
@@ -215,6 +179,11 @@
       });
     };
   }
+  // The page finisher compiles while the pictures come (the worker instantiates it).
+  var finisherModule = fetchKept(build.finisher.file).then(function (r) {
+    return WebAssembly.compileStreaming ? WebAssembly.compileStreaming(r)
+      : r.arrayBuffer().then(function (b) { return WebAssembly.compile(b); });
+  });
   var startedNow, started = new Promise(function (done) { startedNow = done; });  // the file system is there
   // One decoder for every pack, so that the other scenes' pages can use the first pack's pictures; its
   // requests are answered in turn.
@@ -222,7 +191,10 @@
   try {
     if (typeof OffscreenCanvas !== "undefined" && new OffscreenCanvas(1, 1).getContext("2d")) {
       var worker = new Worker(URL.createObjectURL(new Blob(["var take = (" + pictureDecoder.toString() + ")(self), queue = Promise.resolve();\n" +
-        "onmessage = function (m) { queue = queue.then(function () { return take(m.data.buffer, m.data.entries, m.data.pages, m.data.keep); })" +
+        "var finisherIn, noFinisher, finisher = new Promise(function (done, fail) { finisherIn = done; noFinisher = fail; });\n" +
+        "onmessage = function (m) { if (m.data.finisher) return finisherIn(m.data.finisher);" +
+        " if (m.data.noFinisher) return noFinisher(new Error(m.data.noFinisher));" +
+        " queue = queue.then(function () { return take(m.data.buffer, m.data.entries, m.data.pages, m.data.keep, finisher); })" +
         ".then(function (files) { postMessage({ files: files }, files.map(function (f) { return f.data.buffer; })); }," +
         " function (e) { postMessage({ error: String(e) }); }); };"], { type: "text/javascript" })));
       var waiting = [];
@@ -232,6 +204,8 @@
       };
       worker.onerror = function (e) { while (waiting.length) waiting.shift().fail(new Error("pictures: " + e.message)); };
       decoded = function () { worker.terminate(); };
+      finisherModule.then(function (m) { worker.postMessage({ finisher: m }); },
+        function (e) { worker.postMessage({ noFinisher: "page finisher: " + e.message }); });
       decode = function (buffer, entries, pages, keep) {
         return new Promise(function (done, fail) {
           waiting.push({ done: done, fail: fail });
@@ -240,7 +214,10 @@
       };
     }
   } catch (e) {}
-  if (!decode) decode = pictureDecoder(window);
+  if (!decode) {
+    var onPage = pictureDecoder(window);
+    decode = function (buffer, entries, pages, keep) { return onPage(buffer, entries, pages, keep, finisherModule); };
+  }
   function plainFiles(buffer, entries) {
     return entries.map(function (e) { return { path: e[0], data: new Uint8Array(buffer, e[1], e[2]).slice() }; });
   }
@@ -287,10 +264,11 @@
   // The game's files hold about one scene's texture pages at a time. The renderer reads a scene's
   // pages when it first draws it and keeps them on the GPU, so their files go then; meanwhile the
   // decoder lays out the pages of the scene that comes next, out of the pictures it holds, and lets
-  // go of the pictures no scene still to come draws. The game goes from its title to the round and
-  // from any other scene back to the title. (Every picture as drawn keeps every page, as before.)
+  // go of the pictures no scene still to come draws. Which scene comes next is the build's
+  // (content/scene_flow.json); a scene it does not name goes back to the title. (Every picture as drawn
+  // keeps every page, as before.)
   var startScene = (function () { var m = /[?&]scene=([0-9]+)/.exec(location.search); return m ? parseInt(m[1], 10) : 0; })();
-  function nextScene(scene) { return scene === 0 ? 1 : 0; }
+  function nextScene(scene) { var n = (build.next || [])[scene]; return typeof n === "number" ? n : 0; }
   var laid = {};  // scene -> { ready } while its pages are laid out, or wait in the game's files
   laid[0] = { ready: false, files: [] };
   laid[0].done = firstIn.then(function (files) { laid[0].files = pageFiles(0, files); laid[0].ready = true; });

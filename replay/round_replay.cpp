@@ -1,4 +1,4 @@
-#include "round_replay.h"
+#include "replay/round_replay.h"
 
 #include <chrono>
 #include <cinttypes>

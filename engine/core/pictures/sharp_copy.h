@@ -3,10 +3,11 @@
 // so the ground's shader filters two of them at every pixel. Each gets a copy at twice its size whose
 // texels are what filtering the picture reads there; read from its nearest texel, that copy shows the
 // same to the eye, and a software renderer reads one texel where filtering reads four.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "engine/platform/gles2/picture_pages.h"
+#include "engine/core/pictures/page_picture.h"
 
 namespace engine {
 

@@ -7,7 +7,7 @@
 #include "game/bonus/catchFly.h"
 #include "game/score/scoreRank.h"
 #include "phone_round.h"
-#include "round_replay.h"
+#include "replay/round_replay.h"
 
 namespace {
 

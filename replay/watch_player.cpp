@@ -1,6 +1,6 @@
-#include "watch_player.h"
+#include "replay/watch_player.h"
 
-#include "round_replay.h"
+#include "replay/round_replay.h"
 
 namespace replay {
 namespace {

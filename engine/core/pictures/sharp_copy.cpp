@@ -1,4 +1,4 @@
-#include "engine/platform/gles2/sharp_copy.h"
+#include "engine/core/pictures/sharp_copy.h"
 
 namespace engine {
 

@@ -1,5 +1,5 @@
-#include "round_replay.h"
-#include "unpack.h"
+#include "replay/round_replay.h"
+#include "replay/unpack.h"
 
 namespace replay {
 

@@ -1,6 +1,6 @@
 // A sharp copy holds at each of its texels what filtering the repeating picture reads there, so that
 // reading its nearest texel shows what filtering showed.
-#include "engine/platform/gles2/sharp_copy.h"
+#include "engine/core/pictures/sharp_copy.h"
 
 #include <gtest/gtest.h>
 

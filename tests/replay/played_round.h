@@ -9,8 +9,8 @@
 #include "engine/platform/zlib/zlib_compressor.h"
 #include "game/common/round_recording.h"
 #include "game/score/scoreUpload.h"
+#include "replay/unpack.h"
 #include "round/round_driver.h"
-#include "unpack.h"
 
 namespace replaytest {
 

@@ -9,9 +9,9 @@
 #include "game/register.h"
 #include "game/round/lotusLeafCreat.h"
 #include "played_round.h"
-#include "round_replay.h"
-#include "unpack.h"
-#include "watch_player.h"
+#include "replay/round_replay.h"
+#include "replay/unpack.h"
+#include "replay/watch_player.h"
 
 namespace {
 

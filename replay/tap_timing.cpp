@@ -1,4 +1,4 @@
-#include "tap_timing.h"
+#include "replay/tap_timing.h"
 
 #include <algorithm>
 #include <cmath>

@@ -14,7 +14,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/replay/recording.h"
 #include "engine/core/replay/state_digest.h"
-#include "tap_timing.h"
+#include "replay/tap_timing.h"
 
 namespace replay {
 

@@ -1,4 +1,4 @@
-#include "unpack.h"
+#include "replay/unpack.h"
 
 #include <cstdint>
 
