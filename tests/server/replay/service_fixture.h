@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -69,19 +68,6 @@ struct Fixture {
     Store* store = nullptr;
     std::unique_ptr<ReplayPool> pool;
     std::unique_ptr<Service> service;
-};
-
-// A folder of its own under the temporary folder, gone with the test whatever happens.
-struct TempFolder {
-    std::filesystem::path path;
-    TempFolder() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "frog-sets-XXXXXX").string();
-        path = mkdtemp(tmpl.data()) ? tmpl : std::string();
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
 };
 
 }  // namespace frogrank::test
