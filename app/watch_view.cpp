@@ -13,6 +13,9 @@ bool inside(const engine::Rect& r, engine::Vec2 p) {
 
 engine::Vec2 middle(const engine::Rect& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
 
+// The pace a tap on "Faster" gives: twice the one now, and after 8x back to the pace it was played at.
+int nextSpeed(int now) { return now >= 8 ? 1 : now * 2; }
+
 }  // namespace
 
 WatchView::WatchView(const engine::Registry& registry, engine::SceneBuilder scenes,
@@ -55,7 +58,7 @@ void WatchView::frame(engine::Input& gameInput, engine::ScreenSize screen, doubl
         if (e.kind != engine::PointerEvent::Kind::Down) continue;
         // Once it has ended, any tap goes back to the board.
         if (inside(bar.stop, e.position) || player_->finished()) leave = true;
-        else if (inside(bar.faster, e.position)) player_->setSpeed(player_->speed() >= 8 ? 1 : player_->speed() * 2);
+        else if (inside(bar.faster, e.position)) player_->setSpeed(nextSpeed(player_->speed()));
     }
     if (leave || gameInput.backReleasedThisFrame()) {
         player_.reset();
@@ -79,7 +82,7 @@ void WatchView::fillOverlay(engine::ScreenOverlay& overlay, int widthPx, int hei
     }
     overlay.quad(bar.faster, "", button);
     // The button says what a tap gives; the middle says the pace now.
-    int next = player_->speed() >= 8 ? 1 : player_->speed() * 2;
+    int next = nextSpeed(player_->speed());
     overlay.text(next == 1 ? "Normal" : "Faster", faster.x, faster.y, bar.text, ink, engine::TextAlign::Center, true);
     overlay.text("Replay " + std::to_string(player_->speed()) + "x", middleX, stop.y, bar.text, ink,
                  engine::TextAlign::Center);
